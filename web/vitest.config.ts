@@ -1,0 +1,14 @@
+import { defineConfig } from "vitest/config";
+import { readFileSync } from "node:fs";
+
+const { version } = JSON.parse(readFileSync(new URL("./version.json", import.meta.url), "utf8")) as { version: string };
+
+// Page logic tests: Node, fake IndexedDB and jsdom where a test asks for it.
+export default defineConfig({
+  define: { __APP_VERSION__: JSON.stringify(version) },
+  test: {
+    include: ["**/*.test.ts", "**/*.test.tsx"],
+    exclude: ["node_modules/**", "dist/**", "e2e/**"],
+    environment: "node",
+  },
+});

@@ -1,0 +1,109 @@
+// End-to-end kit: serves the built page (web/dist) on 127.0.0.1 with the desktop's content security
+// policy, and drives Debian's Chromium through playwright-core.
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
+import { readFileSync, statSync } from "node:fs";
+import { extname, join, normalize, resolve } from "node:path";
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+
+const WEB_DIR = resolve(import.meta.dirname, "..");
+export const DIST_DIR = join(WEB_DIR, "dist");
+export const CSP = readFileSync(join(WEB_DIR, "..", "config", "csp.txt"), "utf8").trim();
+
+const TYPES: Record<string, string> = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".mjs": "text/javascript",
+  ".css": "text/css",
+  ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
+  ".wasm": "application/wasm",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".pdf": "application/pdf",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+export interface StaticServer {
+  url: string; // "http://127.0.0.1:<port>/"
+  server: Server;
+  close(): Promise<void>;
+}
+
+type Route = (req: IncomingMessage, res: ServerResponse) => boolean;
+
+/** Serves `root` like the desktop host does: unknown paths fall back to index.html; HTML carries the CSP. */
+export async function serveDist(opts: { root?: string; csp?: boolean; routes?: Route[] } = {}): Promise<StaticServer> {
+  const root = opts.root ?? DIST_DIR;
+  const server = createServer((req, res) => {
+    for (const route of opts.routes ?? []) if (route(req, res)) return;
+    const path = decodeURIComponent((req.url ?? "/").split(/[?#]/)[0]);
+    let file = normalize(join(root, path));
+    if (!file.startsWith(root)) {
+      res.writeHead(403).end();
+      return;
+    }
+    const isFile = (p: string) => {
+      try {
+        return statSync(p).isFile();
+      } catch {
+        return false;
+      }
+    };
+    if (!isFile(file)) file = [file + ".html", join(file, "index.html")].find(isFile) ?? join(root, "index.html");
+    const type = TYPES[extname(file)] ?? "application/octet-stream";
+    const headers: Record<string, string> = { "Content-Type": type, "Cache-Control": "no-store" };
+    if (type.startsWith("text/html") && opts.csp !== false) headers["Content-Security-Policy"] = CSP;
+    res.writeHead(200, headers).end(readFileSync(file));
+  });
+  await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
+  const port = (server.address() as { port: number }).port;
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    server,
+    close: () => new Promise<void>((ok) => server.close(() => ok())),
+  };
+}
+
+export interface BrowserSession {
+  browser: Browser;
+  context: BrowserContext;
+  page: Page;
+  close(): Promise<void>;
+}
+
+/** Launches headless Chromium (playwright gives it a fresh profile) with the background-networking flags off. */
+export async function launchBrowser(opts: { viewport?: { width: number; height: number } } = {}): Promise<BrowserSession> {
+  const browser = await chromium.launch({
+    executablePath: process.env.QM_CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  const context = await browser.newContext({ viewport: opts.viewport ?? { width: 1200, height: 800 } });
+  const page = await context.newPage();
+  return {
+    browser,
+    context,
+    page,
+    close: async () => {
+      await browser.close();
+    },
+  };
+}
+
+/** Collects console errors and CSP violations of a page, for tests that assert a clean run. */
+export function watchProblems(page: Page): string[] {
+  const problems: string[] = [];
+  page.on("console", (m) => {
+    if (m.type() === "error") problems.push(m.text());
+  });
+  page.on("pageerror", (e) => problems.push(String(e)));
+  return problems;
+}

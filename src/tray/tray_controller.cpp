@@ -5,13 +5,13 @@ namespace qm::tray {
 Action action_for_menu(std::string_view id) {
   if (id == "show") return Action::ShowMainWindow;
   if (id == "quit") return Action::Quit;
-  return Action::None;
+  return Action::Nothing;
 }
 
 Action action_for_icon(const IconEvent& e) {
   const bool left_release =
       e.kind == IconEvent::Kind::Click && e.button == Button::Left && e.state == ButtonState::Up;
-  return left_release ? Action::ShowMainWindow : Action::None;
+  return left_release ? Action::ShowMainWindow : Action::Nothing;
 }
 
 void show_main_window(AppControl& app) {
@@ -30,7 +30,7 @@ void perform(AppControl& app, Action action) {
     case Action::Quit:
       app.exit(0);
       break;
-    case Action::None:
+    case Action::Nothing:
       break;
   }
 }

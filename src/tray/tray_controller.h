@@ -26,7 +26,7 @@ struct IconEvent {
   ButtonState state = ButtonState::Up;
 };
 
-enum class Action { None, ShowMainWindow, Quit };
+enum class Action { Nothing, ShowMainWindow, Quit };
 
 // Exact ids: "show" shows the window, "quit" ends the application; anything else does nothing.
 Action action_for_menu(std::string_view id);

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { installCrashHooks } from "../errorlog";
 import { APP_VERSION } from "../version";
 import { emptySearchTexts, SEARCH_PLACEHOLDERS, type StudyTask, type View } from "../views";
-import type { ShellBook } from "../types";
+import type { BookMeta } from "../../store/records";
 import { TopBar } from "../nav/TopBar";
 import { MobileTabBar } from "../nav/MobileTabBar";
 import { DeconstructView } from "../nav/DeconstructView";
@@ -13,11 +13,12 @@ import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
+import { repo, type ReaderSettings } from "../../store";
 
 type SettingsPage = "root" | "account";
 
 interface OpenState {
-  book: ShellBook;
+  book: BookMeta;
   ai: boolean;
   task?: StudyTask;
 }
@@ -41,7 +42,7 @@ export function App() {
   const [view, setView] = useState<View>("shelf");
   const [search, setSearch] = useState(emptySearchTexts);
   const [searchSeq, setSearchSeq] = useState(0);
-  const [books, setBooks] = useState<ShellBook[]>(loadBooks);
+  const [books, setBooks] = useState<BookMeta[]>(loadBooks);
   const [open, setOpen] = useState<OpenState | null>(null);
   const [importing] = useState(false);
   const [netCover, setNetCover] = useState(false);
@@ -52,6 +53,7 @@ export function App() {
   const [panel] = useState(startupPanel);
   const [settingsOpen, setSettingsOpen] = useState(panel === "settings" || panel === "account");
   const settingsPage: SettingsPage = panel === "account" ? "account" : "root";
+  const [settings, setSettings] = useState<ReaderSettings>(() => repo.getSettings());
   const mounted = useRef(true);
 
   const reload = useCallback(() => setBooks(loadBooks()), []);
@@ -66,6 +68,17 @@ export function App() {
     };
   }, []);
 
+  // Records that change underneath the shell (an account switch, a sync pull) reload the book list.
+  useEffect(() => {
+    repo.setDataChangedListener(reload);
+    return () => repo.setDataChangedListener(null);
+  }, [reload]);
+
+  const changeSettings = useCallback((next: ReaderSettings) => {
+    setSettings(next);
+    repo.setSettings(next);
+  }, []);
+
   // Escape closes the reader; in the shell it does nothing at this level.
   useEffect(() => {
     if (!open) return;
@@ -77,7 +90,7 @@ export function App() {
   }, [open]);
 
   /** Every path that opens a book comes here; of two quick opens the later reply wins. */
-  const openBook = useCallback(async (book: ShellBook, ai = false, task?: StudyTask) => {
+  const openBook = useCallback(async (book: BookMeta, ai = false, task?: StudyTask) => {
     const target = await resolveOpenTarget(book);
     if (!mounted.current) return;
     setOpen({ book: target, ai: ai || task !== undefined, task });
@@ -119,8 +132,8 @@ export function App() {
       <ReaderErrorBoundary onBack={close}>
         <Reader
           book={open.book}
-          settings={null}
-          onSettings={() => undefined}
+          settings={settings}
+          onSettings={changeSettings}
           onBack={close}
           onBackToShelf={() => {
             close();

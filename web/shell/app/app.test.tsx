@@ -7,7 +7,7 @@ import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { provideReader, type ReaderSlotProps } from "./readerSlot";
 import { resolveOpenTarget } from "./openBook";
 import * as library from "./library";
-import type { ShellBook } from "../types";
+import type { BookMeta } from "../../store/records";
 
 const seen: ReaderSlotProps[] = [];
 function FakeReader(props: ReaderSlotProps) {
@@ -20,7 +20,10 @@ function FakeReader(props: ReaderSlotProps) {
   );
 }
 
-const BOOKS: ShellBook[] = [{ id: "bk1", title: "论语", format: "epub", sourceRef: "bk1", lastReadAt: 5 }];
+const book = (over: Partial<BookMeta>): BookMeta => ({
+  id: "bk1", title: "论语", author: "", format: "epub", size: 1, pageCount: 0, cover: null, addedAt: 1, lastReadAt: 5, sourceRef: "bk1", ...over,
+});
+const BOOKS: BookMeta[] = [book({})];
 
 function stubPhone(phone: boolean) {
   vi.stubGlobal("matchMedia", (q: string) => ({ matches: phone && q === "(max-width: 820px)", media: q, addEventListener() {}, removeEventListener() {} }));
@@ -122,10 +125,10 @@ describe("App", () => {
 });
 
 describe("open routine", () => {
-  const pdf: ShellBook = { id: "bk2", title: "扫描", format: "pdf", sourceRef: "/home/u/scan.pdf" };
+  const pdf = book({ id: "bk2", title: "扫描", format: "pdf", sourceRef: "/home/u/scan.pdf" });
   it.each([
     ["a pdf with an OCR output opens the output", pdf, async () => "/data/ocr/bk2.pdf", { sourceRef: "/data/ocr/bk2.pdf", originRef: "/home/u/scan.pdf" }],
-    ["a non-pdf with a stale output opens unchanged", { ...pdf, format: "epub" }, async () => "/data/ocr/bk2.pdf", { sourceRef: "/home/u/scan.pdf" }],
+    ["a non-pdf with a stale output opens unchanged", { ...pdf, format: "epub" as const }, async () => "/data/ocr/bk2.pdf", { sourceRef: "/home/u/scan.pdf" }],
     ["a failed lookup counts as none", pdf, async () => Promise.reject(new Error("x")), { sourceRef: "/home/u/scan.pdf" }],
   ])("%s", async (_, book, lookup, want) => {
     const out = await resolveOpenTarget(book, lookup);

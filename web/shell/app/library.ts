@@ -1,6 +1,8 @@
 // The shell's view of the library: the book list as the repository orders it.
-import type { ShellBook } from "../types";
+import type { BookMeta } from "../../store/records";
 
-export function loadBooks(): ShellBook[] {
-  return [];
+import { repo } from "../../store";
+
+export function loadBooks(): BookMeta[] {
+  return repo.listBooks();
 }

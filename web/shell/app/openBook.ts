@@ -1,6 +1,6 @@
 // Which record the reader gets when a book is opened: a PDF that has an OCR'd copy opens the copy,
 // with the stored reference kept as `originRef`.
-import type { ShellBook } from "../types";
+import type { BookMeta } from "../../store/records";
 
 export type OcrOutputLookup = (bookId: string) => Promise<string | null | undefined>;
 
@@ -11,7 +11,7 @@ export function setOcrOutputLookup(lookup: OcrOutputLookup): void {
   ocrLookup = lookup;
 }
 
-export async function resolveOpenTarget<B extends ShellBook>(book: B, lookup: OcrOutputLookup = ocrLookup): Promise<B> {
+export async function resolveOpenTarget<B extends BookMeta>(book: B, lookup: OcrOutputLookup = ocrLookup): Promise<B> {
   let out: string | null | undefined = null;
   try {
     out = await lookup(book.id);

@@ -1,12 +1,12 @@
 // The reader is provided by its own subsystem; the shell only knows the properties it hands over.
 import type { ComponentType } from "react";
-import type { ShellBook } from "../types";
+import type { BookMeta, ReaderSettings } from "../../store/records";
 import type { StudyTask } from "../views";
 
 export interface ReaderSlotProps {
-  book: ShellBook;
-  settings: unknown;
-  onSettings(settings: unknown): void;
+  book: BookMeta;
+  settings: ReaderSettings;
+  onSettings(settings: ReaderSettings): void;
   onBack(): void;
   onBackToShelf(): void;
   initialAi: boolean;

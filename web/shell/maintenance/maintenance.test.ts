@@ -1,6 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { checkStorageWarning, estimateStorage, formatBytes, formatSize, storageWarning } from "./storage";
-import { cleanupOrphans, countOrphans, type OrphanStore } from "./orphans";
+import { cleanupOrphans, countOrphans, orphanTotal } from "./orphans";
+import { newStore, newWorld } from "../../store/testkit";
+import type { BookMeta, Mark, ReviewCard } from "../../store";
 
 const MB = 1024 * 1024;
 
@@ -47,60 +49,54 @@ describe("storage figures", () => {
   });
 });
 
-function fakeStore() {
-  const rec = (bookId: string, id: string) => ({ bookId, id });
-  const data = {
-    books: ["b1", "b2"],
-    marks: [rec("b1", "m1"), rec("b2", "m2"), ...[1, 2, 3, 4, 5].map((i) => rec("gone", "om" + i))],
-    bookmarks: [rec("b1", "k1")],
-    progress: [rec("b1", "p1"), rec("gone", "op")],
-    cards: [rec("b2", "c1"), rec("gone", "oc1"), rec("gone", "oc2")],
-  };
-  const writes: string[] = [];
-  const store: OrphanStore = {
-    bookIds: () => data.books,
-    allMarks: () => data.marks,
-    allBookmarks: () => data.bookmarks,
-    allProgress: () => data.progress,
-    allCards: () => data.cards,
-    saveMarks: (l) => ((data.marks = l as typeof data.marks), writes.push("marks")),
-    setBookmarks: (l) => ((data.bookmarks = l as typeof data.bookmarks), writes.push("bookmarks")),
-    replaceProgress: (l) => ((data.progress = l as typeof data.progress), writes.push("progress")),
-    replaceCards: (l) => ((data.cards = l as typeof data.cards), writes.push("cards")),
-  };
-  return { data, store, writes };
+const NOW = 1_700_000_000_000;
+const book = (id: string): BookMeta => ({ id, title: id, author: "", format: "txt", size: 1, pageCount: 0, cover: null, addedAt: 1, lastReadAt: null, sourceRef: id });
+const mark = (id: string, bookId: string): Mark => ({ id, bookId, blockIdx: 0, start: 0, end: 1, text: "x", color: "yellow", note: "", createdAt: 1 });
+const card = (id: string, bookId: string): ReviewCard => ({
+  id, bookId, kind: "qa", front: id, back: "", tags: [], origin: "ai", createdAt: 1, updatedAt: 1, dueAt: 0, intervalDays: 0, ease: 2.5, reps: 0, lapses: 0,
+});
+
+async function library() {
+  const store = newStore(newWorld(), { now: () => NOW });
+  await store.initRepository(null);
+  const { repo } = store;
+  repo.saveBooks([book("b1"), book("b2")]);
+  repo.saveMarks([mark("m1", "b1"), mark("m2", "b2"), ...[1, 2, 3, 4, 5].map((i) => mark("om" + i, "gone"))]);
+  repo.setBookmarks([{ id: "k1", bookId: "b1", page: 3, label: "", createdAt: 1 }]);
+  repo.setProgress({ bookId: "b1", page: 2, ratio: 0.1, updatedAt: 1 });
+  repo.setProgress({ bookId: "gone", page: 9, ratio: 0.9, updatedAt: 1 });
+  repo.upsertCards([card("c1", "b2"), card("oc1", "gone"), card("oc2", "gone")]);
+  const snapshot = () => JSON.stringify([repo.listMarks("b1"), repo.listMarks("b2"), repo.listBookmarks("b1"), repo.getProgress("b1"), repo.listCards("b2")]);
+  return { repo, snapshot };
 }
 
 describe("orphan cleanup", () => {
-  it("counts, asks and removes only orphans", async () => {
-    const { data, store, writes } = fakeStore();
-    expect(countOrphans(store)).toEqual({ orphanMarks: 5, orphanBookmarks: 0, orphanProgress: 1, orphanCards: 2 });
+  it("counts, asks and removes only orphans; listed books' records stay as they were", async () => {
+    const { repo, snapshot } = await library();
+    const before = snapshot();
+    expect(countOrphans(repo)).toEqual({ orphanMarks: 5, orphanBookmarks: 0, orphanProgress: 1, orphanCards: 2 });
     const confirm = vi.fn((_text: string) => true);
-    expect(await cleanupOrphans(store, { alert: vi.fn(), confirm })).toBe(8);
+    expect(await cleanupOrphans(repo, { alert: vi.fn(), confirm })).toBe(8);
     expect(confirm.mock.calls[0][0]).toBe(
       "将清理以下「已删除书籍的残留数据」：\n  · 标注 5 条\n  · 书签 0 条\n  · 阅读进度 1 条\n  · 复习卡片 2 张\n\n共8 项。正在阅读的书籍数据不会被删除。\n确定继续？",
     );
-    expect(data.marks.map((m) => m.id)).toEqual(["m1", "m2"]);
-    expect(data.progress.map((m) => m.id)).toEqual(["p1"]);
-    expect(data.cards.map((m) => m.id)).toEqual(["c1"]);
-    expect(data.bookmarks.map((m) => m.id)).toEqual(["k1"]);
-    expect(writes).toEqual(["marks", "progress", "cards"]);
+    expect(snapshot()).toBe(before);
+    expect([repo.countMarks(), repo.listProgress().length, repo.listCards().length]).toEqual([2, 1, 1]);
+    expect(orphanTotal(countOrphans(repo))).toBe(0);
   });
 
   it("changes nothing when declined", async () => {
-    const { data, store, writes } = fakeStore();
-    const before = JSON.stringify(data);
-    expect(await cleanupOrphans(store, { alert: vi.fn(), confirm: async () => false })).toBe(0);
-    expect(JSON.stringify(data)).toBe(before);
-    expect(writes).toEqual([]);
+    const { repo } = await library();
+    expect(await cleanupOrphans(repo, { alert: vi.fn(), confirm: async () => false })).toBe(0);
+    expect(orphanTotal(countOrphans(repo))).toBe(8);
   });
 
   it("says so when there is nothing to clean", async () => {
-    const { store } = fakeStore();
-    await cleanupOrphans(store, { alert: vi.fn(), confirm: () => true });
+    const { repo } = await library();
+    await cleanupOrphans(repo, { alert: vi.fn(), confirm: () => true });
     const alert = vi.fn();
     const confirm = vi.fn();
-    expect(await cleanupOrphans(store, { alert, confirm })).toBe(0);
+    expect(await cleanupOrphans(repo, { alert, confirm })).toBe(0);
     expect(alert).toHaveBeenCalledWith("没有发现无效数据，无需清理。");
     expect(confirm).not.toHaveBeenCalled();
   });

@@ -1,4 +1,6 @@
-// Records left behind by books taken off the shelf: counted, and removed after the user confirms.
+// Records left behind by books taken off the shelf (removing a book keeps its marks, bookmarks, progress
+// and cards): counted, and removed after the user confirms.
+import { repo as pageRepo, type Repo } from "../../store";
 
 export interface OrphanCounts {
   orphanMarks: number;
@@ -7,23 +9,21 @@ export interface OrphanCounts {
   orphanCards: number;
 }
 
-interface ByBook {
-  bookId: string;
-}
-
-/** What the cleanup needs of the repository. */
-export interface OrphanStore {
-  bookIds(): string[];
-  allMarks(): ByBook[];
-  allBookmarks(): ByBook[];
-  allProgress(): ByBook[];
-  allCards(): ByBook[];
-  /** Each replaces the whole table with the given records (kept records unchanged). */
-  saveMarks(list: ByBook[]): void;
-  setBookmarks(list: ByBook[]): void;
-  replaceProgress(list: ByBook[]): void;
-  replaceCards(list: ByBook[]): void;
-}
+export type OrphanRepo = Pick<
+  Repo,
+  | "listBooks"
+  | "listMarks"
+  | "countMarks"
+  | "saveMarks"
+  | "listBookmarks"
+  | "countBookmarks"
+  | "setBookmarks"
+  | "listProgress"
+  | "getProgress"
+  | "replaceProgress"
+  | "listCards"
+  | "replaceCards"
+>;
 
 export interface OrphanUi {
   alert(text: string): void;
@@ -35,18 +35,24 @@ const browserUi: OrphanUi = {
   confirm: (t) => window.confirm(t),
 };
 
-function split<T extends ByBook>(list: T[], listed: Set<string>) {
-  const kept = list.filter((r) => listed.has(r.bookId));
-  return { kept, orphans: Math.max(0, list.length - kept.length) };
+/** Each kind's records that belong to listed books. */
+function keptRecords(repo: OrphanRepo) {
+  const ids = repo.listBooks().map((b) => b.id);
+  return {
+    marks: ids.flatMap((id) => repo.listMarks(id)),
+    bookmarks: ids.flatMap((id) => repo.listBookmarks(id)),
+    progress: ids.flatMap((id) => repo.getProgress(id) ?? []),
+    cards: ids.flatMap((id) => repo.listCards(id)),
+  };
 }
 
-export function countOrphans(store: OrphanStore): OrphanCounts {
-  const listed = new Set(store.bookIds());
+export function countOrphans(repo: OrphanRepo = pageRepo): OrphanCounts {
+  const kept = keptRecords(repo);
   return {
-    orphanMarks: split(store.allMarks(), listed).orphans,
-    orphanBookmarks: split(store.allBookmarks(), listed).orphans,
-    orphanProgress: split(store.allProgress(), listed).orphans,
-    orphanCards: split(store.allCards(), listed).orphans,
+    orphanMarks: Math.max(0, repo.countMarks() - kept.marks.length),
+    orphanBookmarks: Math.max(0, repo.countBookmarks() - kept.bookmarks.length),
+    orphanProgress: Math.max(0, repo.listProgress().length - kept.progress.length),
+    orphanCards: Math.max(0, repo.listCards().length - kept.cards.length),
   };
 }
 
@@ -68,18 +74,18 @@ export function cleanupConfirmText(c: OrphanCounts): string {
 }
 
 /** Counts, asks, removes; returns the number of records removed (0 when nothing was done). */
-export async function cleanupOrphans(store: OrphanStore, ui: OrphanUi = browserUi): Promise<number> {
-  const counts = countOrphans(store);
+export async function cleanupOrphans(repo: OrphanRepo = pageRepo, ui: OrphanUi = browserUi): Promise<number> {
+  const counts = countOrphans(repo);
   const total = orphanTotal(counts);
   if (total === 0) {
     ui.alert("没有发现无效数据，无需清理。");
     return 0;
   }
   if (!(await ui.confirm(cleanupConfirmText(counts)))) return 0;
-  const listed = new Set(store.bookIds());
-  if (counts.orphanMarks) store.saveMarks(split(store.allMarks(), listed).kept);
-  if (counts.orphanBookmarks) store.setBookmarks(split(store.allBookmarks(), listed).kept);
-  if (counts.orphanProgress) store.replaceProgress(split(store.allProgress(), listed).kept);
-  if (counts.orphanCards) store.replaceCards(split(store.allCards(), listed).kept);
+  const kept = keptRecords(repo);
+  repo.saveMarks(kept.marks);
+  repo.setBookmarks(kept.bookmarks);
+  repo.replaceProgress(kept.progress);
+  repo.replaceCards(kept.cards);
   return total;
 }

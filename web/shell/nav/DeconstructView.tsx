@@ -1,6 +1,6 @@
 // The phone-only deconstruct view: pick a study mode, then a book to open with the study dock on that mode.
 import { useMemo, useState, type ReactElement } from "react";
-import type { ShellBook } from "../types";
+import type { BookMeta } from "../../store/records";
 import { LineIcon } from "../Icon";
 import type { StudyTask } from "../views";
 
@@ -45,11 +45,11 @@ const MODE_ICONS: Record<StudyTask, ReactElement> = {
 };
 
 export interface DeconstructViewProps {
-  books: ShellBook[];
-  onOpen(book: ShellBook, mode: StudyTask): void;
+  books: BookMeta[];
+  onOpen(book: BookMeta, mode: StudyTask): void;
 }
 
-function BookThumb({ book }: { book: ShellBook }) {
+function BookThumb({ book }: { book: BookMeta }) {
   if (book.cover) return <img className="dc-cover" src={book.cover} alt="" draggable={false} />;
   return (
     <span className="dc-cover dc-cover-blank" aria-hidden="true">

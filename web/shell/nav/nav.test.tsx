@@ -5,6 +5,11 @@ import { TopBar, type TopBarProps } from "./TopBar";
 import { MobileTabBar } from "./MobileTabBar";
 import { InstallGuide } from "./InstallGuide";
 import { DeconstructView } from "./DeconstructView";
+import type { BookMeta } from "../../store/records";
+
+const shelfBook = (id: string, title: string, lastReadAt: number | null): BookMeta => ({
+  id, title, author: "", format: "epub", size: 1, pageCount: 0, cover: null, addedAt: 1, lastReadAt, sourceRef: id,
+});
 
 function stubMedia(matches: (q: string) => boolean) {
   vi.stubGlobal("matchMedia", (q: string) => ({ matches: matches(q), media: q, addEventListener() {}, removeEventListener() {} }));
@@ -183,9 +188,9 @@ describe("DeconstructView", () => {
     render(
       <DeconstructView
         books={[
-          { id: "a", title: "甲", format: "epub", lastReadAt: null },
-          { id: "b", title: "乙", format: "pdf", lastReadAt: 20 },
-          { id: "c", title: "丙", format: "txt", lastReadAt: 30 },
+          shelfBook("a", "甲", null),
+          shelfBook("b", "乙", 20),
+          shelfBook("c", "丙", 30),
         ]}
         onOpen={onOpen}
       />,

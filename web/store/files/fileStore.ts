@@ -4,30 +4,19 @@ import { invoke as hostInvoke, isDesktopRuntime } from "../../shell/host/bridge"
 import { deleteBookFile, getBookFile, putBookFile } from "./bookFiles";
 import { fingerprintSalt, makeBookId } from "./bookId";
 import { isFilesystemPath } from "./sniff";
+import type { BookFormat, BookMeta } from "../records";
 
 export { isDesktopRuntime };
 
 export type Invoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
 
-/** The book record that `ingestPath` builds; the caller stores it in the repository. */
-export interface IngestedBook {
-  id: string;
-  title: string;
-  author: string;
-  format: string;
-  size: number;
-  pageCount: number;
-  cover: string | null;
-  addedAt: number;
-  lastReadAt: number | null;
-  sourceRef: string;
-}
 
 export interface FileStore {
   read(ref: string): Promise<Blob>;
   put(key: string, blob: Blob): Promise<void>;
   remove(ref: string, bookId?: string): Promise<void>;
-  ingestPath?(path: string, format: string): Promise<IngestedBook>;
+  /** Desktop only: registers a file on disk as a book; storing the record is the caller's step. */
+  ingestPath?(path: string, format: BookFormat): Promise<BookMeta>;
 }
 
 async function readFromIdb(ref: string): Promise<Blob> {
@@ -90,7 +79,7 @@ export class DesktopFileStore implements FileStore {
     await deleteBookFile(ref).catch(() => undefined);
   }
 
-  async ingestPath(path: string, format: string): Promise<IngestedBook> {
+  async ingestPath(path: string, format: BookFormat): Promise<BookMeta> {
     const meta = (await this.invoke("book_metadata", { path })) as { size?: number; sha256?: string | null };
     const size = Number(meta?.size ?? 0);
     const last = path.split(/[/\\]/).pop() ?? "";

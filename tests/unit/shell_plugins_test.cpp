@@ -20,7 +20,7 @@ TEST(DialogPlugin, AnswersFromTheScriptAndGrantsSavedFiles) {
       Json::parse(R"([
         {"dialog": "open", "answer": "/home/u/Documents/vault"},
         {"dialog": "open", "answer": ["/a.epub", "/b.pdf"]},
-        {"dialog": "save", "answer": ")" + (tmp / "out.md").string() + R"(", "delayMs": 400},
+        {"dialog": "save", "answer": ")" + (tmp / "out.md") + R"(", "delayMs": 400},
         {"dialog": "save", "answer": null},
         {"dialog": "message", "answer": false}
       ])"),
@@ -28,7 +28,7 @@ TEST(DialogPlugin, AnswersFromTheScriptAndGrantsSavedFiles) {
         delays.push_back(ms);
         f();
       },
-      (tmp / "dialogs.log").string());
+      (tmp / "dialogs.log"));
   qm::shell::SaveDialogGrants grants;
   auto t = qm::shell::dialog_plugin(dialogs, grants);
 
@@ -37,7 +37,7 @@ TEST(DialogPlugin, AnswersFromTheScriptAndGrantsSavedFiles) {
   EXPECT_EQ(json_of(call(t, "plugin:dialog|open", {{"options", {{"multiple", true}}}})), Json({"/a.epub", "/b.pdf"}));
   EXPECT_EQ(json_of(call(t, "plugin:dialog|save",
                          {{"options", {{"defaultPath", "notes.md"}, {"filters", {{{"name", "Markdown"}, {"extensions", {"md"}}}}}}}})),
-            (tmp / "out.md").string());
+            (tmp / "out.md"));
   EXPECT_TRUE(grants.contains(tmp / "out.md"));
   EXPECT_TRUE(json_of(call(t, "plugin:dialog|save", {{"options", Json::object()}})).is_null());
   EXPECT_EQ(json_of(call(t, "plugin:dialog|message", {{"message", "删除？"}, {"cancelLabel", "取消"}})), false);
@@ -85,20 +85,20 @@ TEST(StorePlugin, KeepsValuesInAFileAcrossInstances) {
 
 TEST(PathPlugin, ResolvesWellKnownFolders) {
   TempDir tmp;
-  ScopedEnv home("HOME", (tmp / "h").string());
-  ScopedEnv data("XDG_DATA_HOME", (tmp / "data").string());
-  ScopedEnv config("XDG_CONFIG_HOME", (tmp / "cfg").string());
+  ScopedEnv home("HOME", (tmp / "h"));
+  ScopedEnv data("XDG_DATA_HOME", (tmp / "data"));
+  ScopedEnv config("XDG_CONFIG_HOME", (tmp / "cfg"));
   write_text(tmp / "cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/文档\"\nXDG_DOWNLOAD_DIR=\"/srv/dl\"\n");
   auto t = qm::shell::path_plugin([] { return std::optional<fs::path>("/opt/quillmar/res"); });
   auto dir = [&](const char* name) { return json_of(call(t, "plugin:path|resolve_directory", {{"directory", name}})); };
-  EXPECT_EQ(dir("home"), (tmp / "h").string());
-  EXPECT_EQ(dir("document"), (tmp / "h/文档").string());
+  EXPECT_EQ(dir("home"), (tmp / "h"));
+  EXPECT_EQ(dir("document"), (tmp / "h/文档"));
   EXPECT_EQ(dir("download"), "/srv/dl");
-  EXPECT_EQ(dir("desktop"), (tmp / "h/Desktop").string());
-  EXPECT_EQ(dir("appData"), (tmp / "data/cn.quillmar.reader").string());
+  EXPECT_EQ(dir("desktop"), (tmp / "h/Desktop"));
+  EXPECT_EQ(dir("appData"), (tmp / "data/cn.quillmar.reader"));
   EXPECT_EQ(dir("resource"), "/opt/quillmar/res");
   EXPECT_EQ(json_of(call(t, "plugin:path|resolve_directory", {{"directory", "document"}, {"path", "vault/../a"}})),
-            (tmp / "h/文档/a").string());
+            (tmp / "h/文档/a"));
   EXPECT_EQ(error_of(call(t, "plugin:path|resolve_directory", {{"directory", "nowhere"}})), "unknown path: nowhere");
   EXPECT_EQ(json_of(call(t, "plugin:path|resolve", {{"paths", {"/a/b", "../c", "d"}}})), "/a/c/d");
 }

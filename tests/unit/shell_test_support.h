@@ -1,4 +1,4 @@
-// Helpers for the shell's unit tests: temporary folders, environment overrides, running a plugin
+// Helpers for the shell's unit tests: environment overrides, running a plugin
 // command to completion, and a tiny HTTP server on 127.0.0.1.
 #pragma once
 #include <arpa/inet.h>
@@ -19,27 +19,11 @@
 #include <thread>
 
 #include "shell/plugins/plugin_call.h"
+#include "temp_dir.h"
 
 namespace qm::test {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qm-test-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& sub) const { return path_ / sub; }
-
- private:
-  fs::path path_;
-};
 
 class ScopedEnv {
  public:

@@ -30,7 +30,7 @@ struct UpdaterFixture : ::testing::Test {
   FakeHttpServer server;
   TempDir tmp;
   TestKey key, other;
-  std::string package = std::string(50000, 'p') + "new program";
+  std::string package = std::string(200000, 'p') + "new program";  // more than one 64 KiB read
   fs::path installed = tmp / "app/quillmar";
 
   void SetUp() override { write_text(installed, "old program"); }

@@ -127,16 +127,34 @@ export async function saveEverythingNow(s: StoreState): Promise<void> {
   await persistNow(s);
 }
 
+/**
+ * The save for a page that is going away: when nothing else holds the database, dirty tables are rewritten
+ * and the image write is issued before this returns (an asynchronous chain would not get to start its
+ * IndexedDB write once the page unloads). Otherwise, or without a kept connection, the ordinary path.
+ */
+export function saveOnHide(s: StoreState): void {
+  const ignore = () => undefined;
+  const key = s.db?.spaceKey;
+  if (s.lock.idle && !s.flushing && (!s.db || key)) {
+    if (s.flushTimer !== null) clearTimeout(s.flushTimer);
+    if (s.persistTimer !== null) clearTimeout(s.persistTimer);
+    s.flushTimer = s.persistTimer = null;
+    rewriteDirtyTables(s);
+    try {
+      if (!s.db || s.deps.images.writeSync(key!, s.db.exportImage())) return;
+    } catch (e) {
+      s.deps.log.error("[repo] persist to IndexedDB failed", e);
+    }
+  }
+  saveEverythingNow(s).catch(ignore);
+}
+
 export function installHideHandlers(s: StoreState): void {
   const page = s.deps.page;
   if (!page || s.hideHandlersInstalled) return;
   s.hideHandlersInstalled = true;
-  const ignore = () => undefined;
   page.document.addEventListener("visibilitychange", () => {
-    if (page.document.visibilityState === "hidden") persistNow(s).catch(ignore);
+    if (page.document.visibilityState === "hidden") saveOnHide(s);
   });
-  page.window.addEventListener("pagehide", () => {
-    persistNow(s).catch(ignore);
-    if (s.dirty.size > 0) void flush(s).then(() => persistNow(s)).catch(ignore);
-  });
+  page.window.addEventListener("pagehide", () => saveOnHide(s));
 }

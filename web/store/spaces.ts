@@ -40,6 +40,7 @@ export function initRepository(s: StoreState, space: string | null): Promise<voi
       rememberSpace(s, target);
       await importLocalStorageOnce(s);
       reloadCache(s);
+      await s.deps.images.keepOpen();
     } catch (e) {
       s.deps.log.error("[repo] SQLite init failed, fallback to localStorage", e);
       db.close();

@@ -10,7 +10,7 @@ export default defineConfig({
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**", "e2e/**"],
     environment: "node",
-    // The machine that runs the suite is often busy; sql.js start-up alone can take seconds there.
+    // the first test of a file also compiles the SQL engine; a busy machine must not turn that into a failure
     testTimeout: 20_000,
   },
 });

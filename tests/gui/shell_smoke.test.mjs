@@ -212,3 +212,22 @@ describe("desktop shell: window limits, caches and foreign pages", () => {
     }
   });
 });
+
+describe("desktop shell: exit", () => {
+  it("runs the page's before-exit hook before the program ends", async () => {
+    let app = await startApp();
+    await app.run(`
+      window.__QUILLMAR_IPC__.onBeforeExit(async () => {
+        await new Promise((r) => setTimeout(r, 200));
+        localStorage.setItem("qm.test.flushed", "yes");
+      });
+      return true;`);
+    await app.close();  // the normal exit path
+    app = await startApp();
+    try {
+      assert.equal(await app.run(`return localStorage.getItem("qm.test.flushed");`), "yes");
+    } finally {
+      await app.close();
+    }
+  });
+});

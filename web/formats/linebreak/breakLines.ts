@@ -1,0 +1,192 @@
+// Breaking one block's text into lines: greedy fill over word segments with glue, per-character splitting
+// of over-long lines (hyphenated for Latin words), then kinsoku. Results are cached per font, width,
+// indent, depth and text, and are frozen: callers share them and must not change them.
+import { LIMITS } from "../messages";
+import { glueCodes, glyphUnits, isHyphenable, isNoEnd, isNoStart } from "./chars";
+import { fontOf, measurerFor, textWidth, type MeasureContext } from "./measure";
+import { segmentWords } from "./segment";
+
+export interface BrokenLine {
+  /** A slice of the block's text; may end in whitespace. */
+  readonly text: string;
+  /** Offset of `text` in the block's text (UTF-16 units). */
+  readonly start: number;
+  /** Indexes into `text` after which a hyphen "‐" is drawn. */
+  readonly hyphens?: readonly number[];
+}
+
+interface Span {
+  start: number;
+  end: number;
+  hyphens?: number[];
+}
+
+const cache = new Map<string, readonly BrokenLine[]>();
+const NONE: readonly BrokenLine[] = Object.freeze([]);
+const LEADING_WS = /^\s+/;
+
+export const clampDepth = (depth: number) => Math.max(1, Math.min(3, Math.round(depth) || 1));
+
+export function breakLines(
+  ctx: MeasureContext,
+  text: string,
+  width: number,
+  firstIndent: number,
+  size: number,
+  depth: number,
+): readonly BrokenLine[] {
+  if (!text) return NONE;
+  const font = fontOf(ctx);
+  const d = clampDepth(depth);
+  const key = `${font}\u0001${Math.round(width)}\u0001${Math.round(firstIndent)}\u0001${d}\u0001${text}`;
+  const hit = cache.get(key);
+  if (hit) return hit;
+  const measure = measurerFor(ctx, font);
+  const spans = splitOverlong(text, greedyFill(text, width, firstIndent, size, measure), width, size, measure);
+  const lines = freeze(text, kinsoku(text, spans, d));
+  if (cache.size < LIMITS.lineBreaks) cache.set(key, lines);
+  return lines;
+}
+
+function greedyFill(text: string, width: number, indent: number, size: number, measure: (s: string) => number): Span[] {
+  const lines: Span[] = [];
+  const glue = 0.25 * size;
+  let start = -1;
+  let end = 0;
+  let lineW = 0;
+  for (const { segment, index } of segmentWords(text)) {
+    const segEnd = index + segment.length;
+    if (start < 0) {
+      // An empty line: the very first takes the segment as it is; later lines drop leading whitespace.
+      const s = lines.length ? segment.replace(LEADING_WS, "") : segment;
+      if (!s) continue;
+      start = segEnd - s.length;
+      end = segEnd;
+      lineW = measure(s);
+      continue;
+    }
+    const avail = lines.length === 0 ? width - indent : width;
+    const g = glueCodes(text.charCodeAt(end - 1), text.charCodeAt(index)) ? glue : 0;
+    const w = measure(segment);
+    if (lineW + g + w <= avail) {
+      end = segEnd;
+      lineW += g + w;
+      continue;
+    }
+    lines.push({ start, end });
+    const s = segment.replace(LEADING_WS, "");
+    if (!s) {
+      start = -1;
+      lineW = 0;
+      continue;
+    }
+    start = segEnd - s.length;
+    end = segEnd;
+    lineW = measure(s);
+  }
+  if (start >= 0) lines.push({ start, end });
+  return lines;
+}
+
+function splitOverlong(text: string, lines: Span[], width: number, size: number, measure: (s: string) => number): Span[] {
+  const out: Span[] = [];
+  const glue = 0.25 * size;
+  for (const line of lines) {
+    const lineText = text.slice(line.start, line.end);
+    if (textWidth(lineText, size, measure) <= width) {
+      out.push(line);
+      continue;
+    }
+    const pieces: Span[] = [];
+    let ps = line.start;
+    let pw = 0;
+    for (let i = line.start; i < line.end; ) {
+      const n = glyphUnits(text, i);
+      const cw = measure(n === 1 ? text[i] : text.slice(i, i + n));
+      const g = i > ps && glueCodes(text.charCodeAt(i - 1), text.charCodeAt(i)) ? glue : 0;
+      if (i > ps && pw + g + cw > width) {
+        pieces.push({ start: ps, end: i });
+        ps = i;
+        pw = cw;
+      } else pw += g + cw;
+      i += n;
+    }
+    pieces.push({ start: ps, end: line.end });
+    if (isHyphenable(lineText))
+      for (let k = 0; k < pieces.length - 1; k++) {
+        const len = pieces[k].end - pieces[k].start;
+        if (len > 1) pieces[k].hyphens = [len - 1];
+      }
+    out.push(...pieces);
+  }
+  return out;
+}
+
+/** Moves closing marks back and opening marks forward; works on copies of the spans. */
+export function kinsoku(text: string, input: readonly Span[], depth = 3): Span[] {
+  const d = clampDepth(depth);
+  let lines = input.map((l) => ({ start: l.start, end: l.end, hyphens: l.hyphens?.slice() }));
+  const shift = (l: Span, by: number) => {
+    if (!l.hyphens) return;
+    const len = l.end - l.start;
+    l.hyphens = l.hyphens.map((h) => h + by).filter((h) => h >= 0 && h < len);
+    if (!l.hyphens.length) l.hyphens = undefined;
+  };
+  for (let pass = 0; pass < 6; pass++) {
+    let moved = false;
+    for (let i = 1; i < lines.length; i++) {
+      const prev = lines[i - 1];
+      const line = lines[i];
+      for (let n = 0; n < d && line.start < line.end && isNoStart(text.charCodeAt(line.start)); n++) {
+        // The previous line takes the mark (and any whitespace dropped between the two lines).
+        prev.end = line.start + 1;
+        line.start += 1;
+        shift(line, -1);
+        moved = true;
+      }
+    }
+    for (let i = 0; i < lines.length - 1; i++) {
+      const line = lines[i];
+      const next = lines[i + 1];
+      for (let n = 0; n < 8 && line.end - line.start > 1 && isNoEnd(text.charCodeAt(line.end - 1)); n++) {
+        line.end -= 1;
+        const by = next.start - line.end;
+        next.start = line.end;
+        shift(next, by);
+        if (line.hyphens) shift(line, 0);
+        moved = true;
+      }
+    }
+    lines = lines.filter((l) => l.end > l.start);
+    if (!moved) break;
+  }
+  return lines;
+}
+
+function freeze(text: string, spans: Span[]): readonly BrokenLine[] {
+  return Object.freeze(
+    spans.map((s) =>
+      Object.freeze(
+        s.hyphens
+          ? { text: text.slice(s.start, s.end), start: s.start, hyphens: Object.freeze(s.hyphens.slice()) }
+          : { text: text.slice(s.start, s.end), start: s.start },
+      ),
+    ),
+  );
+}
+
+/** Public form of kinsoku over broken lines of one block's text. */
+export function applyKinsoku(text: string, lines: readonly BrokenLine[], depth = 3): readonly BrokenLine[] {
+  return freeze(
+    text,
+    kinsoku(
+      text,
+      lines.map((l) => ({ start: l.start, end: l.start + l.text.length, hyphens: l.hyphens?.slice() })),
+      depth,
+    ),
+  );
+}
+
+export function clearLineBreakCache(): void {
+  cache.clear();
+}

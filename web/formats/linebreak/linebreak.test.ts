@@ -120,7 +120,7 @@ describe("breakLines", () => {
     const b = breakLines(ctx, "中文中文中文中文", 60, 0, SIZE, 2);
     expect(b).toBe(a);
     expect(Object.isFrozen(a) && Object.isFrozen(a[0])).toBe(true);
-    expect(() => (a as { text: string }[]).push({ text: "x" })).toThrow();
+    expect(() => (a as unknown as { text: string }[]).push({ text: "x" })).toThrow();
   });
 });
 

@@ -2,7 +2,7 @@
 // of over-long lines (hyphenated for Latin words), then kinsoku. Results are cached per font, width,
 // indent, depth and text, and are frozen: callers share them and must not change them.
 import { LIMITS } from "../messages";
-import { glueCodes, glyphUnits, isHyphenable, isNoEnd, isNoStart } from "./chars";
+import { glueCodes, glyphUnits, isHyphenable, isNoEnd, isNoStart, isPairTail } from "./chars";
 import { fontOf, measurerFor, textWidth, type MeasureContext } from "./measure";
 import { segmentWords } from "./segment";
 
@@ -19,6 +19,8 @@ interface Span {
   start: number;
   end: number;
   hyphens?: number[];
+  /** The line took characters at its front from the line before (it may no longer fit). */
+  grew?: boolean;
 }
 
 const cache = new Map<string, readonly BrokenLine[]>();
@@ -42,8 +44,10 @@ export function breakLines(
   const hit = cache.get(key);
   if (hit) return hit;
   const measure = measurerFor(ctx, font);
-  const spans = splitOverlong(text, greedyFill(text, width, firstIndent, size, measure), width, size, measure);
-  const lines = freeze(text, kinsoku(text, spans, d));
+  let spans = kinsoku(text, splitOverlong(text, greedyFill(text, width, firstIndent, size, measure), width, firstIndent, size, measure), d);
+  for (let round = 0; round < 3 && settle(text, spans, width, firstIndent, size, measure); round++) spans = kinsoku(text, spans, d);
+  settle(text, spans, width, firstIndent, size, measure);
+  const lines = freeze(text, spans);
   if (cache.size < LIMITS.lineBreaks) cache.set(key, lines);
   return lines;
 }
@@ -88,12 +92,14 @@ function greedyFill(text: string, width: number, indent: number, size: number, m
   return lines;
 }
 
-function splitOverlong(text: string, lines: Span[], width: number, size: number, measure: (s: string) => number): Span[] {
+function splitOverlong(text: string, lines: Span[], width: number, indent: number, size: number, measure: (s: string) => number): Span[] {
   const out: Span[] = [];
   const glue = 0.25 * size;
   for (const line of lines) {
     const lineText = text.slice(line.start, line.end);
-    if (textWidth(lineText, size, measure) <= width) {
+    // The block's first line is set after the indent: it gets the width less the indent.
+    const first = out.length === 0 && line === lines[0];
+    if (textWidth(lineText, size, measure) <= (first ? width - indent : width)) {
       out.push(line);
       continue;
     }
@@ -104,7 +110,7 @@ function splitOverlong(text: string, lines: Span[], width: number, size: number,
       const n = glyphUnits(text, i);
       const cw = measure(n === 1 ? text[i] : text.slice(i, i + n));
       const g = i > ps && glueCodes(text.charCodeAt(i - 1), text.charCodeAt(i)) ? glue : 0;
-      if (i > ps && pw + g + cw > width) {
+      if (i > ps && pw + g + cw > (first && !pieces.length ? width - indent : width)) {
         pieces.push({ start: ps, end: i });
         ps = i;
         pw = cw;
@@ -125,7 +131,7 @@ function splitOverlong(text: string, lines: Span[], width: number, size: number,
 /** Moves closing marks back and opening marks forward; works on copies of the spans. */
 export function kinsoku(text: string, input: readonly Span[], depth = 3): Span[] {
   const d = clampDepth(depth);
-  let lines = input.map((l) => ({ start: l.start, end: l.end, hyphens: l.hyphens?.slice() }));
+  let lines: Span[] = input.map((l) => ({ start: l.start, end: l.end, hyphens: l.hyphens?.slice(), grew: l.grew }));
   const shift = (l: Span, by: number) => {
     if (!l.hyphens) return;
     const len = l.end - l.start;
@@ -152,6 +158,7 @@ export function kinsoku(text: string, input: readonly Span[], depth = 3): Span[]
         line.end -= 1;
         const by = next.start - line.end;
         next.start = line.end;
+        next.grew = true;
         shift(next, by);
         if (line.hyphens) shift(line, 0);
         moved = true;
@@ -161,6 +168,43 @@ export function kinsoku(text: string, input: readonly Span[], depth = 3): Span[]
     if (!moved) break;
   }
   return lines;
+}
+
+function shiftHyphens(l: Span, by: number): void {
+  if (!l.hyphens) return;
+  const len = l.end - l.start;
+  l.hyphens = l.hyphens.map((h) => h + by).filter((h) => h >= 0 && h < len);
+  if (!l.hyphens.length) l.hyphens = undefined;
+}
+
+/**
+ * A line that took an opening mark at its front may no longer fit: its last glyph (with the closing
+ * marks after it, which may hang) moves on to the next line, cascading, so no line passes the page.
+ * Returns whether anything moved.
+ */
+function settle(text: string, lines: Span[], width: number, indent: number, size: number, measure: (s: string) => number): boolean {
+  let moved = false;
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i];
+    if (!line.grew) continue;
+    const avail = i === 0 ? width - indent : width;
+    for (;;) {
+      let body = line.end;
+      while (body > line.start && (isNoStart(text.charCodeAt(body - 1)) || /\s/.test(text[body - 1]))) body--;
+      if (body - line.start <= 1 || textWidth(text.slice(line.start, body), size, measure) <= avail) break;
+      const cut = isPairTail(text, body - 1) ? body - 2 : body - 1;
+      if (cut <= line.start) break;
+      let next = lines[i + 1];
+      if (!next) lines.push((next = { start: line.end, end: line.end }));
+      shiftHyphens(next, next.start - cut);
+      next.start = cut;
+      next.grew = true;
+      line.end = cut;
+      shiftHyphens(line, 0);
+      moved = true;
+    }
+  }
+  return moved;
 }
 
 function freeze(text: string, spans: Span[]): readonly BrokenLine[] {

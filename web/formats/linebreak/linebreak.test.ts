@@ -26,6 +26,10 @@ describe("kinsoku", () => {
     expect(lines("中文中文“中文中文", 100)).toEqual(["中文中文", "“中文中文"]);
   });
 
+  it("moves a glyph on when a line that took an opening mark no longer fits", () => {
+    expect(lines("甲乙丙丁“戊己庚辛壬癸", 100)).toEqual(["甲乙丙丁", "“戊己庚辛", "壬癸"]);
+  });
+
   it("pulls closing marks back onto the previous line, at most `depth` per line and pass", () => {
     const text = "甲乙丙" + "。".repeat(7) + "丁";
     const input = [
@@ -99,6 +103,11 @@ describe("breakLines", () => {
     const text = "天".repeat(30);
     expect(lines(text, 200, 2 * SIZE).map((l) => l.length)).toEqual([8, 10, 10, 2]);
     expect(lines("", 200)).toEqual([]);
+  });
+
+  it("splits an over-long first line within the width less the indent", () => {
+    const out = breakLines(ctx, "abcdefghijklmnopqrstuvwxyz", 100, 40, SIZE, 2);
+    expect(out.map((l) => l.text)).toEqual(["abcdef", "ghijklmnop", "qrstuvwxyz"]);
   });
 
   it("drops the leading whitespace of a new line and keeps whitespace that fits", () => {

@@ -1,7 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { approximateContext } from "../linebreak/approx";
+import { isNoStart } from "../linebreak/chars";
+import { measurerFor, textWidth } from "../linebreak/measure";
 import { installFakePlatform, sampleBlocks, type FakePlatform } from "../testkit/fakes";
 import type { BookBlock } from "../types";
-import { pageGeometry, type PageLayout, type PaginateOptions } from "./layout";
+import { fontString, pageGeometry, type PageLayout, type PaginateOptions } from "./layout";
 import { fitHeader, paginateAll, paginateBlocks } from "./paginator";
 
 let fake: FakePlatform;
@@ -37,6 +40,8 @@ function randomBook(r: () => number): BookBlock[] {
   return blocks;
 }
 
+const measuring = approximateContext();
+
 function checkLayout(blocks: BookBlock[], o: PaginateOptions, pages: PageLayout[], blockStartPage: number[]) {
   const g = pageGeometry(o);
   const seen = blocks.map((b) => new Uint8Array(b.type === "img" ? 0 : b.text.length));
@@ -52,6 +57,11 @@ function checkLayout(blocks: BookBlock[], o: PaginateOptions, pages: PageLayout[
       expect(text.slice(line.start, line.start + line.text.length)).toBe(line.text);
       for (let k = 0; k < line.text.length; k++) seen[line.block][line.start + k]++;
       expect(line.y + 0.32 * line.size).toBeLessThanOrEqual(g.bottom + line.size);
+      // Only closing marks (and blanks) at a line's end may hang past the text area.
+      let body = line.text.length;
+      while (body > 0 && (isNoStart(line.text.charCodeAt(body - 1)) || /\s/.test(line.text[body - 1]))) body--;
+      const width = textWidth(line.text.slice(0, body), line.size, measurerFor(measuring, fontString(line.weight, line.size, o.fontFamily)));
+      expect(line.x + width, line.text).toBeLessThanOrEqual(g.pad + g.cw + 0.01);
       for (const im of page.images) {
         const clear = line.y + 0.32 * line.size <= im.y + 0.01 || line.y - 0.92 * line.size >= im.y + im.h - 0.01;
         expect(clear, "a line is painted over an image").toBe(true);

@@ -5,6 +5,7 @@ import { breakLines } from "../../../formats/linebreak/breakLines";
 import { charOffsets, measurerFor, setFont, textWidth } from "../../../formats/linebreak/measure";
 import { NO_END_CHARS, NO_START_CHARS } from "../../../formats/linebreak/chars";
 import { pageGeometry } from "../../../formats/paginate/layout";
+import { benchFlowLayout } from "./bench";
 
 const WORDS = (
   "我们 他们 今天 时候 已经 知道 因为 所以 但是 如果 一个 没有 什么 这样 那些 自己 起来 出去 回来 看见 " +
@@ -45,7 +46,7 @@ export function makeNovel(chars: number, chapters: number, seed = 7): string {
   return out.join("\n");
 }
 
-const api = { ...formats, breakLines, charOffsets, measurerFor, setFont, textWidth, pageGeometry, NO_END_CHARS, NO_START_CHARS, makeNovel };
+const api = { ...formats, bench: (opts: { idle: boolean; chars: number; chapters: number }) => benchFlowLayout(api, opts), breakLines, charOffsets, measurerFor, setFont, textWidth, pageGeometry, NO_END_CHARS, NO_START_CHARS, makeNovel };
 export type FormatsApi = typeof api;
 (window as unknown as { qm: FormatsApi }).qm = api;
 document.title = "formats ready";

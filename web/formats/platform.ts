@@ -8,6 +8,11 @@ export interface WordSegment {
   index: number;
 }
 
+/** The segments of one text: iterable, and able to find the segment around an index (as Intl's are). */
+export interface WordSegments extends Iterable<WordSegment> {
+  containing(index: number): WordSegment | undefined;
+}
+
 export interface IdleDeadlineLike {
   timeRemaining(): number;
 }
@@ -16,7 +21,7 @@ export interface FormatsPlatform {
   /** A new canvas of the given device-pixel size, or null where none can be made. */
   createCanvas(width: number, height: number): PageCanvas | null;
   /** Word segmentation for "zh", or null to use the fallback splitter. */
-  segmentWords: ((text: string) => Iterable<WordSegment>) | null;
+  segmentWords: ((text: string) => WordSegments) | null;
   /** The idle callback, or null where the platform has none (WebKitGTK). */
   requestIdle: ((run: (deadline: IdleDeadlineLike) => void, opts: { timeout: number }) => void) | null;
   setTimer(run: () => void, ms: number): void;
@@ -44,7 +49,7 @@ function browserCanvas(width: number, height: number): PageCanvas | null {
 function browserSegmenter(): FormatsPlatform["segmentWords"] {
   if (typeof Intl === "undefined" || typeof Intl.Segmenter !== "function") return null;
   const seg = new Intl.Segmenter("zh", { granularity: "word" });
-  return (text) => seg.segment(text);
+  return (text) => seg.segment(text) as unknown as WordSegments;
 }
 
 function browserPlatform(): FormatsPlatform {

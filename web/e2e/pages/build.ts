@@ -12,7 +12,7 @@ export async function buildTestPage(name: string): Promise<string> {
     base: "./",
     configFile: false,
     logLevel: "error",
-    build: { outDir, emptyOutDir: true, target: "es2022", minify: true },
+    build: { outDir, emptyOutDir: true, target: "es2022", minify: process.env.QM_PAGES_MINIFY !== "0" },
   });
   return outDir;
 }

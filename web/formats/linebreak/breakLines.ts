@@ -3,8 +3,9 @@
 // indent, depth and text, and are frozen: callers share them and must not change them.
 import { LIMITS } from "../messages";
 import { glueCodes, glyphUnits, isHyphenable, isNoEnd, isNoStart, isPairTail } from "./chars";
-import { fontOf, measurerFor, textWidth, type MeasureContext } from "./measure";
-import { segmentWords } from "./segment";
+import { fontOf, measurerFor, naturalWidth, unitWidth, type Measure, type MeasureContext } from "./measure";
+import { wordSegments } from "./segment";
+import type { WordSegments } from "../platform";
 
 export interface BrokenLine {
   /** A slice of the block's text; may end in whitespace. */
@@ -13,6 +14,8 @@ export interface BrokenLine {
   readonly start: number;
   /** Indexes into `text` after which a hyphen "‐" is drawn. */
   readonly hyphens?: readonly number[];
+  /** Natural width of `text` (as `textWidth` gives it). */
+  readonly width: number;
 }
 
 interface Span {
@@ -25,7 +28,7 @@ interface Span {
 
 const cache = new Map<string, readonly BrokenLine[]>();
 const NONE: readonly BrokenLine[] = Object.freeze([]);
-const LEADING_WS = /^\s+/;
+const SPACE = /\s/;
 
 export const clampDepth = (depth: number) => Math.max(1, Math.min(3, Math.round(depth) || 1));
 
@@ -47,59 +50,56 @@ export function breakLines(
   let spans = kinsoku(text, splitOverlong(text, greedyFill(text, width, firstIndent, size, measure), width, firstIndent, size, measure), d);
   for (let round = 0; round < 3 && settle(text, spans, width, firstIndent, size, measure); round++) spans = kinsoku(text, spans, d);
   settle(text, spans, width, firstIndent, size, measure);
-  const lines = freeze(text, spans);
+  const lines = freeze(text, spans, size, measure);
   if (cache.size < LIMITS.lineBreaks) cache.set(key, lines);
   return lines;
 }
 
-function greedyFill(text: string, width: number, indent: number, size: number, measure: (s: string) => number): Span[] {
+/**
+ * Greedy fill: each line takes glyphs (with glue) while they fit the available width; where one does
+ * not, the line ends at the start of the word segment holding it, or, when that segment began the line,
+ * after the whole segment (split later as over-long). Only the segment at each break is looked up, so a
+ * long block costs one segmenter query per line. A new line drops its leading whitespace.
+ */
+function greedyFill(text: string, width: number, indent: number, size: number, measure: Measure): Span[] {
   const lines: Span[] = [];
   const glue = 0.25 * size;
-  let start = -1;
-  let end = 0;
-  let lineW = 0;
-  for (const { segment, index } of segmentWords(text)) {
-    const segEnd = index + segment.length;
-    if (start < 0) {
-      // An empty line: the very first takes the segment as it is; later lines drop leading whitespace.
-      const s = lines.length ? segment.replace(LEADING_WS, "") : segment;
-      if (!s) continue;
-      start = segEnd - s.length;
-      end = segEnd;
-      lineW = measure(s);
-      continue;
-    }
+  const n = text.length;
+  let segments: WordSegments | null = null;
+  let pos = 0;
+  while (pos < n) {
     const avail = lines.length === 0 ? width - indent : width;
-    const g = glueCodes(text.charCodeAt(end - 1), text.charCodeAt(index)) ? glue : 0;
-    const w = measure(segment);
-    if (lineW + g + w <= avail) {
-      end = segEnd;
-      lineW += g + w;
-      continue;
+    let w = 0;
+    let i = pos;
+    while (i < n) {
+      const g = i > pos && glueCodes(text.charCodeAt(i - 1), text.charCodeAt(i)) ? glue : 0;
+      const cw = unitWidth(text, i, measure);
+      if (w + g + cw > avail) break;
+      w += g + cw;
+      i += glyphUnits(text, i);
     }
-    lines.push({ start, end });
-    const s = segment.replace(LEADING_WS, "");
-    if (!s) {
-      start = -1;
-      lineW = 0;
-      continue;
+    if (i >= n) {
+      lines.push({ start: pos, end: n });
+      break;
     }
-    start = segEnd - s.length;
-    end = segEnd;
-    lineW = measure(s);
+    segments ??= wordSegments(text);
+    const seg = segments.containing(i);
+    const segStart = seg ? seg.index : i;
+    const end = segStart > pos ? segStart : seg ? Math.max(seg.index + seg.segment.length, i + 1) : i + glyphUnits(text, i);
+    lines.push({ start: pos, end });
+    pos = end;
+    while (pos < n && SPACE.test(text[pos])) pos++;
   }
-  if (start >= 0) lines.push({ start, end });
   return lines;
 }
 
-function splitOverlong(text: string, lines: Span[], width: number, indent: number, size: number, measure: (s: string) => number): Span[] {
+function splitOverlong(text: string, lines: Span[], width: number, indent: number, size: number, measure: Measure): Span[] {
   const out: Span[] = [];
   const glue = 0.25 * size;
   for (const line of lines) {
-    const lineText = text.slice(line.start, line.end);
     // The block's first line is set after the indent: it gets the width less the indent.
     const first = out.length === 0 && line === lines[0];
-    if (textWidth(lineText, size, measure) <= (first ? width - indent : width)) {
+    if (naturalWidth(text, line.start, line.end, size, measure) <= (first ? width - indent : width)) {
       out.push(line);
       continue;
     }
@@ -108,7 +108,7 @@ function splitOverlong(text: string, lines: Span[], width: number, indent: numbe
     let pw = 0;
     for (let i = line.start; i < line.end; ) {
       const n = glyphUnits(text, i);
-      const cw = measure(n === 1 ? text[i] : text.slice(i, i + n));
+      const cw = unitWidth(text, i, measure);
       const g = i > ps && glueCodes(text.charCodeAt(i - 1), text.charCodeAt(i)) ? glue : 0;
       if (i > ps && pw + g + cw > (first && !pieces.length ? width - indent : width)) {
         pieces.push({ start: ps, end: i });
@@ -118,7 +118,7 @@ function splitOverlong(text: string, lines: Span[], width: number, indent: numbe
       i += n;
     }
     pieces.push({ start: ps, end: line.end });
-    if (isHyphenable(lineText))
+    if (isHyphenable(text.slice(line.start, line.end)))
       for (let k = 0; k < pieces.length - 1; k++) {
         const len = pieces[k].end - pieces[k].start;
         if (len > 1) pieces[k].hyphens = [len - 1];
@@ -182,7 +182,7 @@ function shiftHyphens(l: Span, by: number): void {
  * marks after it, which may hang) moves on to the next line, cascading, so no line passes the page.
  * Returns whether anything moved.
  */
-function settle(text: string, lines: Span[], width: number, indent: number, size: number, measure: (s: string) => number): boolean {
+function settle(text: string, lines: Span[], width: number, indent: number, size: number, measure: Measure): boolean {
   let moved = false;
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i];
@@ -191,7 +191,7 @@ function settle(text: string, lines: Span[], width: number, indent: number, size
     for (;;) {
       let body = line.end;
       while (body > line.start && (isNoStart(text.charCodeAt(body - 1)) || /\s/.test(text[body - 1]))) body--;
-      if (body - line.start <= 1 || textWidth(text.slice(line.start, body), size, measure) <= avail) break;
+      if (body - line.start <= 1 || naturalWidth(text, line.start, body, size, measure) <= avail) break;
       const cut = isPairTail(text, body - 1) ? body - 2 : body - 1;
       if (cut <= line.start) break;
       let next = lines[i + 1];
@@ -207,20 +207,22 @@ function settle(text: string, lines: Span[], width: number, indent: number, size
   return moved;
 }
 
-function freeze(text: string, spans: Span[]): readonly BrokenLine[] {
+function freeze(text: string, spans: Span[], size: number, measure: Measure | null): readonly BrokenLine[] {
   return Object.freeze(
-    spans.map((s) =>
-      Object.freeze(
-        s.hyphens
-          ? { text: text.slice(s.start, s.end), start: s.start, hyphens: Object.freeze(s.hyphens.slice()) }
-          : { text: text.slice(s.start, s.end), start: s.start },
-      ),
-    ),
+    spans.map((s) => {
+      const line: { text: string; start: number; width: number; hyphens?: readonly number[] } = {
+        text: text.slice(s.start, s.end),
+        start: s.start,
+        width: measure ? naturalWidth(text, s.start, s.end, size, measure) : Number.NaN,
+      };
+      if (s.hyphens) line.hyphens = Object.freeze(s.hyphens.slice());
+      return Object.freeze(line);
+    }),
   );
 }
 
 /** Public form of kinsoku over broken lines of one block's text. */
-export function applyKinsoku(text: string, lines: readonly BrokenLine[], depth = 3): readonly BrokenLine[] {
+export function applyKinsoku(text: string, lines: readonly { text: string; start: number; hyphens?: readonly number[] }[], depth = 3): readonly BrokenLine[] {
   return freeze(
     text,
     kinsoku(
@@ -228,6 +230,8 @@ export function applyKinsoku(text: string, lines: readonly BrokenLine[], depth =
       lines.map((l) => ({ start: l.start, end: l.start + l.text.length, hyphens: l.hyphens?.slice() })),
       depth,
     ),
+    0,
+    null,
   );
 }
 

@@ -4,7 +4,7 @@ import { applyKinsoku, breakLines } from "./breakLines";
 import { charOffsets, lineHasGlue, makeMeasurer, measuredFontCount, measurerFor, textWidth } from "./measure";
 import { fallbackSegments, segmentWords } from "./segment";
 import { setPlatform } from "../platform";
-import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
+import { fixedSegments, installFakePlatform, type FakePlatform } from "../testkit/fakes";
 
 const SIZE = 20;
 let fake: FakePlatform;
@@ -93,7 +93,7 @@ describe("breakLines", () => {
   });
 
   it("does not hyphenate a split that holds Chinese", () => {
-    setPlatform({ segmentWords: (t) => [{ segment: t, index: 0 }] });
+    setPlatform({ segmentWords: (t) => fixedSegments([{ segment: t, index: 0 }]) });
     const out = breakLines(ctx, "中文中文中文中文abc", 100, 0, SIZE, 2);
     expect(out.every((l) => !l.hyphens)).toBe(true);
     expect(out.map((l) => l.text).join("")).toBe("中文中文中文中文abc");
@@ -117,7 +117,7 @@ describe("breakLines", () => {
   });
 
   it("never splits a surrogate pair, even in a per-character split", () => {
-    setPlatform({ segmentWords: (t) => [{ segment: t, index: 0 }] });
+    setPlatform({ segmentWords: (t) => fixedSegments([{ segment: t, index: 0 }]) });
     const text = "𠀀".repeat(7);
     const out = breakLines(ctx, text, 50, 0, SIZE, 2);
     expect(out.map((l) => l.text)).toEqual(["𠀀𠀀", "𠀀𠀀", "𠀀𠀀", "𠀀"]);
@@ -158,7 +158,7 @@ describe("measuring caches and segmentation", () => {
       ["𠀀", 18],
       ["好", 20],
     ]);
-    setPlatform({ segmentWords: (t) => [{ segment: "", index: 0 }, { segment: t, index: 0 }] });
+    setPlatform({ segmentWords: (t) => fixedSegments([{ segment: "", index: 0 }, { segment: t, index: 0 }]) });
     expect(segmentWords("ab")).toEqual([{ segment: "ab", index: 0 }]);
   });
 });

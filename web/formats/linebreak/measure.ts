@@ -5,7 +5,11 @@
 import { LIMITS, HYPHEN } from "../messages";
 import { glueCodes, glyphUnits, isCompressible, isPairTail } from "./chars";
 
-export type Measure = ((s: string) => number) & { readonly font?: string };
+export type Measure = ((s: string) => number) & {
+  readonly font?: string;
+  /** Width of one BMP code unit by its code (the hot path of layout). */
+  readonly code?: (c: number) => number;
+};
 
 /** The part of a 2D context that measuring needs. */
 export interface MeasureContext {
@@ -14,13 +18,18 @@ export interface MeasureContext {
 }
 
 const widthTables = new Map<string, Map<string, number>>();
+/** Per font, widths of single code units by code, stored plus one (0 = not measured yet); cleared with the string table. */
+const codeTables = new Map<string, Float64Array>();
 const naturalWidths = new Map<string, number>();
 const fontSetByUs = new WeakMap<MeasureContext, string>();
 
 function tableFor(font: string): Map<string, number> {
   let table = widthTables.get(font);
   if (!table) {
-    if (widthTables.size > LIMITS.measureFonts) widthTables.clear();
+    if (widthTables.size > LIMITS.measureFonts) {
+      widthTables.clear();
+      codeTables.clear();
+    }
     table = new Map();
     widthTables.set(font, table);
   }
@@ -58,13 +67,24 @@ export function makeMeasurer(ctx: MeasureContext): Measure {
 /** A measuring function bound to one font; the context is switched to it only when a string is new. */
 export function measurerFor(ctx: MeasureContext, font: string): Measure {
   const table = tableFor(font);
+  let codes = codeTables.get(font);
+  if (!codes) codeTables.set(font, (codes = new Float64Array(65536)));
   const fn = (s: string) => {
     const hit = table.get(s);
     if (hit !== undefined) return hit;
     setFont(ctx, font);
     return remember(table, s, ctx.measureText(s).width);
   };
-  return Object.assign(fn, { font });
+  const widths = codes;
+  const code = (c: number) => {
+    const w = widths[c];
+    if (w > 0) return w - 1;
+    setFont(ctx, font);
+    const m = ctx.measureText(String.fromCharCode(c)).width;
+    widths[c] = m + 1;
+    return m;
+  };
+  return Object.assign(fn, { font, code });
 }
 
 export function glueBetween(a: string | undefined, b: string | undefined): number {
@@ -85,10 +105,29 @@ function finalRunStart(text: string): number {
 }
 
 /** Width of the glyph at i: the pair for a high surrogate, 0 for the low half of a pair. */
-function unitWidth(text: string, i: number, measure: Measure): number {
-  if (isPairTail(text, i)) return 0;
-  const n = glyphUnits(text, i);
-  return measure(n === 1 ? text[i] : text.slice(i, i + n));
+export function unitWidth(text: string, i: number, measure: Measure): number {
+  const c = text.charCodeAt(i);
+  if (c >= 0xd800 && c <= 0xdfff) {
+    if (isPairTail(text, i)) return 0;
+    const n = glyphUnits(text, i);
+    return measure(text.slice(i, i + n));
+  }
+  return measure.code ? measure.code(c) : measure(text[i]);
+}
+
+/** Natural width of text[start, end) without slicing it (no cache). */
+export function naturalWidth(text: string, start: number, end: number, size: number, measure: Measure): number {
+  let run = end;
+  while (run > start && isCompressible(text.charCodeAt(run - 1))) run--;
+  const glue = 0.25 * size;
+  const half = 0.5 * size;
+  let sum = 0;
+  for (let i = start; i < end; i++) {
+    if (i > start && glueCodes(text.charCodeAt(i - 1), text.charCodeAt(i))) sum += glue;
+    const w = unitWidth(text, i, measure);
+    sum += i >= run && w > half ? half : w;
+  }
+  return sum;
 }
 
 /** Natural width: single glyphs plus glue; the final run of closing punctuation at most half size each. */
@@ -98,15 +137,7 @@ export function textWidth(text: string, size: number, measure: Measure): number 
     const hit = naturalWidths.get(key);
     if (hit !== undefined) return hit;
   }
-  const run = finalRunStart(text);
-  const glue = 0.25 * size;
-  const half = 0.5 * size;
-  let sum = 0;
-  for (let i = 0; i < text.length; i++) {
-    if (i > 0 && glueCodes(text.charCodeAt(i - 1), text.charCodeAt(i))) sum += glue;
-    const w = unitWidth(text, i, measure);
-    sum += i >= run && w > half ? half : w;
-  }
+  const sum = naturalWidth(text, 0, text.length, size, measure);
   if (key !== null && naturalWidths.size < LIMITS.naturalWidths) naturalWidths.set(key, sum);
   return sum;
 }
@@ -160,6 +191,7 @@ export function charBoxes(
 /** Empties the measuring caches (tests, and a font change that invalidates widths). */
 export function clearMeasureCaches(): void {
   widthTables.clear();
+  codeTables.clear();
   naturalWidths.clear();
 }
 

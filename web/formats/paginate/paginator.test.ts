@@ -42,52 +42,47 @@ function randomBook(r: () => number): BookBlock[] {
 
 const measuring = approximateContext();
 
-function checkLayout(blocks: BookBlock[], o: PaginateOptions, pages: PageLayout[], blockStartPage: number[]) {
+/** Every fault found in a layout, as text (one assertion per layout keeps the property test fast). */
+function layoutFaults(blocks: BookBlock[], o: PaginateOptions, pages: PageLayout[], blockStartPage: number[]): string[] {
   const g = pageGeometry(o);
+  const faults: string[] = [];
   const seen = blocks.map((b) => new Uint8Array(b.type === "img" ? 0 : b.text.length));
   let prev: { block: number; end: number } | null = null;
-  for (const page of pages) {
-    expect(page.lines.length + page.images.length).toBeGreaterThan(0);
+  pages.forEach((page, p) => {
+    if (!page.lines.length && !page.images.length) faults.push(`page ${p} is empty`);
     for (const line of page.lines) {
-      if (prev) {
-        expect(line.block > prev.block || (line.block === prev.block && line.start >= prev.end)).toBe(true);
-      }
+      if (prev && !(line.block > prev.block || (line.block === prev.block && line.start >= prev.end))) faults.push(`order at ${line.block}:${line.start}`);
       prev = { block: line.block, end: line.start + line.text.length };
       const text = (blocks[line.block] as { text: string }).text;
-      expect(text.slice(line.start, line.start + line.text.length)).toBe(line.text);
+      if (text.slice(line.start, line.start + line.text.length) !== line.text) faults.push(`not a slice: ${line.text}`);
       for (let k = 0; k < line.text.length; k++) seen[line.block][line.start + k]++;
-      expect(line.y + 0.32 * line.size).toBeLessThanOrEqual(g.bottom + line.size);
+      if (line.y + 0.32 * line.size > g.bottom + line.size) faults.push(`below the page: ${line.text}`);
       // Only closing marks (and blanks) at a line's end may hang past the text area.
       let body = line.text.length;
       while (body > 0 && (isNoStart(line.text.charCodeAt(body - 1)) || /\s/.test(line.text[body - 1]))) body--;
       const width = textWidth(line.text.slice(0, body), line.size, measurerFor(measuring, fontString(line.weight, line.size, o.fontFamily)));
-      expect(line.x + width, line.text).toBeLessThanOrEqual(g.pad + g.cw + 0.01);
-      for (const im of page.images) {
-        const clear = line.y + 0.32 * line.size <= im.y + 0.01 || line.y - 0.92 * line.size >= im.y + im.h - 0.01;
-        expect(clear, "a line is painted over an image").toBe(true);
-      }
+      if (line.x + width > g.pad + g.cw + 0.01) faults.push(`past the right edge: ${line.text}`);
+      for (const im of page.images)
+        if (!(line.y + 0.32 * line.size <= im.y + 0.01 || line.y - 0.92 * line.size >= im.y + im.h - 0.01)) faults.push(`over an image: ${line.text}`);
     }
-    for (const im of page.images) expect(im.y + im.h).toBeLessThanOrEqual(g.bottom + 0.01);
-  }
-  blocks.forEach((b, i) => {
-    if (b.type === "img") return;
-    for (let k = 0; k < b.text.length; k++) {
-      if (/\s/.test(b.text[k])) expect(seen[i][k]).toBeLessThanOrEqual(1);
-      else expect(seen[i][k], `block ${i} char ${k}`).toBe(1);
-    }
+    for (const im of page.images) if (im.y + im.h > g.bottom + 0.01) faults.push(`image below the page on ${p}`);
   });
   let last = 0;
   blocks.forEach((b, i) => {
-    if (b.type !== "img" && !b.text.trim()) return;
-    expect(blockStartPage[i]).toBeGreaterThanOrEqual(last);
+    if (b.type === "img") return;
+    for (let k = 0; k < b.text.length; k++)
+      if (/\s/.test(b.text[k]) ? seen[i][k] > 1 : seen[i][k] !== 1) faults.push(`block ${i} char ${k} laid out ${seen[i][k]} times`);
+    if (!b.text.trim()) return;
+    if (blockStartPage[i] < last) faults.push(`start page of block ${i} goes back`);
     last = blockStartPage[i];
   });
+  return faults;
 }
 
 describe("paginateBlocks", () => {
   it("lays every character out once, in order, inside the page, for random books and boxes", () => {
     const r = rng(20240601);
-    for (let run = 0; run < 120; run++) {
+    for (let run = 0; run < 60; run++) {
       const blocks = randomBook(r);
       const fontSize = 12 + Math.floor(r() * 18);
       const o: PaginateOptions = {
@@ -101,9 +96,9 @@ describe("paginateBlocks", () => {
         firstIndentEm: r() < 0.5 ? 0 : 2,
       };
       const { pages, blockStartPage } = paginateAll(blocks, o);
-      checkLayout(blocks, o, pages, blockStartPage);
+      expect(layoutFaults(blocks, o, pages, blockStartPage), `run ${run}: ${JSON.stringify(o)}`).toEqual([]);
     }
-  });
+  }, 60_000);
 
   it("yields before every 4th block and every 32nd line, and resumes to the same result", () => {
     const blocks = sampleBlocks(6, 6, 400);

@@ -3,7 +3,7 @@
 import { approximateContext } from "../linebreak/approx";
 import { breakLines } from "../linebreak/breakLines";
 import { codePointCount } from "../linebreak/chars";
-import { lineHasGlue, measurerFor, setFont, textWidth, type MeasureContext } from "../linebreak/measure";
+import { lineHasGlue, measurerFor, setFont, type MeasureContext } from "../linebreak/measure";
 import { ELLIPSIS } from "../messages";
 import { newContext2d } from "../platform";
 import type { BookBlock } from "../types";
@@ -187,7 +187,6 @@ function* blockLines(
   const font = fontString(weight, size, g.family);
   setFont(ctx, font);
   const broken = breakLines(ctx, text, g.cw - left, indent, size, g.depth);
-  const measure = measurerFor(ctx, font);
   for (let n = 0; n < broken.length; n++) {
     if (n > 0 && n % 32 === 0) yield null;
     const bl = broken[n];
@@ -197,7 +196,7 @@ function* blockLines(
       const chars = codePointCount(bl.text);
       if (chars > 1) {
         const avail = g.cw - left - (n === 0 ? indent : 0);
-        const extra = (avail - textWidth(bl.text, size, measure)) / (chars - 1);
+        const extra = (avail - bl.width) / (chars - 1);
         if (extra > 0.3 && extra <= 0.5 * size) spacing = extra;
       }
     }

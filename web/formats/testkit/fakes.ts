@@ -4,7 +4,7 @@
 import { approximateContext } from "../linebreak/approx";
 import { clearLineBreakCache } from "../linebreak/breakLines";
 import { clearMeasureCaches } from "../linebreak/measure";
-import { setPlatform, type FormatsPlatform, type IdleDeadlineLike } from "../platform";
+import { setPlatform, type FormatsPlatform, type IdleDeadlineLike, type WordSegments } from "../platform";
 import type { PageCanvas } from "../types";
 
 export interface DrawCall {
@@ -121,4 +121,12 @@ export function sampleBlocks(chapters: number, parasPerChapter = 6, paraLen = 12
     }
   }
   return blocks;
+}
+
+/** A fixed segmentation, as the platform's segmenter would give it. */
+export function fixedSegments(list: { segment: string; index: number }[]): WordSegments {
+  return {
+    [Symbol.iterator]: () => list[Symbol.iterator](),
+    containing: (i) => list.find((s) => i >= s.index && i < s.index + s.segment.length),
+  };
 }

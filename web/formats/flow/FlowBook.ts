@@ -58,14 +58,34 @@ export class FlowBook implements BookDocument {
   readonly layoutCache = new Map<string, PaginateResult>();
   lastFontFamily: string = LAYOUT_DEFAULTS.fontFamily;
 
+  /** Content still being appended to `blocks` and `rawToc` (a large plain-text book), step by step. */
+  private pendingContent: Iterator<unknown> | null = null;
+
   constructor(readonly defaultTheme: string = LAYOUT_DEFAULTS.theme) {}
 
-  setContent(blocks: BookBlock[], rawToc: TocNode[]): void {
+  setContent(blocks: BookBlock[], rawToc: TocNode[], rest?: Iterator<unknown>): void {
     this.blocks = blocks;
     this.rawToc = rawToc;
+    this.pendingContent = rest ?? null;
+  }
+
+  /**
+   * Finishes content still being built. The first pages may be laid out from the blocks built so far;
+   * everything that needs the whole book (a complete layout, search, text, the block list) calls this.
+   */
+  ensureContent(): void {
+    while (this.pendingContent && !this.pendingContent.next().done);
+    this.pendingContent = null;
+  }
+
+  /** Builds content until `stop` says so; true when the content is complete. */
+  private advanceContent(stop: () => boolean): boolean {
+    while (this.pendingContent && !stop()) if (this.pendingContent.next().done) this.pendingContent = null;
+    return !this.pendingContent;
   }
 
   getBlocks(): BookBlock[] {
+    this.ensureContent();
     return this.blocks.slice();
   }
 
@@ -125,6 +145,7 @@ export class FlowBook implements BookDocument {
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
     if (key === this.key && this.pages.length && !this.partial) return;
+    if (pageLimit === undefined) this.ensureContent();
     this.bgJob = null;
     this.key = key;
     this.lastFontFamily = o.fontFamily;
@@ -147,7 +168,21 @@ export class FlowBook implements BookDocument {
     if (this.bgJob) return;
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
-    const job = paginateBlocks(this.blocks, this.paginateOptions(o, w, h));
+    // The job first finishes any content still being built, then lays the whole book out.
+    let layout: PaginateJob | null = null;
+    const job: PaginateJob = {
+      run: (shouldYield = () => false) => {
+        if (!this.advanceContent(shouldYield)) return null;
+        layout ??= paginateBlocks(this.blocks, this.paginateOptions(o, w, h));
+        return layout.run(shouldYield);
+      },
+      get done() {
+        return layout?.done ?? false;
+      },
+      get pagesClosed() {
+        return layout?.pagesClosed ?? 0;
+      },
+    };
     this.bgJob = job;
     const slice = (budget: number) => {
       if (this.bgJob !== job) return;
@@ -269,26 +304,32 @@ export class FlowBook implements BookDocument {
   }
 
   textOfRange(range: BlockRange): string {
+    this.ensureContent();
     return textOfRange(this.blocks, range);
   }
 
   textOfSpan(span: SelectionSpan): string {
+    this.ensureContent();
     return textOfSpan(this.blocks, span);
   }
 
   segmentsOfSpan(span: SelectionSpan): BlockRange[] {
+    this.ensureContent();
     return segmentsOfSpan(this.blocks, span);
   }
 
   async search(query: string): Promise<SearchHit[]> {
+    this.ensureContent();
     return searchBlocks(this.blocks, query, (b) => this.blockStartPage[b] ?? 0);
   }
 
   async fullText(maxChars: number = LIMITS.fullTextChars): Promise<BookFullText> {
+    this.ensureContent();
     return fullTextOf(this.blocks, this.rawToc, maxChars);
   }
 
   tocBlockIndexes(): { title: string; blockIdx: number }[] {
+    this.ensureContent();
     return flattenRawToc(this.rawToc);
   }
 
@@ -299,6 +340,7 @@ export class FlowBook implements BookDocument {
     this.pageCount = 0;
     this.partial = false;
     this.bgJob = null;
+    this.pendingContent = null;
     this.layoutCache.clear();
   }
 }

@@ -1,7 +1,8 @@
 // Plain-text books: decode (guessing the encoding when asked to), find chapters, rejoin hard-wrapped
 // lines, and hand the blocks to a flow book. Metadata stays empty; the reader shows the book's title.
 import { FlowBook } from "../flow/FlowBook";
-import { buildTxtBook, decodeText, sniffEncoding, type TextEncoding } from "./text";
+import { buildTxtSteps, type TxtContent } from "./paragraphs";
+import { decodeText, sniffEncoding, type TextEncoding } from "./text";
 
 export type BookBytes = Blob | ArrayBuffer | Uint8Array;
 
@@ -22,9 +23,12 @@ export class TxtBook extends FlowBook {
 
   static fromBytes(bytes: Uint8Array, encoding: TextEncoding | string = "auto"): TxtBook {
     const resolved = (encoding === "auto" ? sniffEncoding(bytes) : encoding) as Exclude<TextEncoding, "auto">;
-    const { blocks, toc } = buildTxtBook(decodeText(bytes, resolved), { punctuation: "novel" });
+    // The first stretch of the text is built now; the rest while the first pages are read.
+    const content: TxtContent = { blocks: [], toc: [] };
+    const steps = buildTxtSteps(decodeText(bytes, resolved), { punctuation: "novel" }, content);
+    const first = steps.next();
     const book = new TxtBook("paper");
-    book.setContent(blocks, toc);
+    book.setContent(content.blocks, content.toc, first.done ? undefined : steps);
     book.encoding = resolved;
     return book;
   }

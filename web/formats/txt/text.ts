@@ -3,6 +3,7 @@
 // Chinese text. Block boundaries made here are positions that stored marks and progress rely on.
 import { LIMITS } from "../messages";
 import type { BookBlock, TocNode } from "../types";
+import { buildTxtSteps, type TxtBuildOptions, type TxtContent } from "./paragraphs";
 
 export type TextEncoding = "auto" | "utf-8" | "utf-16le" | "utf-16be" | "gbk" | "big5";
 
@@ -92,84 +93,10 @@ export function normalizePunctuation(text: string): string {
   return text.replace(AFTER_HAN, (_, han: string, p: string) => han + FULL[p]).replace(BEFORE_HAN, (p: string) => FULL[p]);
 }
 
-export interface TxtBuildOptions {
-  punctuation?: string;
-  mergeSoftReturns?: boolean;
-}
-
-const MD_HEADING = /^(#{1,3})\s+(\S.*)$/;
-const BULLET = /^[-*]\s+(\S.*)$/;
-const SENTENCE_END = new Set(["。", "！", "？", "!", "?", ".", "…", "）", "】", "」", "』", '"', "'"]);
-const WS_RUN = /\s+/g;
+export type { TxtBuildOptions } from "./paragraphs";
 
 export function buildTxtBook(text: string, options: TxtBuildOptions = {}): { blocks: BookBlock[]; toc: TocNode[] } {
-  const novel = (options.punctuation ?? "novel") === "novel";
-  const merge = options.mergeSoftReturns ?? true;
-  const lines = normalizeTxt(text).split("\n");
-  const blocks: BookBlock[] = [];
-  const toc: TocNode[] = [];
-  let buffer: string[] = [];
-
-  const flush = () => {
-    if (!buffer.length) return;
-    const para = buffer.join(" ").replace(WS_RUN, " ").trim();
-    buffer = [];
-    if (para) blocks.push({ type: "p", text: novel ? normalizePunctuation(para) : para });
-  };
-  const heading = (type: "h1" | "h2" | "h3", title: string) => {
-    flush();
-    toc.push({ title, blockIndex: blocks.length, children: [] });
-    blocks.push({ type, text: title });
-  };
-  /** Rules b and c: a Markdown-style or classified heading, as a block type and title. */
-  const headingOf = (t: string): ["h1" | "h2" | "h3", string] | null => {
-    const md = MD_HEADING.exec(t);
-    if (md) return [`h${md[1].length}` as "h1" | "h2" | "h3", md[2].trim()];
-    const c = classifyHeading(t);
-    return c ? [c.level === 1 ? "h1" : "h2", c.title] : null;
-  };
-
-  for (let i = 0; i < lines.length; ) {
-    const raw = lines[i];
-    const t = raw.trim();
-    if (!t) {
-      flush();
-      i++;
-      continue;
-    }
-    const h = headingOf(t);
-    if (h) {
-      heading(h[0], h[1]);
-      i++;
-      continue;
-    }
-    const bullet = BULLET.exec(t);
-    if (bullet) {
-      if (buffer.length) buffer[buffer.length - 1] += " • " + bullet[1];
-      else buffer.push("• " + bullet[1]);
-      i++;
-      continue;
-    }
-    if (!merge) {
-      flush();
-      buffer.push(t);
-      flush();
-      i++;
-      continue;
-    }
-    buffer.push(t);
-    let last = t;
-    i++;
-    while (i < lines.length && !SENTENCE_END.has(last[last.length - 1])) {
-      const nextRaw = lines[i];
-      const next = nextRaw.trim();
-      if (!next || headingOf(next) || BULLET.test(next) || nextRaw[0] === " " || nextRaw[0] === "\t") break;
-      buffer.push(next);
-      last = next;
-      i++;
-    }
-    flush();
-  }
-  flush();
-  return { blocks, toc };
+  const out: TxtContent = { blocks: [], toc: [] };
+  for (const _ of buildTxtSteps(text, options, out)) void _;
+  return out;
 }

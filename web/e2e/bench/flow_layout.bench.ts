@@ -29,7 +29,7 @@ function report(r: FlowBenchResult): string {
   return [
     `flow layout, ${r.chars.toLocaleString("en")}-character novel (${CHAPTERS} chapters, ${(r.bytes / 1048576).toFixed(1)} MiB UTF-8, ${r.blocks} blocks), ${r.path} slices:`,
     `  decode (sniff + UTF-8)              ${ms(r.decodeMs)}`,
-    `  build blocks (normalise, chapters)  ${ms(r.buildMs)}`,
+    `  normalise + first blocks            ${ms(r.buildMs)}`,
     `  first page (layout ${r.firstPages} pages + paint) ${ms(r.firstPageMs)}`,
     `  bytes -> first page painted         ${ms(r.decodeMs + r.buildMs + r.firstPageMs)}   (after decoding: ${ms(r.buildMs + r.firstPageMs)}; target 150 ms)`,
     `  full layout in background           ${ms(r.fullLayoutMs)} after the first page, ${r.pages} pages   (target 4000 ms)`,

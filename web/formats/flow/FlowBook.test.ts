@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describeDocumentContract } from "../testkit/contract";
 import { installFakePlatform, sampleBlocks, type FakePlatform, type RecordingCanvas } from "../testkit/fakes";
 import type { BookBlock, TocNode } from "../types";
 import { FlowBook, pagePadding } from "./FlowBook";
@@ -242,5 +243,24 @@ describe("text, search and full text", () => {
     await b.render(0, W, H, 1);
     b.destroy();
     expect([b.pageCount, b.getBlocks().length, b.partial, b.bgJob]).toEqual([0, 0, false, null]);
+  });
+});
+
+describe("flow documents", () => {
+  beforeEach(() => (fake = installFakePlatform()));
+  describeDocumentContract("flow book with an image", {
+    open: async () =>
+      book(
+        [
+          { type: "h1", text: "第一章" },
+          { type: "p", text: "ab".repeat(400) },
+          { type: "img", image: null, ratio: 0.5, alt: "图" },
+          { type: "p", text: "ab".repeat(200) },
+        ],
+        [{ title: "第一章", blockIndex: 0, children: [] }],
+      ),
+    textBlock: 1,
+    imageBlock: 2,
+    textOfTextBlock: "ab".repeat(400),
   });
 });

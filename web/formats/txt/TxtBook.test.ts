@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describeDocumentContract } from "../testkit/contract";
 import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
 import { buildTxtSteps, type TxtContent } from "./paragraphs";
 import { buildTxtBook } from "./text";
@@ -60,4 +61,11 @@ describe("building a plain-text book in steps", () => {
     expect(other.partial).toBe(false);
     expect(other.toc).toHaveLength(60);
   });
+});
+
+describeDocumentContract("TXT", {
+  open: async () => TxtBook.load(new Blob(["第一章 开始\n\n" + "ab ".repeat(300) + "\n\n第二章 继续\n\n" + "AB，".repeat(300)])),
+  textBlock: 1,
+  imageBlock: -1,
+  textOfTextBlock: "ab ".repeat(300).trim(),
 });

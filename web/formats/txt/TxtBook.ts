@@ -23,13 +23,17 @@ export class TxtBook extends FlowBook {
 
   static fromBytes(bytes: Uint8Array, encoding: TextEncoding | string = "auto"): TxtBook {
     const resolved = (encoding === "auto" ? sniffEncoding(bytes) : encoding) as Exclude<TextEncoding, "auto">;
-    // The first stretch of the text is built now; the rest while the first pages are read.
+    return TxtBook.fromText(decodeText(bytes, resolved), resolved);
+  }
+
+  /** A book of decoded text: the first stretch is built now, the rest while the first pages are read. */
+  static fromText(text: string, encoding: Exclude<TextEncoding, "auto">): TxtBook {
     const content: TxtContent = { blocks: [], toc: [] };
-    const steps = buildTxtSteps(decodeText(bytes, resolved), { punctuation: "novel" }, content);
+    const steps = buildTxtSteps(text, { punctuation: "novel" }, content);
     const first = steps.next();
     const book = new TxtBook("paper");
     book.setContent(content.blocks, content.toc, first.done ? undefined : steps);
-    book.encoding = resolved;
+    book.encoding = encoding;
     return book;
   }
 }

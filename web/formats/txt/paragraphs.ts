@@ -23,7 +23,7 @@ export interface TxtContent {
  * Builds into `out`, yielding at a blank line once at least `stepLines` lines were taken since the last
  * yield; blocks and TOC nodes only ever get appended.
  */
-export function* buildTxtSteps(text: string, options: TxtBuildOptions, out: TxtContent, stepLines = 1000): Generator<void, void> {
+export function* buildTxtSteps(text: string, options: TxtBuildOptions, out: TxtContent, stepLines = 400): Generator<void, void> {
   const novel = (options.punctuation ?? "novel") === "novel";
   const merge = options.mergeSoftReturns ?? true;
   const lines = normalizeTxt(text).split("\n");

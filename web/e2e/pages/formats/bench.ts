@@ -8,6 +8,7 @@ export interface FlowBenchResult {
   bytes: number;
   blocks: number;
   decodeMs: number;
+  /** Normalising the text and building the first stretch of blocks (the rest is built in the background). */
   buildMs: number;
   firstPageMs: number;
   firstPages: number;
@@ -52,9 +53,7 @@ export async function benchFlowLayout(qm: FormatsApi, opts: { idle: boolean; cha
     const encoding = qm.sniffEncoding(bytes);
     const decoded = qm.decodeText(bytes, encoding);
     const t1 = now();
-    const { blocks, toc } = qm.buildTxtBook(decoded);
-    const book = new qm.FlowBook("paper");
-    book.setContent(blocks, toc);
+    const book = qm.TxtBook.fromText(decoded, encoding);
     const t2 = now();
     let complete!: () => void;
     const done = new Promise<void>((ok) => (complete = ok));
@@ -64,6 +63,9 @@ export async function benchFlowLayout(qm: FormatsApi, opts: { idle: boolean; cha
     const longBefore = longTasks.length;
     await done;
     const t4 = now();
+    // Let the task that finished the layout end (and its long-task entry arrive) before painting.
+    await new Promise((ok) => setTimeout(ok, 100));
+    const during = longTasks.slice(longBefore);
     const paints: number[] = [];
     for (let k = 0; k < 21; k++) {
       const page = Math.floor((k * (book.pageCount - 1)) / 20);
@@ -72,13 +74,11 @@ export async function benchFlowLayout(qm: FormatsApi, opts: { idle: boolean; cha
       paints.push(now() - s);
     }
     paints.sort((a, b) => a - b);
-    await new Promise((ok) => setTimeout(ok, 50));
-    const during = longTasks.slice(longBefore);
     return {
       path: opts.idle && base.requestIdle ? "idle" : "timer",
       chars: text.length,
       bytes: bytes.length,
-      blocks: blocks.length,
+      blocks: book.blocks.length,
       decodeMs: t1 - t0,
       buildMs: t2 - t1,
       firstPageMs: t3 - t2,

@@ -30,7 +30,7 @@ function report(r: FlowBenchResult): string {
     `flow layout, ${r.chars.toLocaleString("en")}-character novel (${CHAPTERS} chapters, ${(r.bytes / 1048576).toFixed(1)} MiB UTF-8, ${r.blocks} blocks), ${r.path} slices:`,
     `  decode (sniff + UTF-8)              ${ms(r.decodeMs)}`,
     `  normalise + first blocks            ${ms(r.buildMs)}`,
-    `  first page (layout ${r.firstPages} pages + paint) ${ms(r.firstPageMs)}`,
+    `  first page (layout ${r.firstPages} pages + paint) ${ms(r.firstPageMs)}   (of which painting again takes ${ms(r.repaintMs)})`,
     `  bytes -> first page painted         ${ms(r.decodeMs + r.buildMs + r.firstPageMs)}   (after decoding: ${ms(r.buildMs + r.firstPageMs)}; target 150 ms)`,
     `  full layout in background           ${ms(r.fullLayoutMs)} after the first page, ${r.pages} pages   (target 4000 ms)`,
     `  longest layout slice                ${ms(r.longestSliceMs)} of ${r.slices} slices   (target: no task over 50 ms)`,

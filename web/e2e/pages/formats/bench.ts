@@ -12,6 +12,8 @@ export interface FlowBenchResult {
   buildMs: number;
   firstPageMs: number;
   firstPages: number;
+  /** Painting the first page again (the paint's share of `firstPageMs`). */
+  repaintMs: number;
   fullLayoutMs: number;
   pages: number;
   slices: number;
@@ -60,6 +62,8 @@ export async function benchFlowLayout(qm: FormatsApi, opts: { idle: boolean; cha
     await book.render(0, W, H, 1, layout, () => complete());
     const t3 = now();
     const firstPages = book.pageCount;
+    await book.render(0, W, H, 1, layout);
+    const repaintMs = now() - t3;
     const longBefore = longTasks.length;
     await done;
     const t4 = now();
@@ -83,6 +87,7 @@ export async function benchFlowLayout(qm: FormatsApi, opts: { idle: boolean; cha
       buildMs: t2 - t1,
       firstPageMs: t3 - t2,
       firstPages,
+      repaintMs,
       fullLayoutMs: t4 - t3,
       pages: book.pageCount,
       slices: slices.length,

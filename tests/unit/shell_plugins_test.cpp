@@ -171,3 +171,28 @@ TEST(ProcessControl, RelaunchCommandLineIsThisProgram) {
   EXPECT_TRUE(qm::shell::spawn_detached({"/bin/true"}).ok());
   EXPECT_FALSE(qm::shell::spawn_detached({"/nonexistent/program"}).ok());
 }
+
+#include "shell/downloads.h"
+#include "shell/plugins/opener_plugin.h"
+
+TEST(OpenerPlugin, RefusesEveryAddressAndPath) {
+  auto t = qm::shell::opener_plugin();
+  EXPECT_EQ(error_of(call(t, "plugin:shell|open", {{"path", "https://example.org/"}})), "not allowed to open https://example.org/");
+  EXPECT_EQ(error_of(call(t, "plugin:opener|open_url", {{"url", "mailto:a@b.c"}})), "not allowed to open mailto:a@b.c");
+  EXPECT_EQ(error_of(call(t, "plugin:opener|open_path", {{"path", "/etc"}})), "not allowed to open /etc");
+}
+
+TEST(Downloads, FreeNamesInTheDownloadsFolder) {
+  TempDir tmp;
+  ScopedEnv home("HOME", tmp / "h");
+  ScopedEnv config("XDG_CONFIG_HOME", tmp / "cfg");
+  const fs::path dir = qm::shell::download_folder();
+  EXPECT_EQ(dir, fs::path(tmp / "h") / "Downloads");
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_EQ(qm::shell::free_download_path(dir, "反馈.json"), dir / "反馈.json");
+  write_text(dir / "反馈.json", "x");
+  write_text(dir / "反馈 (2).json", "x");
+  EXPECT_EQ(qm::shell::free_download_path(dir, "反馈.json"), dir / "反馈 (3).json");
+  EXPECT_EQ(qm::shell::free_download_path(dir, "../../etc/passwd"), dir / "passwd");
+  EXPECT_EQ(qm::shell::free_download_path(dir, ""), dir / "quillmar-export");
+}

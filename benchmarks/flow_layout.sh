@@ -6,4 +6,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/../web"
 [[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error
-npx vitest run --config vitest.bench.config.ts --reporter=dot 2>&1 | grep -vE '^\s*$|RUN|Test Files|Duration|Start at|^ *·'
+npx vitest run --config vitest.bench.config.ts --reporter=dot e2e/bench/flow_layout.bench.ts 2>&1 | grep -vE '^\s*$|RUN|Test Files|Duration|Start at|^ *·'

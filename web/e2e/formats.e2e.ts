@@ -12,8 +12,10 @@ describe("book formats in Chromium", () => {
   let server: StaticServer;
   let session: BrowserSession;
   let problems: string[];
+  let built: Awaited<ReturnType<typeof buildTestPage>>;
   beforeAll(async () => {
-    server = await serveDist({ root: await buildTestPage("formats") });
+    built = await buildTestPage("formats");
+    server = await serveDist({ root: built.dir });
     session = await launchBrowser();
     problems = watchProblems(session.page);
     await session.page.goto(server.url);
@@ -22,6 +24,7 @@ describe("book formats in Chromium", () => {
   afterAll(async () => {
     await session?.close();
     await server?.close();
+    built?.remove();
   });
 
   it("paints a non-blank page in every reader theme", async () => {

@@ -13,13 +13,16 @@ const CHAPTERS = 300;
 
 let server: StaticServer;
 let session: BrowserSession;
+let built: Awaited<ReturnType<typeof buildTestPage>>;
 beforeAll(async () => {
-  server = await serveDist({ root: await buildTestPage("formats") });
+  built = await buildTestPage("formats");
+  server = await serveDist({ root: built.dir });
   session = await launchBrowser();
 });
 afterAll(async () => {
   await session?.close();
   await server?.close();
+  built?.remove();
 });
 
 const ms = (n: number) => `${n.toFixed(1)} ms`;

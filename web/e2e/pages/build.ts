@@ -1,18 +1,19 @@
-// Builds the test-only pages under e2e/pages into a temporary folder (never into dist/).
-import { mkdtempSync } from "node:fs";
+// Builds a test-only page under e2e/pages/<name> with the app's Vite configuration into a temporary folder,
+// so the production output stays free of test entries.
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { build } from "vite";
 
-export async function buildTestPage(name: string): Promise<string> {
-  const root = resolve(import.meta.dirname, name);
-  const outDir = mkdtempSync(join(tmpdir(), `qm-${name}-`));
+const WEB_DIR = resolve(import.meta.dirname, "..", "..");
+
+export async function buildTestPage(name: string): Promise<{ dir: string; remove(): void }> {
+  const dir = mkdtempSync(join(tmpdir(), `qm-e2e-${name}-`));
   await build({
-    root,
-    base: "./",
-    configFile: false,
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true, target: "es2022", minify: process.env.QM_PAGES_MINIFY !== "0" },
+    configFile: join(WEB_DIR, "vite.config.ts"),
+    root: join(WEB_DIR, "e2e", "pages", name),
+    logLevel: "warn",
+    build: { outDir: dir, emptyOutDir: true },
   });
-  return outDir;
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }

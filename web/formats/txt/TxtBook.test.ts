@@ -32,6 +32,17 @@ describe("building a plain-text book in steps", () => {
     }
   });
 
+  it("cleans a long text piece by piece with the same result, CR LF pairs never cut", () => {
+    const lf = novel(240) + "最后一行";
+    expect(lf.length).toBeGreaterThan(3 * 65_536);
+    const crlf = lf.replace(/\n/g, "\r\n");
+    const cr = lf.replace(/\n/g, "\r");
+    const expected = buildTxtBook(lf);
+    expect(buildTxtBook(crlf)).toEqual(expected);
+    expect(buildTxtBook(cr)).toEqual(expected);
+    expect(expected.blocks.at(-1)).toEqual({ type: "p", text: "最后一行" });
+  });
+
   it("shows the first pages of a large book before the rest is built, then completes it", async () => {
     const text = novel(60);
     const full = buildTxtBook(text);

@@ -14,6 +14,43 @@ const BULLET = /^[-*]\s+(\S.*)$/;
 const SENTENCE_END = new Set(["。", "！", "？", "!", "?", ".", "…", "）", "】", "」", "』", '"', "'"]);
 const WS_RUN = /\s+/g;
 
+const PIECE = 65_536;
+
+/**
+ * The normalised lines of a text, cleaned a piece at a time as they are reached. Pieces end just after a
+ * line feed, so a CR LF pair is never cut and every rule of the cleaning stays within a line.
+ */
+class LazyLines {
+  private lines: string[] = [];
+  private pos = 0;
+  constructor(private readonly text: string) {}
+
+  has(i: number): boolean {
+    while (i >= this.lines.length && this.pos < this.text.length) this.more();
+    if (i < this.lines.length) return true;
+    // The text's last line (possibly empty) exists once the whole text is read.
+    return i === this.lines.length && this.tail;
+  }
+
+  at(i: number): string {
+    return this.has(i) ? (this.lines[i] ?? "") : "";
+  }
+
+  /** True when the text ended with a line feed: split() gives one more, empty, line. */
+  private tail = false;
+
+  private more(): void {
+    let end = this.text.indexOf("\n", Math.min(this.text.length, this.pos + PIECE));
+    end = end < 0 ? this.text.length : end + 1;
+    const piece = normalizeTxt(this.text.slice(this.pos, end));
+    this.pos = end;
+    const parts = piece.split("\n");
+    if (piece.endsWith("\n")) parts.pop();
+    for (const p of parts) this.lines.push(p);
+    this.tail = this.pos >= this.text.length && piece.endsWith("\n");
+  }
+}
+
 export interface TxtContent {
   blocks: BookBlock[];
   toc: TocNode[];
@@ -26,7 +63,7 @@ export interface TxtContent {
 export function* buildTxtSteps(text: string, options: TxtBuildOptions, out: TxtContent, stepLines = 400): Generator<void, void> {
   const novel = (options.punctuation ?? "novel") === "novel";
   const merge = options.mergeSoftReturns ?? true;
-  const lines = normalizeTxt(text).split("\n");
+  const lines = new LazyLines(text);
   const { blocks, toc } = out;
   let buffer: string[] = [];
   let mark = 0;
@@ -50,8 +87,8 @@ export function* buildTxtSteps(text: string, options: TxtBuildOptions, out: TxtC
     return c ? [c.level === 1 ? "h1" : "h2", c.title] : null;
   };
 
-  for (let i = 0; i < lines.length; ) {
-    const raw = lines[i];
+  for (let i = 0; lines.has(i); ) {
+    const raw = lines.at(i);
     const t = raw.trim();
     if (!t) {
       flush();
@@ -85,8 +122,8 @@ export function* buildTxtSteps(text: string, options: TxtBuildOptions, out: TxtC
     buffer.push(t);
     let last = t;
     i++;
-    while (i < lines.length && !SENTENCE_END.has(last[last.length - 1])) {
-      const nextRaw = lines[i];
+    while (lines.has(i) && !SENTENCE_END.has(last[last.length - 1])) {
+      const nextRaw = lines.at(i);
       const next = nextRaw.trim();
       if (!next || headingOf(next) || BULLET.test(next) || nextRaw[0] === " " || nextRaw[0] === "\t") break;
       buffer.push(next);

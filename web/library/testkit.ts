@@ -50,7 +50,7 @@ export function fakeMakeBookId(name: string, size: number, salt: number | string
 
 /** A Blob-like file whose `size` is whatever the test says, backed by a few real bytes. */
 export function sizedBlob(bytes: Uint8Array | string, size: number): Blob {
-  const real = new Blob([typeof bytes === "string" ? new TextEncoder().encode(bytes) : bytes]);
+  const real = new Blob([typeof bytes === "string" ? new TextEncoder().encode(bytes) : (bytes as Uint8Array<ArrayBuffer>)]);
   return {
     size,
     type: "",
@@ -62,7 +62,7 @@ export function sizedBlob(bytes: Uint8Array | string, size: number): Blob {
 }
 
 export function namedFile(name: string, bytes: Uint8Array | string, size?: number): Blob & { name: string } {
-  const blob = size === undefined ? new Blob([typeof bytes === "string" ? new TextEncoder().encode(bytes) : bytes]) : sizedBlob(bytes, size);
+  const blob = size === undefined ? new Blob([typeof bytes === "string" ? new TextEncoder().encode(bytes) : (bytes as Uint8Array<ArrayBuffer>)]) : sizedBlob(bytes, size);
   return Object.assign(blob, { name });
 }
 

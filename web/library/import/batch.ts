@@ -11,11 +11,11 @@ import {
   MSG_PACKAGE_IMPORT_UNAVAILABLE,
   importErrorMessage,
 } from "./messages";
-import type { BookBlob, ImportPipeline } from "./pipeline";
+import type { ImportPipeline } from "./pipeline";
 import { batchProgress, stepProgress, type ImportProgress, type ProgressBus } from "./progress";
 
 /** A dropped or picked file: a Blob with a name. */
-export type ImportFile = BookBlob & { name: string };
+export type ImportFile = Blob & { name: string };
 
 /** Single-book package import, present once packages can be read. */
 export interface PackageImport {
@@ -92,7 +92,7 @@ export function createBatchImport(deps: BatchDeps) {
       try {
         const book = await deps.pipeline.importBookFile(file.name, file, undefined, onProgress);
         count++;
-        startOcrCheck(book, async () => file as Blob);
+        startOcrCheck(book, async () => file);
       } catch (err) {
         const id = bookIdOf(err);
         if (id) {

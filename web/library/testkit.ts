@@ -66,7 +66,7 @@ export function namedFile(name: string, bytes: Uint8Array | string, size?: numbe
   return Object.assign(blob, { name });
 }
 
-export function pdfBytes(offset = 0): Uint8Array {
+export function pdfBytes(offset = 0): Uint8Array<ArrayBuffer> {
   const b = new Uint8Array(Math.max(offset + 16, 64)).fill(0x20);
   b.set(new TextEncoder().encode("%PDF-1.7"), offset);
   return b;

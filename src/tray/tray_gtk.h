@@ -1,0 +1,20 @@
+// The tray icon on the desktop: a StatusNotifier item (libayatana-appindicator3) where a
+// StatusNotifier host runs, else a GtkStatusIcon in an XEmbed tray. The decisions are in
+// tray_controller.h; this layer only turns platform events into them.
+//
+// With AppIndicator the desktop shows the menu on every click and reports no left click, so the
+// menu's "显示主窗口" is the way back to the window there.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "tray/tray_controller.h"
+
+namespace qm::tray {
+
+// Builds the icon (image: a copy of the default window icon; tooltip "Quillmar") and its two-item
+// menu. Returns the failure text when no tray could be made. `app` must live as long as the
+// process; the icon does.
+std::optional<std::string> build_tray(AppControl& app);
+
+}  // namespace qm::tray

@@ -1,0 +1,142 @@
+// Writing the cache back: dirty tables are rewritten in SQL on a short timer and the image is saved;
+// in local-storage mode the tables go to their `qm.` keys. Saves are debounced, or done at once when the
+// page is hidden or about to exit.
+import { RECORD_KEYS, writeJson } from "./localKeys";
+import { insertSql, LIST_CODECS, settingsCodec } from "./rows";
+import { FLUSH_DELAY_MS, PERSIST_DEBOUNCE_MS, type DirtyTable, type StoreState } from "./state";
+
+/** Rewrites one table from the cache inside a transaction (all rows or, on an error, none changed). */
+export function rewriteTable(s: StoreState, table: DirtyTable): void {
+  const db = s.db!;
+  if (table === "settings") {
+    db.transaction(() => {
+      db.exec("DELETE FROM settings");
+      db.exec(insertSql(settingsCodec), settingsCodec.write(s.cache.settings));
+    });
+    return;
+  }
+  const codec = LIST_CODECS[table];
+  const records = s.cache[table] as never[];
+  db.transaction(() => {
+    db.exec(`DELETE FROM ${codec.table}`);
+    db.execMany(insertSql(codec), records.map((r) => codec.write(r)));
+  });
+}
+
+/**
+ * Rewrites the dirty tables (taken out of the dirty set). A table whose rewrite fails is rolled back and
+ * stays dirty, so a later save never holds it half-written and the next flush tries it again.
+ */
+export function rewriteDirtyTables(s: StoreState): void {
+  const tables = [...s.dirty];
+  s.dirty.clear();
+  if (!s.db) {
+    for (const t of tables) writeJson(s.deps.storage, RECORD_KEYS[t], s.cache[t]);
+    return;
+  }
+  for (const t of tables) {
+    try {
+      rewriteTable(s, t);
+    } catch (e) {
+      s.dirty.add(t);
+      s.deps.log.error(`[repo] flush of ${t} failed`, e);
+    }
+  }
+}
+
+/** One flush pass under the lock: rewrite what is dirty, then save the image. */
+async function flushPass(s: StoreState): Promise<void> {
+  if (s.dirty.size === 0) return;
+  rewriteDirtyTables(s);
+  if (!s.db) return;
+  try {
+    await s.db.persist();
+  } catch (e) {
+    s.deps.log.error("[repo] persist to IndexedDB failed", e);
+  }
+}
+
+/** Runs the flush now; a flush requested while one runs makes it run once more right after. */
+export function flush(s: StoreState): Promise<void> {
+  if (s.flushTimer !== null) {
+    clearTimeout(s.flushTimer);
+    s.flushTimer = null;
+  }
+  if (s.flushing) {
+    s.flushAgain = true;
+    return s.flushing;
+  }
+  const run = (async () => {
+    try {
+      do {
+        s.flushAgain = false;
+        await s.lock.run(() => flushPass(s));
+      } while (s.flushAgain);
+    } finally {
+      s.flushing = null;
+    }
+  })();
+  s.flushing = run;
+  return run;
+}
+
+export function markDirty(s: StoreState, table: DirtyTable): void {
+  s.dirty.add(table);
+  if (s.flushing) {
+    s.flushAgain = true;
+    return;
+  }
+  if (s.flushTimer === null) {
+    s.flushTimer = setTimeout(() => {
+      s.flushTimer = null;
+      void flush(s);
+    }, FLUSH_DELAY_MS);
+  }
+}
+
+/** Saves the current image, under the lock; does nothing in local-storage mode. */
+function persist(s: StoreState): Promise<void> {
+  return s.lock.run(async () => {
+    if (s.db) await s.db.persist();
+  });
+}
+
+export function schedulePersist(s: StoreState): void {
+  if (s.persistTimer !== null) clearTimeout(s.persistTimer);
+  s.persistTimer = setTimeout(() => {
+    s.persistTimer = null;
+    persist(s).catch((e) => s.deps.log.error("[db] 防抖落盘失败：", e));
+  }, PERSIST_DEBOUNCE_MS);
+}
+
+export function persistNow(s: StoreState): Promise<void> {
+  if (s.persistTimer !== null) {
+    clearTimeout(s.persistTimer);
+    s.persistTimer = null;
+  }
+  return persist(s);
+}
+
+/**
+ * Writes everything now: waits for a running flush, flushes what is dirty, then saves the image.
+ * The desktop host calls it before quitting; the page runs it when it is hidden.
+ */
+export async function saveEverythingNow(s: StoreState): Promise<void> {
+  if (s.flushing) await s.flushing;
+  if (s.dirty.size > 0 || s.flushTimer !== null) await flush(s);
+  await persistNow(s);
+}
+
+export function installHideHandlers(s: StoreState): void {
+  const page = s.deps.page;
+  if (!page || s.hideHandlersInstalled) return;
+  s.hideHandlersInstalled = true;
+  const ignore = () => undefined;
+  page.document.addEventListener("visibilitychange", () => {
+    if (page.document.visibilityState === "hidden") persistNow(s).catch(ignore);
+  });
+  page.window.addEventListener("pagehide", () => {
+    persistNow(s).catch(ignore);
+    if (s.dirty.size > 0) void flush(s).then(() => persistNow(s)).catch(ignore);
+  });
+}

@@ -1,0 +1,9 @@
+export type { BookFormat, BookMeta } from "./book";
+export type { ProgressRecord } from "./progress";
+export type { Bookmark } from "./bookmark";
+export type { Mark, MarkColor } from "./mark";
+export type { ReadingSession } from "./readingSession";
+export type { ReviewCard, ReviewCardKind, ReviewCardOrigin } from "./reviewCard";
+export type { PlazaShare, PlazaShareKind, PlazaComment } from "./plazaShare";
+export type { ReaderSettings, FlipMode, FitMode } from "./readerSettings";
+export { READER_SETTINGS_DEFAULTS, DEFAULT_FONT_FAMILY, FORMER_DEFAULT_FONT_FAMILY } from "./readerSettings";

@@ -1,0 +1,258 @@
+// The repository: synchronous reads from the cache; writes change the cache, mark the table dirty (the
+// flush writes it out shortly after) and tell the change hook where the table below says so.
+import { DEFAULT_FONT_FAMILY, FORMER_DEFAULT_FONT_FAMILY, READER_SETTINGS_DEFAULTS } from "./records";
+import type { BookMeta, Bookmark, Mark, PlazaShare, ProgressRecord, ReaderSettings, ReadingSession, ReviewCard } from "./records";
+import { RECORD_KEYS, writeJson } from "./localKeys";
+import { insertSql, sessionsCodec } from "./rows";
+import { markDirty, schedulePersist, rewriteTable } from "./flush";
+import { notifyDataChanged, type ChangeKind, type DirtyTable, type RepoChangeHook, type StoreState } from "./state";
+
+interface Stamped {
+  updatedAt?: number;
+  syncVersion?: number;
+}
+
+const byCreatedAt = (a: { createdAt: number }, b: { createdAt: number }) => a.createdAt - b.createdAt;
+
+export function createRepo(s: StoreState) {
+  const now = () => s.deps.now();
+  const stamp = <T extends Stamped>(record: T, at?: number): T => ({
+    ...record,
+    updatedAt: at ?? now(),
+    syncVersion: (record.syncVersion ?? 0) + 1,
+  });
+  const dirty = (table: DirtyTable) => markDirty(s, table);
+  const hook = (kind: ChangeKind, id: string, record: unknown) => {
+    try {
+      s.changeHook?.(kind, id, record);
+    } catch {
+      // the write has already taken effect
+    }
+  };
+  /** Replaces the record with the same id in place, or adds it (first or last). */
+  const upsertById = <T extends { id: string }>(list: T[], record: T, where: "first" | "last"): T[] => {
+    const i = list.findIndex((r) => r.id === record.id);
+    if (i >= 0) return list.map((r, j) => (j === i ? record : r));
+    return where === "first" ? [record, ...list] : [...list, record];
+  };
+  const withoutId = <T extends { id: string }>(list: T[], id: string) => list.filter((r) => r.id !== id);
+
+  return {
+    // ---- books
+    listBooks(): BookMeta[] {
+      return [...s.cache.books].sort(
+        (a, b) => (b.lastReadAt ?? 0) - (a.lastReadAt ?? 0) || (b.addedAt ?? 0) - (a.addedAt ?? 0),
+      );
+    },
+    saveBooks(list: BookMeta[]): void {
+      s.cache.books = [...list];
+      dirty("books");
+    },
+    upsertBook(book: BookMeta): BookMeta[] {
+      s.cache.books = upsertById(s.cache.books, stamp(book), "first");
+      dirty("books");
+      return this.listBooks();
+    },
+    removeBook(id: string): void {
+      s.cache.books = withoutId(s.cache.books, id);
+      dirty("books");
+    },
+
+    // ---- progress
+    /** The cache's own list: callers must not change it. */
+    listProgress(): readonly ProgressRecord[] {
+      return s.cache.progress;
+    },
+    getProgress(bookId: string): ProgressRecord | undefined {
+      return s.cache.progress.find((p) => p.bookId === bookId);
+    },
+    setProgress(record: ProgressRecord, at?: number): void {
+      const t = now();
+      const stored: ProgressRecord = {
+        ...record,
+        updatedAt: at ?? t,
+        createdAt: record.createdAt ?? record.updatedAt ?? t,
+        syncVersion: (record.syncVersion ?? 0) + 1,
+      };
+      s.cache.progress = [...s.cache.progress.filter((p) => p.bookId !== record.bookId), stored];
+      dirty("progress");
+      hook("progress", record.bookId, stored);
+    },
+    /** Writes progress at once (the reader calls it when a book closes or the page hides). */
+    async flushProgressNow(): Promise<void> {
+      if (!s.db) {
+        writeJson(s.deps.storage, RECORD_KEYS.progress, s.cache.progress);
+        return;
+      }
+      await s.lock.run(() => {
+        if (!s.db) return;
+        s.dirty.delete("progress");
+        try {
+          rewriteTable(s, "progress");
+        } catch (e) {
+          s.dirty.add("progress");
+          s.deps.log.error("[repo] flush of progress failed", e);
+        }
+      });
+      schedulePersist(s);
+    },
+
+    // ---- bookmarks
+    listBookmarks(bookId: string): Bookmark[] {
+      return s.cache.bookmarks.filter((b) => b.bookId === bookId);
+    },
+    countBookmarks(): number {
+      return s.cache.bookmarks.length;
+    },
+    /** Replaces the whole bookmark table (every book's bookmarks). */
+    setBookmarks(list: Bookmark[]): void {
+      s.cache.bookmarks = [...list];
+      dirty("bookmarks");
+      for (const b of list) hook("bookmark", b.id, b);
+    },
+
+    // ---- marks
+    listMarks(bookId: string): Mark[] {
+      return s.cache.marks.filter((m) => m.bookId === bookId).sort(byCreatedAt);
+    },
+    countMarks(): number {
+      return s.cache.marks.length;
+    },
+    listMarksAll(): Mark[] {
+      return [...s.cache.marks].sort(byCreatedAt);
+    },
+    /** Replaces the whole mark table (every book's marks). */
+    saveMarks(list: Mark[]): void {
+      s.cache.marks = [...list];
+      dirty("marks");
+    },
+    addMark(mark: Mark): void {
+      const stored: Mark = { ...mark, updatedAt: mark.updatedAt ?? mark.createdAt, syncVersion: mark.syncVersion ?? 1 };
+      s.cache.marks = [...withoutId(s.cache.marks, mark.id), stored];
+      dirty("marks");
+      hook("highlight", stored.id, stored);
+    },
+    updateMark(id: string, patch: Partial<Mark>, at?: number): void {
+      let updated: Mark | undefined;
+      s.cache.marks = s.cache.marks.map((m) => (m.id === id ? (updated = stamp({ ...m, ...patch, id }, at)) : m));
+      dirty("marks");
+      if (updated) hook("highlight", id, updated);
+    },
+    removeMark(id: string): void {
+      s.cache.marks = withoutId(s.cache.marks, id);
+      dirty("marks");
+    },
+
+    // ---- settings
+    getSettings(): ReaderSettings {
+      const out: ReaderSettings = { ...READER_SETTINGS_DEFAULTS, ...s.cache.settings };
+      if (out.fontFamily === FORMER_DEFAULT_FONT_FAMILY) out.fontFamily = DEFAULT_FONT_FAMILY;
+      return out;
+    },
+    /** Stores a complete settings record. */
+    setSettings(settings: ReaderSettings, at?: number): void {
+      s.cache.settings = stamp(settings, at);
+      dirty("settings");
+      hook("setting", "global", s.cache.settings);
+    },
+
+    // ---- share-plaza cards
+    listShares(): PlazaShare[] {
+      return [...s.cache.shares].sort((a, b) => b.createdAt - a.createdAt);
+    },
+    saveShares(list: PlazaShare[]): void {
+      s.cache.shares = [...list];
+      dirty("shares");
+    },
+    addShare(share: PlazaShare): void {
+      s.cache.shares = [stamp(share), ...withoutId(s.cache.shares, share.id)];
+      dirty("shares");
+    },
+    updateShare(share: PlazaShare): void {
+      const stored = stamp(share);
+      s.cache.shares = s.cache.shares.map((x) => (x.id === share.id ? stored : x));
+      dirty("shares");
+    },
+    removeShare(id: string): void {
+      s.cache.shares = withoutId(s.cache.shares, id);
+      dirty("shares");
+    },
+
+    // ---- reading sessions
+    /** The cache's own list: callers must not change it. */
+    listReadingSessions(): readonly ReadingSession[] {
+      return s.cache.readingSessions;
+    },
+    addReadingSession(session: ReadingSession): void {
+      s.cache.readingSessions = [...s.cache.readingSessions, session];
+      if (!s.db) {
+        writeJson(s.deps.storage, RECORD_KEYS.sessions, s.cache.readingSessions);
+        return;
+      }
+      try {
+        s.db.exec(insertSql(sessionsCodec), sessionsCodec.write(session));
+        schedulePersist(s);
+      } catch (e) {
+        s.deps.log.error("[repo] persist reading session failed", e);
+      }
+    },
+
+    // ---- review cards
+    listCards(bookId?: string): ReviewCard[] {
+      return bookId === undefined ? [...s.cache.cards] : s.cache.cards.filter((c) => c.bookId === bookId);
+    },
+    listCardsSorted(): ReviewCard[] {
+      return [...s.cache.cards].sort((a, b) => a.dueAt - b.dueAt);
+    },
+    upsertCard(card: ReviewCard): ReviewCard {
+      const stored = stamp(card);
+      s.cache.cards = upsertById(s.cache.cards, stored, "last");
+      dirty("cards");
+      return stored;
+    },
+    /** Merges by id without stamping: known ids are replaced in place, the others appended in order. */
+    upsertCards(list: ReviewCard[]): void {
+      const cards = [...s.cache.cards];
+      const index = new Map(cards.map((c, i) => [c.id, i]));
+      for (const c of list) {
+        const i = index.get(c.id);
+        if (i !== undefined) cards[i] = c;
+        else index.set(c.id, cards.push(c) - 1);
+      }
+      s.cache.cards = cards;
+      dirty("cards");
+    },
+    removeCard(id: string): void {
+      s.cache.cards = withoutId(s.cache.cards, id);
+      dirty("cards");
+    },
+    pruneCards(bookId: string, keepIds: Iterable<string>): number {
+      const keep = new Set(keepIds);
+      const before = s.cache.cards.length;
+      const kept = s.cache.cards.filter((c) => c.bookId !== bookId || keep.has(c.id));
+      const removed = before - kept.length;
+      if (removed > 0) {
+        s.cache.cards = kept;
+        dirty("cards");
+      }
+      return removed;
+    },
+    removeCardsByBook(bookId: string): void {
+      s.cache.cards = s.cache.cards.filter((c) => c.bookId !== bookId);
+      dirty("cards");
+    },
+
+    // ---- notification
+    notifyDataChanged(): void {
+      notifyDataChanged(s);
+    },
+    setRepoChangeHook(fn: RepoChangeHook | null): void {
+      s.changeHook = fn;
+    },
+    setDataChangedListener(fn: (() => void) | null): void {
+      s.dataListener = fn;
+    },
+  };
+}
+
+export type Repo = ReturnType<typeof createRepo>;

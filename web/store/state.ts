@@ -1,0 +1,109 @@
+// The store's state: the open database (or none: local-storage mode), the account space, the record cache,
+// dirty tables and timers. One instance serves the page; tests make their own.
+import { AsyncLock } from "./asyncLock";
+import { DbImageStore } from "./imageStore";
+import { defaultStorage, type StorageLike } from "./localKeys";
+import type { EngineLoader, MainSqlite } from "./mainSqlite";
+import type { BookMeta, Bookmark, Mark, PlazaShare, ProgressRecord, ReaderSettings, ReadingSession, ReviewCard } from "./records";
+import { READER_SETTINGS_DEFAULTS } from "./records";
+
+export type DirtyTable = "books" | "progress" | "bookmarks" | "marks" | "settings" | "shares" | "cards";
+
+export interface RepoCache {
+  books: BookMeta[];
+  progress: ProgressRecord[];
+  bookmarks: Bookmark[];
+  marks: Mark[];
+  settings: ReaderSettings;
+  shares: PlazaShare[];
+  readingSessions: ReadingSession[];
+  cards: ReviewCard[];
+}
+
+export type ChangeKind = "progress" | "bookmark" | "highlight" | "setting";
+export type RepoChangeHook = (kind: ChangeKind, id: string, record: unknown) => void;
+
+export interface StoreDeps {
+  loadEngine: EngineLoader;
+  images: DbImageStore;
+  storage: StorageLike | null;
+  now: () => number;
+  log: Pick<Console, "log" | "warn" | "error">;
+  /** Where the hide handlers listen; absent outside a page. */
+  page?: { window: EventTarget; document: EventTarget & { visibilityState: string } };
+}
+
+export const FLUSH_DELAY_MS = 150;
+export const PERSIST_DEBOUNCE_MS = 500;
+
+export interface StoreState {
+  deps: StoreDeps;
+  db: MainSqlite | null;
+  /** Current account space; null is the local space. */
+  space: string | null;
+  cache: RepoCache;
+  dirty: Set<DirtyTable>;
+  flushTimer: ReturnType<typeof setTimeout> | null;
+  flushing: Promise<void> | null;
+  flushAgain: boolean;
+  persistTimer: ReturnType<typeof setTimeout> | null;
+  /** Every operation on the database handle runs through this lock. */
+  lock: AsyncLock;
+  changeHook: RepoChangeHook | null;
+  dataListener: (() => void) | null;
+  initPromise: Promise<void> | null;
+  hideHandlersInstalled: boolean;
+}
+
+export function emptyCache(): RepoCache {
+  return {
+    books: [],
+    progress: [],
+    bookmarks: [],
+    marks: [],
+    settings: { ...READER_SETTINGS_DEFAULTS },
+    shares: [],
+    readingSessions: [],
+    cards: [],
+  };
+}
+
+export function browserDeps(loadEngine: EngineLoader): StoreDeps {
+  const hasPage = typeof window !== "undefined" && typeof document !== "undefined";
+  return {
+    loadEngine,
+    images: new DbImageStore(),
+    storage: defaultStorage(),
+    now: () => Date.now(),
+    log: console,
+    page: hasPage ? { window, document } : undefined,
+  };
+}
+
+export function createState(deps: StoreDeps): StoreState {
+  return {
+    deps,
+    db: null,
+    space: null,
+    cache: emptyCache(),
+    dirty: new Set(),
+    flushTimer: null,
+    flushing: null,
+    flushAgain: false,
+    persistTimer: null,
+    lock: new AsyncLock(),
+    changeHook: null,
+    dataListener: null,
+    initPromise: null,
+    hideHandlersInstalled: false,
+  };
+}
+
+/** Calls the data-changed listener; its exceptions are swallowed. */
+export function notifyDataChanged(s: StoreState): void {
+  try {
+    s.dataListener?.();
+  } catch {
+    // the change has already taken effect
+  }
+}

@@ -1,0 +1,90 @@
+// Test kit for the store: sql.js in Node, a fresh fake IndexedDB and local storage per test, and an image
+// store that counts its writes and can be held or made to fail.
+import { createRequire } from "node:module";
+import { dirname, join } from "node:path";
+import initSqlJs, { type SqlJsStatic } from "sql.js";
+import { IDBFactory } from "fake-indexeddb";
+import { DbImageStore } from "./imageStore";
+import type { StorageLike } from "./localKeys";
+import { MainSqlite, type EngineLoader } from "./mainSqlite";
+import { createStore } from "./store";
+import type { StoreDeps } from "./state";
+
+const require = createRequire(import.meta.url);
+const distDir = dirname(require.resolve("sql.js/dist/sql-wasm.wasm"));
+
+let engine: Promise<SqlJsStatic> | null = null;
+export const loadNodeEngine: EngineLoader = () =>
+  (engine ??= initSqlJs({ locateFile: (file: string) => join(distDir, file) }));
+
+export class MemoryStorage implements StorageLike {
+  readonly map = new Map<string, string>();
+  getItem(key: string) {
+    return this.map.get(key) ?? null;
+  }
+  setItem(key: string, value: string) {
+    this.map.set(key, String(value));
+  }
+  removeItem(key: string) {
+    this.map.delete(key);
+  }
+}
+
+/** An image store over a fake IndexedDB that counts writes; `hold()` delays writes until released. */
+export class TestImages extends DbImageStore {
+  writes: string[] = [];
+  failWrites = false;
+  private gate: Promise<void> | null = null;
+  private release: (() => void) | null = null;
+
+  constructor(readonly factory: IDBFactory = new IDBFactory()) {
+    super(() => factory);
+  }
+
+  hold(): () => void {
+    this.gate = new Promise((ok) => (this.release = ok));
+    return () => {
+      this.gate = null;
+      this.release?.();
+    };
+  }
+
+  override async write(key: string, bytes: Uint8Array): Promise<void> {
+    this.writes.push(key);
+    if (this.gate) await this.gate;
+    if (this.failWrites) throw new Error("quota exceeded");
+    return super.write(key, bytes);
+  }
+}
+
+export interface TestWorld {
+  images: TestImages;
+  storage: MemoryStorage;
+}
+
+export function newWorld(): TestWorld {
+  return { images: new TestImages(), storage: new MemoryStorage() };
+}
+
+export function testDeps(world: TestWorld, over: Partial<StoreDeps> = {}): StoreDeps {
+  return {
+    loadEngine: loadNodeEngine,
+    images: world.images,
+    storage: world.storage,
+    now: () => Date.now(),
+    log: { log: () => undefined, warn: () => undefined, error: () => undefined },
+    ...over,
+  };
+}
+
+/** A new store instance (a new page life) over the world's storage. */
+export function newStore(world: TestWorld, over: Partial<StoreDeps> = {}) {
+  return createStore(testDeps(world, over));
+}
+
+/** Opens a stored image for inspection. */
+export async function openImage(world: TestWorld, accountId: string | null): Promise<MainSqlite> {
+  const db = new MainSqlite(world.images, loadNodeEngine);
+  await db.init(accountId);
+  return db;
+}

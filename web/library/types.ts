@@ -1,24 +1,12 @@
 // The services the library needs from the store, the file stores, the host and the format probes.
 // They are passed in, so the import and the shelf run against fakes in tests; `services.ts` wires
 // the real modules.
-import type { BookFormat } from "./import/formats";
+import type { BookMeta } from "../store/records";
 
-/** The book record as the library reads and writes it. */
-export interface BookMeta {
-  id: string;
-  title: string;
-  author: string;
-  format: BookFormat | string;
-  size: number;
-  pageCount: number;
-  cover: string | null;
-  addedAt: number;
-  lastReadAt: number | null;
-  sourceRef: string;
-  encoding?: string;
-  updatedAt?: number;
-  syncVersion?: number;
-}
+export type { BookMeta };
+
+/** The record `ingestPath` builds; its format is the one the caller passed. */
+export type IngestedBook = Omit<BookMeta, "format"> & { format: string };
 
 export interface BookRepo {
   listBooks(): BookMeta[];
@@ -30,7 +18,8 @@ export interface BookRepo {
 export interface BookFileStore {
   read(ref: string): Promise<Blob>;
   remove(ref: string, bookId: string): Promise<unknown> | unknown;
-  ingestPath?(path: string, format: string): Promise<BookMeta>;
+  /** Desktop only: registers a file on disk with the host and builds its record (not yet stored). */
+  ingestPath?(path: string, format: string): Promise<IngestedBook>;
 }
 
 export interface Sniffing {

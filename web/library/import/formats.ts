@@ -1,6 +1,8 @@
 // Which book format a file name stands for, and which extensions the import dialog offers.
 
-export type BookFormat = "pdf" | "epub" | "txt" | "md" | "docx" | "html" | "comic" | "mobi";
+import type { BookFormat } from "../../store/records";
+
+export type { BookFormat };
 
 const FORMAT_BY_EXTENSION: Record<string, BookFormat> = {
   pdf: "pdf",

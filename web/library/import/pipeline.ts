@@ -148,7 +148,7 @@ export function createImportPipeline(deps: PipelineDeps) {
     if (!fmt) throw new Error(MSG_UNSUPPORTED_FORMAT(name));
     const store = deps.getFileStore();
     if (typeof store.ingestPath !== "function") throw new Error(MSG_PATH_IMPORT_DESKTOP_ONLY);
-    const fresh = await store.ingestPath(path, fmt);
+    const fresh: BookMeta = { ...(await store.ingestPath(path, fmt)), format: fmt };
     const book = keepUserChoices(fresh, deps.repo.listBooks().find((b) => b.id === fresh.id));
     deps.repo.upsertBook({ ...book });
 

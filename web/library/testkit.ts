@@ -2,6 +2,7 @@
 import type { BookFileStore, BookMeta, BookRepo, Probes, Sniffing } from "./types";
 import { NO_PROBES } from "./types";
 import type { PipelineDeps } from "./import/pipeline";
+import { setBookCover } from "./covers/setBookCover";
 
 export class FakeRepo implements BookRepo {
   books: BookMeta[] = [];
@@ -115,14 +116,7 @@ export function fakeLibrary(opts: { desktop?: boolean; probes?: Partial<Probes>;
     makeBookId: fakeMakeBookId,
     sniff: fakeSniff,
     probes,
-    setBookCover(id, cover) {
-      const list = repo.listBooks();
-      const b = list.find((x) => x.id === id);
-      if (!cover || !b || b.cover === cover) return false;
-      b.cover = cover;
-      repo.saveBooks(list);
-      return true;
-    },
+    setBookCover: (id, cover) => setBookCover(repo, id, cover),
     now: () => t++,
   };
   return { repo, files, store, probes, deps };

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeLibrary, namedFile, pdfBytes, sizedBlob } from "../testkit";
 import type { BookMeta } from "../types";
 import { bookIdOf, classifyImportError } from "./classify";
@@ -11,6 +11,11 @@ const MiB = 1024 * 1024;
 const DRM = "这个电子书带 DRM 保护（Kindle 商店购买的文件常有）。Quillmar 不解密受保护的文件，请改用无 DRM 的版本。";
 const COMPRESSION = "这个文件用了暂不支持的压缩方式（compression=3）。请用 Calibre 转一版再试。";
 const HUFF = "这个文件用了 HUFF/CDIC 压缩（常见于较大的旧书）。请用 Calibre 转一版 MOBI/AZW3 再导入。";
+
+beforeEach(() => {
+  vi.restoreAllMocks();
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+});
 
 async function failureOf(work: Promise<unknown>): Promise<unknown> {
   try {

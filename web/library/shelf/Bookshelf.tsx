@@ -1,7 +1,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { Icon } from "../../shell/Icon";
+import { usePhoneLayout } from "../../shell/nav/usePhoneLayout";
 import type { BookMeta } from "../types";
 import { ContextMenu, type MenuState } from "./ContextMenu";
-import { useBookHealth, useFileDrag, useImportProgress, usePhoneLayout, useStorageWarning } from "./hooks";
+import { useBookHealth, useFileDrag, useImportProgress, useStorageWarning } from "./hooks";
 import { OpenBookFly, type FlyRect } from "./OpenBookFly";
 import { RecentBooks } from "./RecentBooks";
 import { useShelfServices } from "./services";
@@ -88,7 +90,6 @@ export function Bookshelf(props: BookshelfProps) {
   const endFly = useCallback(() => setFly(null), []);
 
   const rootClass = ["library", dragging && "dragging", searchOpen && "searching"].filter(Boolean).join(" ");
-  const Icon = svc.Icon;
 
   return (
     <div className={rootClass} onClick={() => setMenu(null)}>
@@ -198,7 +199,7 @@ export function Bookshelf(props: BookshelfProps) {
       {dragging && (
         <div className="drop-overlay" onDrop={onDrop} onDragOver={(e) => e.preventDefault()}>
           <div className="drop-box">
-            {Icon ? <Icon name="inbox" size={26} /> : <InboxGlyph />}
+            <Icon name="inbox" size={26} />
             <span>松手即可导入</span>
           </div>
         </div>
@@ -282,14 +283,5 @@ function PhoneHead({ open, setOpen, onSearch, onImport, onBatchAnalyze, onOpenCr
         )}
       </div>
     </div>
-  );
-}
-
-function InboxGlyph() {
-  return (
-    <svg width="26" height="26" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="1.8" aria-hidden="true">
-      <path d="M3 13h5l1.5 3h5L16 13h5" />
-      <path d="M5.5 5h13L21 13v6H3v-6z" />
-    </svg>
   );
 }

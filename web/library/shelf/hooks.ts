@@ -1,38 +1,8 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { ImportProgress } from "../import/progress";
 import type { BookMeta } from "../types";
 import type { ShelfServices } from "./services";
 import { checkShelfHealth } from "./shelfLogic";
-
-export const PHONE_QUERY = "(max-width: 820px)";
-
-/** True while the phone layout applies; follows the media query's changes. */
-export function usePhoneLayout(): boolean {
-  const query = () => (typeof window !== "undefined" && typeof window.matchMedia === "function" ? window.matchMedia(PHONE_QUERY) : null);
-  const [phone, setPhone] = useState(() => query()?.matches ?? false);
-  useEffect(() => {
-    const mq = query();
-    if (!mq) return;
-    const onChange = () => setPhone(mq.matches);
-    onChange();
-    mq.addEventListener?.("change", onChange);
-    return () => mq.removeEventListener?.("change", onChange);
-  }, []);
-  return phone;
-}
-
-/** Reader settings held by the root: read once from the store, written back on every change. */
-export function useReaderSettings<S>(store: { getSettings(): S; setSettings(s: S): unknown }): { settings: S; update(s: S): void } {
-  const [settings, setSettings] = useState<S>(() => store.getSettings());
-  const update = useCallback(
-    (s: S) => {
-      store.setSettings(s);
-      setSettings(s);
-    },
-    [store],
-  );
-  return { settings, update };
-}
 
 /** Book id → problem text, re-checked whenever the list changes; stale runs are dropped. */
 export function useBookHealth(books: BookMeta[], svc: ShelfServices): Map<string, string> {

@@ -1,6 +1,6 @@
 // What the bookshelf reaches outside itself. The app wires the real store, file store, host and
 // import; tests hand in fakes through the same context.
-import { createContext, useContext, type ComponentType } from "react";
+import { createContext, useContext } from "react";
 import type { ImportFile } from "../import/batch";
 import type { ImportProgress } from "../import/progress";
 import type { BookMeta } from "../types";
@@ -26,7 +26,6 @@ export interface ShelfServices {
   importFiles(files: ImportFile[]): Promise<number>;
   onImportProgress(listener: (p: ImportProgress) => void): () => void;
   confirm(message: string): boolean;
-  Icon?: ComponentType<{ name: string; size?: number }>;
 }
 
 let defaults: (() => ShelfServices) | null = null;

@@ -13,6 +13,7 @@ import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
+import { Bookshelf, openImportDialog } from "../../library";
 import { repo, type ReaderSettings } from "../../store";
 
 type SettingsPage = "root" | "account";
@@ -44,7 +45,7 @@ export function App() {
   const [searchSeq, setSearchSeq] = useState(0);
   const [books, setBooks] = useState<BookMeta[]>(loadBooks);
   const [open, setOpen] = useState<OpenState | null>(null);
-  const [importing] = useState(false);
+  const [importing, setImporting] = useState(false);
   const [netCover, setNetCover] = useState(false);
   const [exportRequest, setExportRequest] = useState<ExportRequest | null>(null);
   const [creatorToolsOpen, setCreatorToolsOpen] = useState(false);
@@ -106,6 +107,19 @@ export function App() {
     [openBook],
   );
 
+  /** The top bar's import button: books that came in show on the shelf. */
+  const importFromDialog = useCallback(async () => {
+    setImporting(true);
+    try {
+      if ((await openImportDialog()) > 0) {
+        reload();
+        setView("shelf");
+      }
+    } finally {
+      setImporting(false);
+    }
+  }, [reload]);
+
   const changeView = useCallback((v: View) => setView(v), []);
   const setQ = useCallback((text: string) => setSearch((s) => ({ ...s, [view]: text })), [view]);
   const toggleNetCover = useCallback(() => setNetCover((on) => !on), []);
@@ -153,7 +167,7 @@ export function App() {
         onChange={changeView}
         q={search[view]}
         onQ={setQ}
-        onImport={() => undefined}
+        onImport={() => void importFromDialog()}
         onAccount={() => setAccountOpen(true)}
         onSettings={() => setSettingsOpen(true)}
         searchPlaceholder={SEARCH_PLACEHOLDERS[view]}
@@ -167,6 +181,19 @@ export function App() {
         actions={actions}
       />
       <div className="view-swap" key={view} data-search-seq={searchSeq}>
+        {view === "shelf" && (
+          <Bookshelf
+            books={books}
+            q={search.shelf}
+            onBooks={reload}
+            onOpen={(book) => void openBook(book)}
+            onExport={(bookId) => setExportRequest({ bookId })}
+            onBatchAnalyze={() => undefined}
+            onQ={(text) => setSearch((s) => ({ ...s, shelf: text }))}
+            onOpenSync={() => setAccountOpen(true)}
+            onOpenCreatorTools={() => setCreatorToolsOpen(true)}
+          />
+        )}
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
       <MobileTabBar

@@ -1,7 +1,7 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { checkStorageWarning, estimateStorage, formatBytes, formatSize, storageWarning } from "./storage";
 import { cleanupOrphans, countOrphans, orphanTotal } from "./orphans";
-import { newStore, newWorld } from "../../store/testkit";
+import { loadNodeEngine, newStore, newWorld } from "../../store/testkit";
 import type { BookMeta, Mark, ReviewCard } from "../../store";
 
 const MB = 1024 * 1024;
@@ -71,6 +71,9 @@ async function library() {
 }
 
 describe("orphan cleanup", () => {
+  // Compiling the SQLite engine is slow on a busy machine; do it once, outside the cases' time limit.
+  beforeAll(() => loadNodeEngine(), 60_000);
+
   it("counts, asks and removes only orphans; listed books' records stay as they were", async () => {
     const { repo, snapshot } = await library();
     const before = snapshot();

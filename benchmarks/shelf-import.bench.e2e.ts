@@ -27,24 +27,25 @@ it(`imports ${BOOKS} small books in one batch`, async () => {
       for (const e of list.getEntries()) w.__longTasks.push(e.duration);
     }).observe({ type: "longtask", buffered: false });
   });
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    dt.items.add(new File(["x"], "x.txt"));
+    document.body.dispatchEvent(new DragEvent("dragenter", { dataTransfer: dt, bubbles: true }));
+  });
+  await page.waitForSelector(".drop-overlay");
   const started = await page.evaluate((n) => {
     const dt = new DataTransfer();
     for (let i = 0; i < n; i++) {
       const body = `第${i + 1}本书\n\n` + "这是一段用于测试导入速度的正文。".repeat(120);
       dt.items.add(new File([body], `测试书籍 ${String(i + 1).padStart(3, "0")}.txt`, { type: "text/plain" }));
     }
-    document.body.dispatchEvent(new DragEvent("dragenter", { dataTransfer: dt, bubbles: true }));
-    return new Promise<number>((ok) =>
-      requestAnimationFrame(() => {
-        const t0 = performance.now();
-        document.querySelector(".drop-overlay")!.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
-        ok(t0);
-      }),
-    );
+    const t0 = performance.now();
+    document.querySelector(".drop-overlay")!.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+    return t0;
   }, BOOKS);
   await page.waitForFunction((n) => document.querySelector('[data-testid="shelf-count"]')?.textContent === `${n} 本`, BOOKS, {
     timeout: 120_000,
-    polling: "raf",
+    polling: 20,
   });
   const result = await page.evaluate((t0) => {
     const tasks = (window as unknown as { __longTasks: number[] }).__longTasks;

@@ -5,4 +5,4 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here/web"
 [ -d node_modules ] || npm ci
 npx vite build >/dev/null
-npx vitest run --config ../benchmarks/vitest.config.ts benchmarks/shelf-import 2>&1 | grep -E '\[bench\]|FAIL|Error' || true
+npx vitest run --config ../benchmarks/vitest.config.mjs benchmarks/shelf-import 2>&1 | grep -E '\[bench\]|FAIL|Error' || true

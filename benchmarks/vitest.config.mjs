@@ -1,8 +1,8 @@
-import { defineConfig } from "vitest/config";
 import { resolve } from "node:path";
 
 // Benchmarks drive the built page in Chromium like the end-to-end tests, one at a time.
-export default defineConfig({
+// (A plain object: this folder has no node_modules of its own; vitest runs from web/.)
+export default {
   root: resolve(import.meta.dirname, ".."),
   test: {
     include: ["benchmarks/**/*.bench.e2e.ts"],
@@ -11,4 +11,4 @@ export default defineConfig({
     hookTimeout: 60_000,
     fileParallelism: false,
   },
-});
+};

@@ -10,7 +10,7 @@ export default defineConfig({
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**", "e2e/**"],
     environment: "node",
-    // sql.js start-up and jsdom are slow on a loaded machine; a test that needs longer is stuck, not slow
-    testTimeout: 30_000,
+    // the first test of a file also compiles the SQL engine; a busy machine must not turn that into a failure
+    testTimeout: 20_000,
   },
 });

@@ -12,6 +12,7 @@ import {
   putBookFile,
 } from "../store/files";
 import { invoke } from "../shell/host/bridge";
+import { open as openNativeDialog } from "../shell/host/dialog";
 import { logImportFailure } from "../shell/errorlog";
 import { checkStorageWarning, formatSize } from "../shell/maintenance/storage";
 import { cleanupOrphans } from "../shell/maintenance/orphans";
@@ -56,6 +57,7 @@ const batch = createBatchImport({
 
 const dialog = createImportDialog({
   isDesktop: isDesktopRuntime,
+  openNative: (opts) => openNativeDialog({ ...opts, multiple: true }),
   importPaths: batch.importBookPaths,
   importFiles: batch.importFiles,
   // files chosen after the picker had settled still land on the shelf

@@ -5,6 +5,7 @@ import type { BookMeta } from "../types";
 import { ContextMenu, type MenuState } from "./ContextMenu";
 import { useBookHealth, useFileDrag, useImportProgress, useStorageWarning } from "./hooks";
 import { OpenBookFly, type FlyRect } from "./OpenBookFly";
+import { useProgressiveList } from "./progressive";
 import { RecentBooks } from "./RecentBooks";
 import { useShelfServices } from "./services";
 import { ShelfCard } from "./ShelfCard";
@@ -41,6 +42,7 @@ export function Bookshelf(props: BookshelfProps) {
   const [fly, setFly] = useState<{ rect: FlyRect; book: BookMeta } | null>(null);
 
   const shown = useMemo(() => filterBooks(books, q), [books, q]);
+  const rendered = useProgressiveList(shown);
   const progressById = useMemo(() => new Map(books.map((b) => [b.id, svc.getProgress(b.id) ?? undefined])), [books, svc]);
 
   const runImport = useCallback(
@@ -159,7 +161,7 @@ export function Bookshelf(props: BookshelfProps) {
       </div>
       {shown.length > 0 ? (
         <div className="shelf" data-testid="shelf-grid">
-          {shown.map((b) => (
+          {rendered.map((b) => (
             <ShelfCard
               key={b.id}
               book={b}

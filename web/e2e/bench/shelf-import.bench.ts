@@ -1,7 +1,7 @@
 // Import of 200 small books in one batch, dropped on the shelf: total time until the shelf lists them
 // all, and the longest main-thread task meanwhile. Target: under 10 s, no task over 100 ms.
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, serveDist, type BrowserSession, type StaticServer } from "../web/e2e/harness";
+import { launchBrowser, serveDist, type BrowserSession, type StaticServer } from "../harness";
 
 const BOOKS = Number(process.env.QM_BENCH_BOOKS ?? 200);
 
@@ -21,10 +21,10 @@ it(`imports ${BOOKS} small books in one batch`, async () => {
   await page.goto(server.url);
   await page.waitForSelector('[data-testid="shelf-empty"]');
   await page.evaluate(() => {
-    const w = window as unknown as { __longTasks: number[] };
+    const w = window as unknown as { __longTasks: [number, number][] };
     w.__longTasks = [];
     new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) w.__longTasks.push(e.duration);
+      for (const e of list.getEntries()) w.__longTasks.push([e.startTime, e.duration]);
     }).observe({ type: "longtask", buffered: false });
   });
   await page.evaluate(() => {
@@ -43,12 +43,13 @@ it(`imports ${BOOKS} small books in one batch`, async () => {
     document.querySelector(".drop-overlay")!.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
     return t0;
   }, BOOKS);
-  await page.waitForFunction((n) => document.querySelector('[data-testid="shelf-count"]')?.textContent === `${n} 本`, BOOKS, {
+  await page.waitForFunction((n) => document.querySelectorAll('[data-testid="shelf-book"]').length === n, BOOKS, {
     timeout: 120_000,
     polling: 20,
   });
   const result = await page.evaluate((t0) => {
-    const tasks = (window as unknown as { __longTasks: number[] }).__longTasks;
+    // tasks from the drop on; making the 200 test files in the page is not the shelf's work
+    const tasks = (window as unknown as { __longTasks: [number, number][] }).__longTasks.filter(([at]) => at >= t0).map(([, d]) => d);
     return { totalMs: performance.now() - t0, longest: tasks.length ? Math.max(...tasks) : 0, longTasks: tasks.length };
   }, started);
   const longest = result.longest ? `${Math.round(result.longest)} ms` : "none over 50 ms";

@@ -1,12 +1,21 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { Root } from "./shell/Root";
+import { installEarlyHooks } from "./shell/boot/earlyHooks";
+import { startServiceWorkerStep } from "./shell/sw/serviceWorker";
+import { BootGate } from "./shell/app/BootGate";
+import { App } from "./shell/app/App";
+import "./styles/index.css";
+
+installEarlyHooks();
+startServiceWorkerStep();
 
 const el = document.getElementById("root");
 if (el) {
   createRoot(el).render(
     <StrictMode>
-      <Root />
+      <BootGate>
+        <App />
+      </BootGate>
     </StrictMode>,
   );
 }

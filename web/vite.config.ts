@@ -1,15 +1,28 @@
-import { defineConfig } from "vite";
+import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import { readFileSync } from "node:fs";
 
 // One version source for the host and the page.
-const { version } = JSON.parse(readFileSync(new URL("./version.json", import.meta.url), "utf8")) as { version: string };
+const { version, build } = JSON.parse(readFileSync(new URL("./version.json", import.meta.url), "utf8")) as { version: string; build: string };
+
+// The offline worker goes to the root of dist with the build stamp in its cache name.
+function serviceWorker(): Plugin {
+  return {
+    name: "quillmar-sw",
+    apply: "build",
+    generateBundle() {
+      const source = readFileSync(new URL("./shell/sw/sw.js", import.meta.url), "utf8").replaceAll("__BUILD_STAMP__", build);
+      this.emitFile({ type: "asset", fileName: "sw.js", source });
+    },
+  };
+}
 
 export default defineConfig({
   base: "./",
-  plugins: [react()],
+  plugins: [react(), serviceWorker()],
   define: {
     __APP_VERSION__: JSON.stringify(version),
+    __APP_BUILD__: JSON.stringify(build),
   },
   build: {
     outDir: "dist",

@@ -1,11 +1,11 @@
 import { defineConfig } from "vitest/config";
 import { readFileSync } from "node:fs";
 
-const { version } = JSON.parse(readFileSync(new URL("./version.json", import.meta.url), "utf8")) as { version: string };
+const { version, build } = JSON.parse(readFileSync(new URL("./version.json", import.meta.url), "utf8")) as { version: string; build: string };
 
 // Page logic tests: Node, fake IndexedDB and jsdom where a test asks for it.
 export default defineConfig({
-  define: { __APP_VERSION__: JSON.stringify(version) },
+  define: { __APP_VERSION__: JSON.stringify(version), __APP_BUILD__: JSON.stringify(build) },
   test: {
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**", "e2e/**"],

@@ -97,6 +97,12 @@ export function createRepo(s: StoreState) {
       schedulePersist(s);
     },
 
+    /** Replaces the whole progress table as given, without stamping or hook (storage maintenance). */
+    replaceProgress(list: ProgressRecord[]): void {
+      s.cache.progress = [...list];
+      dirty("progress");
+    },
+
     // ---- bookmarks
     listBookmarks(bookId: string): Bookmark[] {
       return s.cache.bookmarks.filter((b) => b.bookId === bookId);
@@ -220,6 +226,11 @@ export function createRepo(s: StoreState) {
         else index.set(c.id, cards.push(c) - 1);
       }
       s.cache.cards = cards;
+      dirty("cards");
+    },
+    /** Replaces the whole card table as given, without stamping (storage maintenance). */
+    replaceCards(list: ReviewCard[]): void {
+      s.cache.cards = [...list];
       dirty("cards");
     },
     removeCard(id: string): void {

@@ -1,0 +1,186 @@
+// The application root: the five views, the reader switch and the overlays.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { installCrashHooks } from "../errorlog";
+import { APP_VERSION } from "../version";
+import { emptySearchTexts, SEARCH_PLACEHOLDERS, type StudyTask, type View } from "../views";
+import type { BookMeta } from "../../store/records";
+import { TopBar } from "../nav/TopBar";
+import { MobileTabBar } from "../nav/MobileTabBar";
+import { DeconstructView } from "../nav/DeconstructView";
+import { InstallGuide } from "../nav/InstallGuide";
+import { WeChatGuide } from "../nav/WeChatGuide";
+import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
+import { readerComponent } from "./readerSlot";
+import { resolveOpenTarget } from "./openBook";
+import { loadBooks } from "./library";
+import { repo, type ReaderSettings } from "../../store";
+
+type SettingsPage = "root" | "account";
+
+interface OpenState {
+  book: BookMeta;
+  ai: boolean;
+  task?: StudyTask;
+}
+
+export interface ExportRequest {
+  bookId?: string;
+  tab?: string;
+  platform?: string;
+}
+
+/** The `panel` query value of the page address, read once at mount. */
+function startupPanel(): string | null {
+  try {
+    return new URLSearchParams(window.location.search).get("panel");
+  } catch {
+    return null;
+  }
+}
+
+export function App() {
+  const [view, setView] = useState<View>("shelf");
+  const [search, setSearch] = useState(emptySearchTexts);
+  const [searchSeq, setSearchSeq] = useState(0);
+  const [books, setBooks] = useState<BookMeta[]>(loadBooks);
+  const [open, setOpen] = useState<OpenState | null>(null);
+  const [importing] = useState(false);
+  const [netCover, setNetCover] = useState(false);
+  const [exportRequest, setExportRequest] = useState<ExportRequest | null>(null);
+  const [creatorToolsOpen, setCreatorToolsOpen] = useState(false);
+  const [accountOpen, setAccountOpen] = useState(false);
+  const [report, setReport] = useState<"report" | "cross" | null>(null);
+  const [panel] = useState(startupPanel);
+  const [settingsOpen, setSettingsOpen] = useState(panel === "settings" || panel === "account");
+  const settingsPage: SettingsPage = panel === "account" ? "account" : "root";
+  const [settings, setSettings] = useState<ReaderSettings>(() => repo.getSettings());
+  const mounted = useRef(true);
+
+  const reload = useCallback(() => setBooks(loadBooks()), []);
+
+  // Version and crash hooks; the remover is the clean-up.
+  useEffect(() => installCrashHooks(APP_VERSION), []);
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  // Records that change underneath the shell (an account switch, a sync pull) reload the book list.
+  useEffect(() => {
+    repo.setDataChangedListener(reload);
+    return () => repo.setDataChangedListener(null);
+  }, [reload]);
+
+  const changeSettings = useCallback((next: ReaderSettings) => {
+    setSettings(next);
+    repo.setSettings(next);
+  }, []);
+
+  // Escape closes the reader; in the shell it does nothing at this level.
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === "Escape") setOpen(null);
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [open]);
+
+  /** Every path that opens a book comes here; of two quick opens the later reply wins. */
+  const openBook = useCallback(async (book: BookMeta, ai = false, task?: StudyTask) => {
+    const target = await resolveOpenTarget(book);
+    if (!mounted.current) return;
+    setOpen({ book: target, ai: ai || task !== undefined, task });
+  }, []);
+
+  const openBookById = useCallback(
+    (id: string) => {
+      const book = loadBooks().find((b) => b.id === id);
+      if (!book) return;
+      setReport(null);
+      void openBook(book);
+    },
+    [openBook],
+  );
+
+  const changeView = useCallback((v: View) => setView(v), []);
+  const setQ = useCallback((text: string) => setSearch((s) => ({ ...s, [view]: text })), [view]);
+  const toggleNetCover = useCallback(() => setNetCover((on) => !on), []);
+  const actions = useMemo(
+    () => ({
+      stats: () => setView("stats"),
+      exportAll: () => setExportRequest({}),
+      report: () => {
+        setView("shelf");
+        setReport("report");
+      },
+      cross: () => {
+        setView("shelf");
+        setReport("cross");
+      },
+    }),
+    [],
+  );
+
+  const Reader = readerComponent();
+  if (open && Reader) {
+    const close = () => setOpen(null);
+    return (
+      <ReaderErrorBoundary onBack={close}>
+        <Reader
+          book={open.book}
+          settings={settings}
+          onSettings={changeSettings}
+          onBack={close}
+          onBackToShelf={() => {
+            close();
+            setView("shelf");
+          }}
+          initialAi={open.ai}
+          initialTask={open.task}
+        />
+      </ReaderErrorBoundary>
+    );
+  }
+
+  return (
+    <div className="app-shell" data-view={view}>
+      <TopBar
+        active={view}
+        onChange={changeView}
+        q={search[view]}
+        onQ={setQ}
+        onImport={() => undefined}
+        onAccount={() => setAccountOpen(true)}
+        onSettings={() => setSettingsOpen(true)}
+        searchPlaceholder={SEARCH_PLACEHOLDERS[view]}
+        onQSubmit={() => setSearchSeq((n) => n + 1)}
+        importing={importing}
+        onCreatorTools={() => undefined}
+        version={APP_VERSION}
+        onCheckUpdate={() => undefined}
+        onInstallUpdate={() => undefined}
+        netCover={{ on: netCover, toggle: toggleNetCover }}
+        actions={actions}
+      />
+      <div className="view-swap" key={view} data-search-seq={searchSeq}>
+        {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
+      </div>
+      <MobileTabBar
+        active={view}
+        onChange={(v) => {
+          setView(v);
+          setSettingsOpen(false);
+        }}
+        onAccount={() => setSettingsOpen(true)}
+        onCreatorTools={() => undefined}
+        accountActive={settingsOpen}
+      />
+      <InstallGuide />
+      <WeChatGuide />
+    </div>
+  );
+}

@@ -1,0 +1,157 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { App } from "./App";
+import { BootGate } from "./BootGate";
+import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
+import { provideReader, type ReaderSlotProps } from "./readerSlot";
+import { resolveOpenTarget } from "./openBook";
+import * as library from "./library";
+import type { BookMeta } from "../../store/records";
+
+const seen: ReaderSlotProps[] = [];
+function FakeReader(props: ReaderSlotProps) {
+  seen.push(props);
+  return (
+    <div data-testid="reader">
+      {props.book.title}
+      <button onClick={props.onBackToShelf}>back-to-shelf</button>
+    </div>
+  );
+}
+
+const book = (over: Partial<BookMeta>): BookMeta => ({
+  id: "bk1", title: "论语", author: "", format: "epub", size: 1, pageCount: 0, cover: null, addedAt: 1, lastReadAt: 5, sourceRef: "bk1", ...over,
+});
+const BOOKS: BookMeta[] = [book({})];
+
+function stubPhone(phone: boolean) {
+  vi.stubGlobal("matchMedia", (q: string) => ({ matches: phone && q === "(max-width: 820px)", media: q, addEventListener() {}, removeEventListener() {} }));
+}
+
+beforeEach(() => {
+  seen.length = 0;
+  provideReader(FakeReader);
+  vi.spyOn(library, "loadBooks").mockReturnValue(BOOKS);
+});
+afterEach(() => {
+  cleanup();
+  provideReader(null);
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+  window.history.replaceState(null, "", "/");
+});
+
+const shell = () => document.querySelector(".app-shell");
+
+describe("boot", () => {
+  it("shows the boot screen until the store settles, also when it fails", async () => {
+    let fail!: (e: Error) => void;
+    const start = () => new Promise((_, reject) => (fail = reject));
+    render(
+      <BootGate start={start}>
+        <App />
+      </BootGate>,
+    );
+    expect(screen.getByText("正在加载书架…").className).toBe("app-boot-text");
+    await act(async () => undefined);
+    expect(shell()).toBeNull();
+    await act(async () => fail(new Error("sqlite init failed")));
+    expect(shell()!.getAttribute("data-view")).toBe("shelf");
+  });
+});
+
+describe("App", () => {
+  it("keeps each view's search text and Escape clears only the current one", () => {
+    stubPhone(false);
+    render(<App />);
+    const box = () => screen.getByTestId("nav-search") as HTMLInputElement;
+    fireEvent.change(box(), { target: { value: "三体" } });
+    fireEvent.click(screen.getByTestId("nav-store"));
+    expect(box().value).toBe("");
+    expect(box().placeholder).toBe("搜索书城…");
+    fireEvent.change(box(), { target: { value: "鲁迅" } });
+    fireEvent.keyDown(box(), { key: "Escape" });
+    expect(box().value).toBe("");
+    fireEvent.click(screen.getByTestId("nav-shelf"));
+    expect(box().value).toBe("三体");
+  });
+
+  it("opens the reader from the deconstruct view with the study task, and Escape returns", async () => {
+    stubPhone(true);
+    render(<App />);
+    fireEvent.click(screen.getByTestId("m-tab-deconstruct"));
+    expect(shell()!.getAttribute("data-view")).toBe("deconstruct");
+    fireEvent.click(screen.getByTestId("dc-cap-cards"));
+    await act(async () => fireEvent.click(screen.getByTestId("dc-book")));
+    expect(screen.getByTestId("reader").textContent).toContain("论语");
+    expect(shell()).toBeNull();
+    expect(seen.at(-1)).toMatchObject({ initialAi: true, initialTask: "cards" });
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByTestId("reader")).toBeNull();
+    expect(shell()!.getAttribute("data-view")).toBe("deconstruct");
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(shell()!.getAttribute("data-view")).toBe("deconstruct");
+  });
+
+  it("back to shelf closes the reader on the shelf view", async () => {
+    stubPhone(true);
+    render(<App />);
+    fireEvent.click(screen.getByTestId("m-tab-deconstruct"));
+    await act(async () => fireEvent.click(screen.getByTestId("dc-book")));
+    fireEvent.click(screen.getByText("back-to-shelf"));
+    expect(shell()!.getAttribute("data-view")).toBe("shelf");
+  });
+
+  it.each([
+    ["?panel=account", true],
+    ["?panel=settings", true],
+    ["?panel=other", false],
+  ])("start-up panel %s opens settings: %s", (search, open) => {
+    stubPhone(true);
+    window.history.replaceState(null, "", "/" + search);
+    render(<App />);
+    expect(screen.getByTestId("m-tab-account").classList.contains("on")).toBe(open);
+  });
+
+  it("shows stats from the toolbox with the shelf pill current", () => {
+    stubPhone(false);
+    render(<App />);
+    fireEvent.click(screen.getByTestId("nav-toolbox"));
+    fireEvent.click(screen.getByTestId("toolbox-stats"));
+    expect(shell()!.getAttribute("data-view")).toBe("stats");
+    expect(screen.getByTestId("nav-shelf").getAttribute("aria-current")).toBe("page");
+  });
+});
+
+describe("open routine", () => {
+  const pdf = book({ id: "bk2", title: "扫描", format: "pdf", sourceRef: "/home/u/scan.pdf" });
+  it.each([
+    ["a pdf with an OCR output opens the output", pdf, async () => "/data/ocr/bk2.pdf", { sourceRef: "/data/ocr/bk2.pdf", originRef: "/home/u/scan.pdf" }],
+    ["a non-pdf with a stale output opens unchanged", { ...pdf, format: "epub" as const }, async () => "/data/ocr/bk2.pdf", { sourceRef: "/home/u/scan.pdf" }],
+    ["a failed lookup counts as none", pdf, async () => Promise.reject(new Error("x")), { sourceRef: "/home/u/scan.pdf" }],
+  ])("%s", async (_, book, lookup, want) => {
+    const out = await resolveOpenTarget(book, lookup);
+    expect(out).toMatchObject(want);
+    if (!("originRef" in want)) expect(out).toBe(book);
+  });
+});
+
+describe("ReaderErrorBoundary", () => {
+  it("shows the failure and returns", () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const onBack = vi.fn();
+    function Broken(): never {
+      throw new Error("bad block");
+    }
+    render(
+      <ReaderErrorBoundary onBack={onBack}>
+        <Broken />
+      </ReaderErrorBoundary>,
+    );
+    expect(screen.getByText("阅读器加载失败")).toBeTruthy();
+    expect(screen.getByText("bad block")).toBeTruthy();
+    fireEvent.click(screen.getByText("返回书架"));
+    expect(onBack).toHaveBeenCalledTimes(1);
+  });
+});

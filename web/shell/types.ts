@@ -1,0 +1,6 @@
+/** The page's update state as the shell shows it. */
+export interface ShellUpdate {
+  status: string;
+  version?: string;
+  critical?: boolean;
+}

@@ -1,15 +1,24 @@
-// Placeholder bodies until the OCR runner lands.
+// The OCR command bodies on the running host's surroundings.
 #include "commands/commands.h"
+#include "commands/ocr/ocr_locate.h"
+#include "commands/ocr/ocr_probe.h"
+#include "commands/ocr/ocr_runner.h"
 
 namespace qm::ocr {
-nlohmann::ordered_json ocr_probe(AppHandle&) {
-  return {{"available", false}, {"engines", nlohmann::json::array()}, {"python", nullptr}, {"script", nullptr},
-          {"error", "OCR 尚不可用"}};
+
+nlohmann::ordered_json ocr_probe(AppHandle& app) { return run_probe(host_env(&app)); }
+
+Result<std::string, std::string> ocr_start(AppHandle& app, const std::shared_ptr<OcrTaskRegistry>& state,
+                                           const StartArgs& args) {
+  return start_run(app, state, host_env(&app), args);
 }
-Result<std::string, std::string> ocr_start(AppHandle&, const std::shared_ptr<OcrTaskRegistry>&, const StartArgs&) {
-  return fail(std::string("OCR 尚不可用"));
+
+bool ocr_cancel(OcrTaskRegistry& state, const std::string& task_id) { return cancel_run(state, task_id); }
+
+std::optional<std::string> ocr_output_path(const std::string& book_id) {
+  return output_path_if_done(host_env(nullptr), book_id);
 }
-bool ocr_cancel(OcrTaskRegistry& state, const std::string& task_id) { return state.take(task_id).has_value(); }
-std::optional<std::string> ocr_output_path(const std::string&) { return std::nullopt; }
-bool ocr_discard(const std::string&) { return false; }
+
+bool ocr_discard(const std::string& book_id) { return discard_output(host_env(nullptr), book_id); }
+
 }  // namespace qm::ocr

@@ -1,0 +1,25 @@
+// Showing a written file in the desktop's file manager.
+#pragma once
+#include <string>
+
+#include "lib/result.h"
+
+namespace qm::exporting {
+
+class FileRevealer {
+ public:
+  virtual ~FileRevealer() = default;
+  // Asks a freedesktop file manager to show and select the item without waiting for it.
+  // False when no file manager answers on the session bus.
+  virtual bool show_items(const std::string& uri) = 0;
+  // Opens the folder with the desktop's default handler; the error is the system's text.
+  virtual Result<Unit, std::string> open_folder(const std::string& folder) = 0;
+};
+
+// org.freedesktop.FileManager1 over GDBus, else "xdg-open <folder>" (argv, no shell).
+FileRevealer& host_revealer();
+
+// Checks the path (absolute, something there), then shows it, falling back to opening its folder.
+Result<Unit, std::string> reveal_with(const std::string& path, FileRevealer& revealer);
+
+}  // namespace qm::exporting

@@ -138,7 +138,7 @@ def resume_reply(src, out, started):
 class PageWarnings(logging.Handler):
     """Turns OCRmyPDF's per-page warnings into warn lines and remembers pages left without text."""
 
-    SKIPPED = ("took too long", "skipping", "error")
+    SKIPPED = ("took too long",)
 
     def __init__(self):
         super().__init__(logging.WARNING)
@@ -235,8 +235,13 @@ def run(opts):
     os.environ["QM_OCR_STARTED"] = repr(started)
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
 
+    extra = {}
+    page_timeout = os.environ.get("QUILLMAR_OCR_PAGE_TIMEOUT")  # seconds a page may take (OCRmyPDF: 180)
+    if page_timeout:
+        extra["tesseract_timeout"] = float(page_timeout)
+
     def ocr_into(part):
-        ocrmypdf.ocr(src, part, language=LANGUAGES, skip_text=True, output_type="pdf", optimize=0,
+        ocrmypdf.ocr(src, part, language=LANGUAGES, skip_text=True, output_type="pdf", optimize=0, **extra,
                      oversample=dpi, pages=("1-%d" % total) if max_pages > 0 else None, progress_bar=True,
                      plugins=[os.path.abspath(__file__)], jobs=os.cpu_count() or 1)
 

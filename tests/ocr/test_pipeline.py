@@ -115,6 +115,15 @@ class RealOcr(unittest.TestCase):
         self.assertEqual([l["type"] for l in again], ["start", "done"])
         self.assertEqual(again[1]["out"], out)
 
+    def test_pages_that_time_out_are_warned_and_listed(self):
+        out = os.path.join(self.tmp, "slow.pdf")
+        env = dict(os.environ, QUILLMAR_OCR_PAGE_TIMEOUT="0.001")
+        code, lines = run(["--in", self.src, "--out", out, "--dpi", "200", "--max-pages", "1"], env=env)
+        self.assertEqual(code, 0, lines)
+        self.assertEqual([l["page"] for l in lines if l["type"] == "warn"], [1])
+        self.assertEqual(lines[-1]["type"], "done")
+        self.assertEqual(lines[-1]["failed"], [1])
+
     def test_broken_pdf_fails_without_output(self):
         bad = os.path.join(self.tmp, "bad.pdf")
         with open(bad, "wb") as f:

@@ -1,11 +1,13 @@
 // The export commands: name cleaning, the fallback folder, granted writes and reveal.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include "commands/commands.h"
 #include "commands/export/export_files.h"
 #include "commands/export/export_names.h"
 #include "commands/export/reveal.h"
 #include "commands/export/save_grants.h"
+#include "commands/ocr/child_process.h"
 #include "ocr_test_support.h"
 
 namespace {
@@ -199,6 +201,53 @@ TEST(ExportReveal, HostRevealerWithoutBusRunsXdgOpen) {
   for (int i = 0; i < 200 && !fs::exists(dir / "argv.txt"); ++i) usleep(10000);
   usleep(20000);
   EXPECT_EQ(read_file(dir / "argv.txt"), (dir / "out dir").string() + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qmtest;
+
+// Reads one line from a child's stdout, waiting at most `ms`.
+std::string read_line(int fd, int ms) {
+  std::string line;
+  char c;
+  while (true) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0 || read(fd, &c, 1) != 1 || c == '\n') return line;
+    line += c;
+  }
+}
+
+TEST(ExportReveal, HostRevealerAsksTheFileManagerOverDBus) {
+  if (!fs::exists("/usr/bin/dbus-daemon")) GTEST_SKIP() << "no dbus-daemon";
+  TempDir dir;
+  qm::proc::SpawnOptions capture;
+  capture.capture_stdout = true;
+  auto bus = qm::proc::spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, capture);
+  ASSERT_TRUE(bus.ok());
+  std::string address = read_line(bus.value().stdout_fd, 5000);
+  ASSERT_FALSE(address.empty());
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  auto fm = qm::proc::spawn({"/usr/bin/python3", QM_SOURCE_DIR "/tests/fixtures/fake_file_manager.py",
+                             (dir / "calls.txt").string()},
+                            capture);
+  ASSERT_TRUE(fm.ok());
+  EXPECT_EQ(read_line(fm.value().stdout_fd, 10000), "ready");
+
+  write_file(dir / "读书 笔记.md", "x");
+  EXPECT_TRUE(reveal_export_file((dir / "读书 笔记.md").string()).ok());
+  for (int i = 0; i < 300 && read_file(dir / "calls.txt").empty(); ++i) usleep(10000);
+  EXPECT_EQ(read_file(dir / "calls.txt"),
+            "file://" + dir.path().string() + "/%E8%AF%BB%E4%B9%A6%20%E7%AC%94%E8%AE%B0.md\t\n");
+
+  for (const auto& child : {fm.value(), bus.value()}) {
+    qm::proc::end_process_group(child.pid, std::chrono::milliseconds(200));
+    qm::proc::wait_exit(child.pid);
+    qm::proc::reap(child.pid);
+    close(child.stdout_fd);
+  }
 }
 
 }  // namespace

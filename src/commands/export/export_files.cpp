@@ -59,7 +59,6 @@ int write_whole(const fs::path& path, const Bytes& data, bool exclusive) {
 DownloadPlaces host_download_places() {
   DownloadPlaces places;
   if (const char* home = std::getenv("HOME"); home && *home && text::is_valid_utf8(home)) places.home = fs::path(home);
-  g_reload_user_special_dirs_cache();
   if (const char* dl = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dl && *dl && text::is_valid_utf8(dl)) {
     fs::path p(dl);
     if (!places.home || p.lexically_normal() != places.home->lexically_normal()) places.xdg_download = p;

@@ -10,7 +10,7 @@ vi.mock("./bridge", () => ({
   },
 }));
 
-import { bookMetadata, deleteBookLink, importBookFromPath, isCommandError, readBookBytes, toArrayBuffer } from "./books";
+import { bookMetadata, deleteBookLink, importBookFromPath, readBookBytes, toArrayBuffer } from "./books";
 
 beforeEach(() => {
   calls = [];
@@ -50,7 +50,5 @@ describe("book commands", () => {
       (e: unknown) => e,
     );
     expect(err).toBe(failure);
-    expect(isCommandError(err)).toBe(true);
-    expect(isCommandError("Command x not found")).toBe(false);
   });
 });

@@ -1,6 +1,6 @@
 // The host's book commands, as the page calls them. Failures reject with the host's plain
 // `CommandError` record ({code, message}); outside the desktop host the bridge rejects every call.
-import { invoke } from "./bridge";
+import { invoke, type CommandError } from "./bridge";
 
 /** The host's record of a book file (keys as the host sends them). */
 export interface BookFileEntry {
@@ -13,12 +13,6 @@ export interface BookFileEntry {
   imported_at: number;
 }
 
-/** The failure record of a book command. */
-export interface CommandError {
-  code: number;
-  message: string;
-}
-
 export const BOOK_ERROR = {
   pathNotFound: 10001,
   tooLarge: 10002,
@@ -26,15 +20,6 @@ export const BOOK_ERROR = {
   readFailed: 10010,
   database: 10100,
 } as const;
-
-export function isCommandError(value: unknown): value is CommandError {
-  return (
-    typeof value === "object" &&
-    value !== null &&
-    typeof (value as CommandError).code === "number" &&
-    typeof (value as CommandError).message === "string"
-  );
-}
 
 /** A reply of bytes as an ArrayBuffer, whatever form the transport delivered it in. */
 export function toArrayBuffer(reply: unknown): ArrayBuffer {

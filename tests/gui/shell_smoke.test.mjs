@@ -9,8 +9,6 @@ describe("desktop shell", () => {
     app = await startApp();
   });
   after(async () => {
-    // The normal exit path, so the web view's storage is written out before the next start.
-    await app?.invoke("__test_exit", { code: 0 }).catch(() => {});
     await app?.close();
   });
 

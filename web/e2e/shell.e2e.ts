@@ -30,6 +30,38 @@ describe("the application shell in Chromium", () => {
     expect(problems).toEqual([]);
   });
 
+  it("serves the page head in its fixed order and the web-app manifest", async () => {
+    const html = await (await session.page.request.get(server.url)).text();
+    const head = html.slice(html.indexOf("<head>"), html.indexOf("</head>"));
+    const order = [...head.matchAll(/<(meta|link|title|script)\b([^>]*)>/g)].map(([, tag, attrs]) => {
+      const name = /(?:name|rel)="([^"]+)"/.exec(attrs)?.[1];
+      return name ?? (/charset/.test(attrs) ? "charset" : tag);
+    });
+    expect(order).toEqual([
+      "charset",
+      "viewport",
+      "theme-color",
+      "description",
+      "format-detection",
+      "manifest",
+      "apple-touch-icon",
+      "apple-mobile-web-app-capable",
+      "apple-mobile-web-app-status-bar-style",
+      "apple-mobile-web-app-title",
+      "title",
+      "script",
+      "stylesheet",
+    ]);
+    expect(head).toMatch(/<script type="module" crossorigin src="\.\/assets\/[^"]+\.js">/);
+    expect(head).toMatch(/<link rel="stylesheet" crossorigin href="\.\/assets\/[^"]+\.css">/);
+    const manifest = await (await session.page.request.get(server.url + "manifest.webmanifest")).json();
+    expect(manifest).toMatchObject({ start_url: "./?source=pwa", scope: "./", display: "standalone" });
+    // Unknown paths fall back to index.html, so the type tells a served icon.
+    const type = async (path: string) => (await session.page.request.get(server.url + path)).headers()["content-type"];
+    for (const icon of manifest.icons) expect(await type(icon.src)).toBe("image/png");
+    expect(await type("icons/apple-touch-icon-180.png")).toBe("image/png");
+  });
+
   it("switches views by pill on wide windows and by tab on phones (820 / 821 px)", async () => {
     const { page } = session;
     await page.setViewportSize({ width: 821, height: 800 });

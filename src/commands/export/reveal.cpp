@@ -58,6 +58,8 @@ class GioRevealer final : public FileRevealer {
       g_dbus_connection_call(bus, kFileManagerName, "/org/freedesktop/FileManager1", kFileManagerName, "ShowItems",
                              g_variant_new("(ass)", &uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr,
                              nullptr);
+      // Dropping the last reference to the bus may discard a message still queued: send it first.
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     }
     g_object_unref(bus);
     return available;

@@ -1,11 +1,41 @@
 // A small W3C WebDriver client for the desktop tests: starts WebKitWebDriver, opens a session that
 // launches the Quillmar binary with --automation, and drives the main web view over plain HTTP.
 import { spawn } from "node:child_process";
+import { openSync, readFileSync, rmSync } from "node:fs";
+import { join } from "node:path";
 import { createServer } from "node:net";
 import { setTimeout as sleep } from "node:timers/promises";
 
 export const BINARY = process.env.QM_BINARY;
 const DRIVER = process.env.QM_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
+const TMP = process.env.QM_TEST_TMP ?? "/tmp";
+const LAUNCHER = join(import.meta.dirname, "launch-app.sh");
+const PIDS = join(TMP, "app.pids");
+/** The driver's and the program's output (a file, so no leftover process holds the test's pipes). */
+export const LOG = join(TMP, "app.log");
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Ends every program instance the kit started that is still running (TERM, then KILL). */
+async function endLeftovers() {
+  let pids = [];
+  try {
+    pids = readFileSync(PIDS, "utf8").split("\n").filter(Boolean).map(Number);
+  } catch {
+    return;
+  }
+  for (const pid of pids) if (alive(pid)) process.kill(pid, "SIGTERM");
+  for (let i = 0; i < 40 && pids.some(alive); i++) await sleep(50);
+  for (const pid of pids) if (alive(pid)) process.kill(pid, "SIGKILL");
+  rmSync(PIDS, { force: true });
+}
 
 async function freePort() {
   return new Promise((resolve, reject) => {
@@ -97,14 +127,17 @@ export class Session {
     }
   }
 
+  /** Ends the program through its normal exit path (storage written out), then the session and driver. */
   async close() {
+    await this.invoke("__test_exit", { code: 0 }).catch(() => {});
     try {
-      await fetch(`${this.base}/session/${this.id}`, { method: "DELETE" });
+      await fetch(`${this.base}/session/${this.id}`, { method: "DELETE", signal: AbortSignal.timeout(10000) });
     } catch {
       /* the driver may be gone already */
     }
     this.driver.kill("SIGTERM");
     await new Promise((r) => (this.driver.exitCode !== null ? r() : this.driver.once("exit", r)));
+    await endLeftovers();
   }
 }
 
@@ -112,9 +145,10 @@ export class Session {
 export async function startApp({ args = [], binary = BINARY, env = {} } = {}) {
   if (!binary) throw new Error("QM_BINARY is not set");
   const port = await freePort();
+  const log = openSync(LOG, "a");
   const driver = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
-    stdio: ["ignore", "inherit", "inherit"],
-    env: { ...process.env, ...env },
+    stdio: ["ignore", log, log],
+    env: { ...process.env, QM_APP_BINARY: binary, ...env },
   });
   const base = `http://127.0.0.1:${port}`;
   const end = Date.now() + 15000;
@@ -133,14 +167,16 @@ export async function startApp({ args = [], binary = BINARY, env = {} } = {}) {
     headers: { "Content-Type": "application/json" },
     body: JSON.stringify({
       capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } },
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: LAUNCHER, args: ["--automation", ...args] } },
       },
     }),
   });
   const json = await res.json();
   if (!res.ok) {
     driver.kill("SIGTERM");
-    throw new WebDriverError(res.status, json.value);
+    await endLeftovers();
+    const tail = readFileSync(LOG, "utf8").split("\n").slice(-20).join("\n");
+    throw Object.assign(new WebDriverError(res.status, json.value), { log: tail });
   }
   const session = new Session(base, json.value.sessionId, driver);
   await session.setTimeouts({ script: 60000 });

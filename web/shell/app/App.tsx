@@ -46,6 +46,9 @@ export function App() {
   const [open, setOpen] = useState<OpenState | null>(null);
   const [importing] = useState(false);
   const [netCover, setNetCover] = useState(false);
+  // Overlay requests. Each overlay renders after the view box, in this order: OCR toast, export dialog,
+  // batch analysis, creator tools, quick studio, account drawer, learning report / cross-book view, phone
+  // tab bar, install guide, settings page, onboarding, creator workspace, WeChat banner, feedback, update toasts.
   const [exportRequest, setExportRequest] = useState<ExportRequest | null>(null);
   const [creatorToolsOpen, setCreatorToolsOpen] = useState(false);
   const [accountOpen, setAccountOpen] = useState(false);
@@ -104,6 +107,15 @@ export function App() {
       void openBook(book);
     },
     [openBook],
+  );
+
+  /** The plaza opens the first listed book with the card's title; nothing when none matches. */
+  const openBookByTitle = useCallback(
+    (title: string) => {
+      const book = books.find((b) => b.title === title);
+      if (book) void openBook(book);
+    },
+    [books, openBook],
   );
 
   const changeView = useCallback((v: View) => setView(v), []);

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { checkStorageWarning, estimateStorage, formatBytes, formatSize, storageWarning } from "./storage";
 import { cleanupOrphans, countOrphans, orphanTotal } from "./orphans";
 import { newStore, newWorld } from "../../store/testkit";
@@ -56,10 +56,13 @@ const card = (id: string, bookId: string): ReviewCard => ({
   id, bookId, kind: "qa", front: id, back: "", tags: [], origin: "ai", createdAt: 1, updatedAt: 1, dueAt: 0, intervalDays: 0, ease: 2.5, reps: 0, lapses: 0,
 });
 
-async function library() {
-  const store = newStore(newWorld(), { now: () => NOW });
-  await store.initRepository(null);
+// One store for the cases: each case rewrites every table it reads.
+let store: ReturnType<typeof newStore>;
+
+function library() {
   const { repo } = store;
+  repo.replaceProgress([]);
+  repo.replaceCards([]);
   repo.saveBooks([book("b1"), book("b2")]);
   repo.saveMarks([mark("m1", "b1"), mark("m2", "b2"), ...[1, 2, 3, 4, 5].map((i) => mark("om" + i, "gone"))]);
   repo.setBookmarks([{ id: "k1", bookId: "b1", page: 3, label: "", createdAt: 1 }]);
@@ -71,8 +74,14 @@ async function library() {
 }
 
 describe("orphan cleanup", () => {
+  // Opening the database (engine, migrations, first image) is slow on a busy machine: once, untimed.
+  beforeAll(async () => {
+    store = newStore(newWorld(), { now: () => NOW });
+    await store.initRepository(null);
+  }, 120_000);
+
   it("counts, asks and removes only orphans; listed books' records stay as they were", async () => {
-    const { repo, snapshot } = await library();
+    const { repo, snapshot } = library();
     const before = snapshot();
     expect(countOrphans(repo)).toEqual({ orphanMarks: 5, orphanBookmarks: 0, orphanProgress: 1, orphanCards: 2 });
     const confirm = vi.fn((_text: string) => true);
@@ -86,13 +95,13 @@ describe("orphan cleanup", () => {
   });
 
   it("changes nothing when declined", async () => {
-    const { repo } = await library();
+    const { repo } = library();
     expect(await cleanupOrphans(repo, { alert: vi.fn(), confirm: async () => false })).toBe(0);
     expect(orphanTotal(countOrphans(repo))).toBe(8);
   });
 
   it("says so when there is nothing to clean", async () => {
-    const { repo } = await library();
+    const { repo } = library();
     await cleanupOrphans(repo, { alert: vi.fn(), confirm: () => true });
     const alert = vi.fn();
     const confirm = vi.fn();

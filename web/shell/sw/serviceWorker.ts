@@ -31,7 +31,8 @@ export async function purgeServiceWorkers(
 }
 
 export function registerServiceWorker(): void {
-  if (!("serviceWorker" in navigator)) return;
+  // The dev server has no built worker to offer.
+  if (import.meta.env.DEV || !("serviceWorker" in navigator)) return;
   window.addEventListener("load", () => {
     navigator.serviceWorker
       .register(SW_URL)

@@ -5,6 +5,14 @@ set(QM_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 add_executable(qm_embed ${CMAKE_SOURCE_DIR}/tools/embed_assets.cpp)
 target_link_libraries(qm_embed PRIVATE PkgConfig::BROTLI)
 
+# Test builds also carry the desktop tests' own pages under "/__test/".
+set(QM_EMBED_EXTRA "")
+set(QM_EMBED_EXTRA_FILES "")
+if(QM_TEST_HOOKS)
+  set(QM_EMBED_EXTRA ${CMAKE_SOURCE_DIR}/tests/gui/pages /__test)
+  file(GLOB_RECURSE QM_EMBED_EXTRA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/pages/*)
+endif()
+
 if(QM_EMBED_WEB)
   file(GLOB_RECURSE QM_WEB_INPUTS CONFIGURE_DEPENDS
     ${QM_WEB_DIR}/*.ts ${QM_WEB_DIR}/*.tsx ${QM_WEB_DIR}/*.css ${QM_WEB_DIR}/*.html
@@ -20,8 +28,8 @@ if(QM_EMBED_WEB)
     VERBATIM)
   add_custom_command(
     OUTPUT ${QM_ASSETS_CPP}
-    COMMAND qm_embed ${QM_WEB_DIR}/dist ${QM_ASSETS_CPP}
-    DEPENDS qm_embed ${CMAKE_BINARY_DIR}/web-build.stamp
+    COMMAND qm_embed ${QM_WEB_DIR}/dist ${QM_ASSETS_CPP} ${QM_EMBED_EXTRA}
+    DEPENDS qm_embed ${CMAKE_BINARY_DIR}/web-build.stamp ${QM_EMBED_EXTRA_FILES}
     COMMENT "Embedding web/dist"
     VERBATIM)
 else()
@@ -29,7 +37,7 @@ else()
   file(WRITE ${CMAKE_BINARY_DIR}/empty-dist/index.html "<!doctype html><title>Quillmar</title>")
   add_custom_command(
     OUTPUT ${QM_ASSETS_CPP}
-    COMMAND qm_embed ${CMAKE_BINARY_DIR}/empty-dist ${QM_ASSETS_CPP}
-    DEPENDS qm_embed
+    COMMAND qm_embed ${CMAKE_BINARY_DIR}/empty-dist ${QM_ASSETS_CPP} ${QM_EMBED_EXTRA}
+    DEPENDS qm_embed ${QM_EMBED_EXTRA_FILES}
     VERBATIM)
 endif()

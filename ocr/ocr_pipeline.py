@@ -23,6 +23,7 @@ import logging
 import os
 import platform
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -110,14 +111,28 @@ def read_side(out):
         return None
 
 
+PARTS = set()  # partial files being written, removed when the host cancels the run
+
+
+def remove_parts_and_exit(signum, _frame):
+    for part in list(PARTS):
+        try:
+            os.unlink(part)
+        except OSError:
+            pass
+    os._exit(128 + signum)
+
+
 def write_atomic(path, write):
     part = path + ".part"
+    PARTS.add(part)
     try:
         write(part)
         os.replace(part, path)
     finally:
         if os.path.exists(part):
             os.unlink(part)
+        PARTS.discard(part)
 
 
 def resume_reply(src, out, started):
@@ -277,6 +292,7 @@ def main(argv):
         return fail("BAD_ARGS", str(e))
     if opts.get("--probe"):
         return probe()
+    signal.signal(signal.SIGTERM, remove_parts_and_exit)
     return run(opts)
 
 

@@ -1,4 +1,4 @@
 // Quillmar desktop host: entry point. The shell layer does the work.
-#include "shell/app_gtk.h"
+#include "shell/shell_gtk.h"
 
 int main(int argc, char** argv) { return qm::shell::run_app(argc, argv); }

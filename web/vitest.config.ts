@@ -10,5 +10,7 @@ export default defineConfig({
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**", "e2e/**"],
     environment: "node",
+    // the first test of a file also compiles the SQL engine; a busy machine must not turn that into a failure
+    testTimeout: 20_000,
   },
 });

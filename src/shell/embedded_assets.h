@@ -13,5 +13,7 @@ struct EmbeddedAsset {
 
 extern const EmbeddedAsset kEmbeddedAssets[];
 extern const std::size_t kEmbeddedAssetCount;
+// The build output folder the table was made from (tests compare the two).
+extern const char* const kEmbeddedAssetSource;
 
 }  // namespace qm::assets

@@ -6,9 +6,9 @@
 #include "commands/export/export_files.h"
 #include "commands/export/export_names.h"
 #include "commands/export/reveal.h"
-#include "commands/export/save_grants.h"
 #include "commands/ocr/child_process.h"
 #include "ocr_test_support.h"
+#include "shell/save_dialog_grants.h"
 
 namespace {
 
@@ -96,11 +96,9 @@ TEST(ExportFallback, DownloadsThatIsAFile) {
 
 class ExportWrite : public ::testing::Test {
  protected:
-  void SetUp() override {
-    set_save_grant_check([this](const std::string& p) { return granted.count(p) > 0; });
-  }
-  void TearDown() override { set_save_grant_check(nullptr); }
-  std::set<std::string> granted;
+  void SetUp() override { grants().clear(); }
+  void TearDown() override { grants().clear(); }
+  static qm::shell::SaveDialogGrants& grants() { return qm::shell::SaveDialogGrants::session(); }
   TempDir dir;
 };
 
@@ -110,7 +108,7 @@ TEST_F(ExportWrite, EmptyPath) {
 
 TEST_F(ExportWrite, GrantedPathCreatesFoldersAndReplaces) {
   std::string path = (dir / "a/b/c/out.md").string();
-  granted.insert(path);
+  grants().grant(path);
   EXPECT_EQ(write_export_file(path, kData).value(), path);
   EXPECT_EQ(read_file(path), std::string("hi\0\xff", 4));
   EXPECT_EQ(write_export_file(path, {'x'}).value(), path);
@@ -120,18 +118,20 @@ TEST_F(ExportWrite, GrantedPathCreatesFoldersAndReplaces) {
 TEST_F(ExportWrite, PathsTheDialogDidNotReturnAreRefused) {
   std::string path = (dir / "evil.sh").string();
   EXPECT_EQ(write_export_file(path, kData).error(), "写入失败：路径未经保存对话框授权");
-  granted.insert(path);
-  EXPECT_EQ(write_export_file(path + "/../evil.sh", kData).error(), "写入失败：路径未经保存对话框授权");
-  EXPECT_FALSE(fs::exists(path));
-  set_save_grant_check(nullptr);
+  grants().grant((dir / "notes.md").string());
   EXPECT_EQ(write_export_file(path, kData).error(), "写入失败：路径未经保存对话框授权");
+  EXPECT_EQ(write_export_file((dir / "notes.md/../evil.sh").string(), kData).error(),
+            "写入失败：路径未经保存对话框授权");
+  EXPECT_EQ(write_export_file("notes.md", kData).error(), "写入失败：路径未经保存对话框授权") << "relative";
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(ExportWrite, FolderAndWriteFailures) {
   write_file(dir / "file", "x");
   std::string under_file = (dir / "file/sub/out.md").string();
   std::string onto_folder = dir.path().string();
-  granted = {under_file, onto_folder};
+  grants().grant(under_file);
+  grants().grant(onto_folder);
   EXPECT_EQ(write_export_file(under_file, kData).error(), "创建目录失败：Not a directory");
   EXPECT_EQ(write_export_file(onto_folder, kData).error(), "写入失败：Is a directory");
 }

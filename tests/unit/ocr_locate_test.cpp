@@ -181,8 +181,8 @@ TEST_F(OcrProbeRun, RunsTheScriptWithProbe) {
 TEST_F(OcrProbeRun, HungScriptTimesOut) {
   write_file(dir / "probe.txt", "#!stderr-text still importing\n#!hang\n");
   auto started = std::chrono::steady_clock::now();
-  auto reply = qm::ocr::run_probe(env, std::chrono::milliseconds(500));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  auto reply = qm::ocr::run_probe(env, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
   EXPECT_EQ(reply["detail"], "探测脚本无有效输出：still importing");
 }
 

@@ -1,4 +1,4 @@
-// Test helpers for the OCR and export commands: temporary folders, small files, a recording app handle.
+// Test helpers for the OCR and export commands: paths in a temporary folder, small files, a recording app handle.
 #pragma once
 #include <unistd.h>
 
@@ -16,27 +16,16 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/app_handle.h"
+#include "temp_dir.h"
 
 namespace qmtest {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+// The shared temporary folder, joined as paths.
+class TempDir : public qm::test::TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qm-test-XXXXXX").string();
-    path_ = fs::path(mkdtemp(tmpl.data()));
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
+  fs::path operator/(const std::string& name) const { return path() / name; }
 };
 
 inline void write_file(const fs::path& p, const std::string& content) {

@@ -13,7 +13,7 @@ function settingsOverDefaults(stored: unknown): ReaderSettings {
 
 export function loadCacheFromDb(db: MainSqlite): RepoCache {
   const all = <T>(codec: { table: string; read: (r: never) => T }) =>
-    db.select(`SELECT * FROM ${codec.table}`).map((r) => codec.read(r as never));
+    db.select(`SELECT * FROM ${codec.table} ORDER BY rowid`).map((r) => codec.read(r as never));
   const settingsRow = db.select("SELECT * FROM settings WHERE id = 1")[0];
   return {
     books: all(LIST_CODECS.books),

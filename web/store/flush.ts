@@ -2,10 +2,14 @@
 // in local-storage mode the tables go to their `qm.` keys. Saves are debounced, or done at once when the
 // page is hidden or about to exit.
 import { RECORD_KEYS, writeJson } from "./localKeys";
-import { insertSql, LIST_CODECS, settingsCodec } from "./rows";
+import { insertSql, LIST_CODECS, settingsCodec, updateSql } from "./rows";
 import { FLUSH_DELAY_MS, PERSIST_DEBOUNCE_MS, type DirtyTable, type StoreState } from "./state";
+import { planTableWrite } from "./tableDiff";
 
-/** Rewrites one table from the cache inside a transaction (all rows or, on an error, none changed). */
+/**
+ * Writes one table from the cache inside a transaction (all of it or, on an error, nothing). Afterwards the
+ * table holds exactly the cached list in list order; only the rows that differ from the last write change.
+ */
 export function rewriteTable(s: StoreState, table: DirtyTable): void {
   const db = s.db!;
   if (table === "settings") {
@@ -16,11 +20,16 @@ export function rewriteTable(s: StoreState, table: DirtyTable): void {
     return;
   }
   const codec = LIST_CODECS[table];
-  const records = s.cache[table] as never[];
+  const rows = (s.cache[table] as never[]).map((r) => codec.write(r));
+  const plan = planTableWrite(s.written[table] ?? null, rows);
+  s.written[table] = null; // unknown until the transaction has committed
   db.transaction(() => {
-    db.exec(`DELETE FROM ${codec.table}`);
-    db.execMany(insertSql(codec), records.map((r) => codec.write(r)));
+    if (plan.full) db.exec(`DELETE FROM ${codec.table}`);
+    else db.execMany(`DELETE FROM ${codec.table} WHERE ${codec.columns[0]} = ?`, plan.deletes.map((k) => [k]));
+    db.execMany(updateSql(codec), plan.updates.map((r) => [...r.slice(1), r[0]]));
+    db.execMany(insertSql(codec), plan.inserts);
   });
+  s.written[table] = plan.next;
 }
 
 /**
@@ -127,16 +136,34 @@ export async function saveEverythingNow(s: StoreState): Promise<void> {
   await persistNow(s);
 }
 
+/**
+ * The save for a page that is going away: when nothing else holds the database, dirty tables are rewritten
+ * and the image write is issued before this returns (an asynchronous chain would not get to start its
+ * IndexedDB write once the page unloads). Otherwise, or without a kept connection, the ordinary path.
+ */
+export function saveOnHide(s: StoreState): void {
+  const ignore = () => undefined;
+  const key = s.db?.spaceKey;
+  if (s.lock.idle && !s.flushing && (!s.db || key)) {
+    if (s.flushTimer !== null) clearTimeout(s.flushTimer);
+    if (s.persistTimer !== null) clearTimeout(s.persistTimer);
+    s.flushTimer = s.persistTimer = null;
+    rewriteDirtyTables(s);
+    try {
+      if (!s.db || s.deps.images.writeSync(key!, s.db.exportImage())) return;
+    } catch (e) {
+      s.deps.log.error("[repo] persist to IndexedDB failed", e);
+    }
+  }
+  saveEverythingNow(s).catch(ignore);
+}
+
 export function installHideHandlers(s: StoreState): void {
   const page = s.deps.page;
   if (!page || s.hideHandlersInstalled) return;
   s.hideHandlersInstalled = true;
-  const ignore = () => undefined;
   page.document.addEventListener("visibilitychange", () => {
-    if (page.document.visibilityState === "hidden") persistNow(s).catch(ignore);
+    if (page.document.visibilityState === "hidden") saveOnHide(s);
   });
-  page.window.addEventListener("pagehide", () => {
-    persistNow(s).catch(ignore);
-    if (s.dirty.size > 0) void flush(s).then(() => persistNow(s)).catch(ignore);
-  });
+  page.window.addEventListener("pagehide", () => saveOnHide(s));
 }

@@ -27,7 +27,46 @@ function request<T>(req: IDBRequest<T>): Promise<T> {
 
 /** Key-value store of database images. Every call opens IndexedDB and closes it when done. */
 export class DbImageStore {
+  /** A connection kept open for `writeSync`, the save that must start inside a page-hide event. */
+  private kept: IDBDatabase | null = null;
+
   constructor(private readonly idb: IdbSource = defaultIdb) {}
+
+  /** Opens and keeps a connection so that a later `writeSync` can issue its write at once. */
+  async keepOpen(): Promise<void> {
+    if (this.kept) return;
+    try {
+      const db = await this.open();
+      if (!db) return;
+      db.onversionchange = () => {
+        db.close();
+        if (this.kept === db) this.kept = null;
+      };
+      db.onclose = () => {
+        if (this.kept === db) this.kept = null;
+      };
+      this.kept = db;
+    } catch {
+      // saves then only take the ordinary path
+    }
+  }
+
+  /**
+   * Issues the write synchronously on the kept connection, so that it is under way before the page goes
+   * away; false when there is no kept connection (the caller then takes the ordinary path).
+   */
+  writeSync(key: string, bytes: Uint8Array): boolean {
+    if (!this.kept) return false;
+    try {
+      const tx = this.kept.transaction(STORE, "readwrite");
+      tx.objectStore(STORE).put(bytes, key);
+      tx.commit?.();
+      return true;
+    } catch {
+      this.kept = null;
+      return false;
+    }
+  }
 
   private async open(): Promise<IDBDatabase | null> {
     const factory = this.idb();

@@ -34,6 +34,11 @@ export class MainSqlite {
     return this.db !== null;
   }
 
+  /** Image key of the open space. */
+  get spaceKey(): string | null {
+    return this.space?.key ?? null;
+  }
+
   /** Account id of the open space (null: local space). */
   get accountId(): string | null {
     return this.space?.accountId ?? null;

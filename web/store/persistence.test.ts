@@ -11,10 +11,10 @@ const count = async (world: TestWorld, space: string | null, table: string) => {
   const db = await openImage(world, space);
   return db.select(`SELECT COUNT(*) AS n FROM ${table}`)[0].n;
 };
-/** Counts full rewrites of a table on the store's open database. */
+/** Counts the writes of a table from the cache on the store's open database. */
 function countRewrites(store: ReturnType<typeof newStore>, table: string) {
-  const spy = vi.spyOn(store.state.db!, "exec");
-  return () => spy.mock.calls.filter((c) => c[0] === `DELETE FROM ${table}`).length;
+  const spy = vi.spyOn(store.state.db!, "execMany");
+  return () => spy.mock.calls.filter((c) => c[0].startsWith(`INSERT INTO ${table} `)).length;
 }
 
 describe("opening", () => {

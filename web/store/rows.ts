@@ -65,6 +65,12 @@ export function insertSql(codec: TableCodec<unknown>): string {
   return `INSERT INTO ${codec.table} (${codec.columns.join(", ")}) VALUES (${codec.columns.map(() => "?").join(", ")})`;
 }
 
+/** Updates every column but the key (the first column), which comes last among the parameters. */
+export function updateSql(codec: TableCodec<unknown>): string {
+  const [key, ...rest] = codec.columns;
+  return `UPDATE ${codec.table} SET ${rest.map((c) => c + " = ?").join(", ")} WHERE ${key} = ?`;
+}
+
 export const booksCodec: TableCodec<BookMeta> = {
   name: "books",
   table: "books",
@@ -301,7 +307,7 @@ export const sessionsCodec: TableCodec<ReadingSession> = {
   write: (s) => [wText(s.bookId), wNum(s.startedAt), wNum(s.durationSec)],
 };
 
-/** The tables the flush rewrites whole, by dirty name. */
+/** The tables the flush writes from cached lists, by dirty name; each one's first column is its key. */
 export const LIST_CODECS = {
   books: booksCodec,
   progress: progressCodec,

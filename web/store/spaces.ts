@@ -7,7 +7,9 @@ import { readText, SPACE_KEY, writeText } from "./localKeys";
 import { MainSqlite } from "./mainSqlite";
 import { migrateDatabase } from "./migrate";
 import { MIGRATIONS } from "./migrations";
-import { notifyDataChanged, type StoreState } from "./state";
+import { LIST_CODECS } from "./rows";
+import { notifyDataChanged, type ListTable, type StoreState } from "./state";
+import { snapshotOf } from "./tableDiff";
 
 function rememberSpace(s: StoreState, space: string | null): void {
   writeText(s.deps.storage, SPACE_KEY, space ?? LOCAL_SPACE);
@@ -24,6 +26,9 @@ const migrate = (s: StoreState, db: MainSqlite) => migrateDatabase(db, MIGRATION
 
 function reloadCache(s: StoreState): void {
   s.cache = loadCacheFromDb(s.db!);
+  for (const [name, codec] of Object.entries(LIST_CODECS) as [ListTable, (typeof LIST_CODECS)[ListTable]][]) {
+    s.written[name] = snapshotOf((s.cache[name] as never[]).map((r) => codec.write(r)));
+  }
   fixReaderBgOnce(s);
 }
 
@@ -40,6 +45,7 @@ export function initRepository(s: StoreState, space: string | null): Promise<voi
       rememberSpace(s, target);
       await importLocalStorageOnce(s);
       reloadCache(s);
+      await s.deps.images.keepOpen();
     } catch (e) {
       s.deps.log.error("[repo] SQLite init failed, fallback to localStorage", e);
       db.close();

@@ -6,8 +6,10 @@ import { defaultStorage, type StorageLike } from "./localKeys";
 import type { EngineLoader, MainSqlite } from "./mainSqlite";
 import type { BookMeta, Bookmark, Mark, PlazaShare, ProgressRecord, ReaderSettings, ReadingSession, ReviewCard } from "./records";
 import { READER_SETTINGS_DEFAULTS } from "./records";
+import type { WrittenTable } from "./tableDiff";
 
 export type DirtyTable = "books" | "progress" | "bookmarks" | "marks" | "settings" | "shares" | "cards";
+export type ListTable = Exclude<DirtyTable, "settings">;
 
 export interface RepoCache {
   books: BookMeta[];
@@ -43,6 +45,8 @@ export interface StoreState {
   space: string | null;
   cache: RepoCache;
   dirty: Set<DirtyTable>;
+  /** What each list table held after its last write or load; null or absent: unknown (write it whole). */
+  written: Partial<Record<ListTable, WrittenTable | null>>;
   flushTimer: ReturnType<typeof setTimeout> | null;
   flushing: Promise<void> | null;
   flushAgain: boolean;
@@ -87,6 +91,7 @@ export function createState(deps: StoreDeps): StoreState {
     space: null,
     cache: emptyCache(),
     dirty: new Set(),
+    written: {},
     flushTimer: null,
     flushing: null,
     flushAgain: false,

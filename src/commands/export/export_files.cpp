@@ -11,8 +11,8 @@
 #include <glib.h>
 
 #include "commands/export/export_names.h"
-#include "commands/export/save_grants.h"
 #include "lib/unicode_text.h"
+#include "shell/save_dialog_grants.h"
 
 namespace qm::exporting {
 namespace fs = std::filesystem;
@@ -79,7 +79,8 @@ fs::path choose_export_base(const DownloadPlaces& places) {
 Result<std::string, std::string> write_granted_file(const std::string& path, const Bytes& data) {
   if (text::trim_unicode_space(path).empty()) return fail(std::string("保存路径为空"));
   if (path.find('\0') != std::string::npos) return fail(std::string(kNulInName));
-  if (!save_path_granted(path)) return fail(std::string("写入失败：路径未经保存对话框授权"));
+  // Only a file the user picked in this session's save dialog: the page cannot name just any path.
+  if (!shell::SaveDialogGrants::session().contains(path)) return fail(std::string("写入失败：路径未经保存对话框授权"));
   fs::path target(path);
   fs::path parent = target.parent_path();
   if (!parent.empty()) {

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Prints the time of one flush + database image save for a large library (500 books with cover data URLs,
+# 20,000 marks, 5,000 reading sessions) in headless Chromium, with its breakdown and the image size.
+# QM_BENCH_COVER_BYTES sets the size of each cover's image bytes (default 24000).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here/web"
+[[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error
+npx vitest run --config vitest.bench.config.ts --reporter=dot --silent=false

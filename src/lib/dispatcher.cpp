@@ -1,0 +1,161 @@
+#include "lib/dispatcher.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "lib/command_args.h"
+
+namespace qm {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Env {
+  const CommandBodies& bodies;
+  AppHandle& app;
+  const ManagedState& state;
+};
+
+std::shared_ptr<DbPool> need_db(const Env& env, const CommandArgs& a) {
+  auto db = env.state.get<DbPool>();
+  if (!db) a.missing_state("db");
+  return db;
+}
+std::shared_ptr<OcrTaskRegistry> need_registry(const Env& env, const CommandArgs& a) {
+  auto reg = env.state.get<OcrTaskRegistry>();
+  if (!reg) a.missing_state("state");
+  return reg;
+}
+
+template <class T>
+Reply from(Result<T, CommandError>&& r) {
+  if (!r.ok()) return Reply::failure(r.error());
+  if constexpr (std::is_same_v<T, Unit>) {
+    return Reply::value(nullptr);
+  } else if constexpr (std::is_same_v<T, Bytes>) {
+    return Reply::raw(std::move(r.value()));
+  } else {
+    return Reply::value(r.value());
+  }
+}
+template <class T>
+Reply from(Result<T, std::string>&& r) {
+  if (!r.ok()) return Reply::failure(r.error());
+  if constexpr (std::is_same_v<T, Unit>) {
+    return Reply::value(nullptr);
+  } else {
+    return Reply::value(r.value());
+  }
+}
+
+// Each body decodes its arguments in the order the page contract fixes (injected values first).
+using Body = Reply (*)(const Env&, const CommandArgs&);
+
+struct CommandSpec {
+  bool task;  // runs on the shell runtime instead of the calling (main) thread
+  Body body;
+};
+
+const std::unordered_map<std::string_view, CommandSpec>& command_table() {
+  static const std::unordered_map<std::string_view, CommandSpec> table = {
+      {"read_book_bytes", {true, [](const Env& e, const CommandArgs& a) {
+         auto path = a.text("path");
+         return from(e.bodies.read_book_bytes(path));
+       }}},
+      {"book_metadata", {true, [](const Env& e, const CommandArgs& a) {
+         auto path = a.text("path");
+         return from(e.bodies.book_metadata(path));
+       }}},
+      {"import_book_from_path", {true, [](const Env& e, const CommandArgs& a) {
+         auto db = need_db(e, a);
+         auto id = a.text("id");
+         auto path = a.text("path");
+         return from(e.bodies.import_book_from_path(*db, id, path));
+       }}},
+      {"delete_book_link", {true, [](const Env& e, const CommandArgs& a) {
+         auto db = need_db(e, a);
+         auto book_id = a.text("bookId");
+         return from(e.bodies.delete_book_link(*db, book_id));
+       }}},
+      {"ocr_probe", {true, [](const Env& e, const CommandArgs&) { return Reply::value(e.bodies.ocr_probe(e.app)); }}},
+      {"ocr_start", {true, [](const Env& e, const CommandArgs& a) {
+         auto registry = need_registry(e, a);
+         ocr::StartArgs s;
+         s.book_id = a.text("bookId");
+         s.src_path = a.text("srcPath");
+         s.dpi = a.opt_u16("dpi");
+         s.max_pages = a.opt_u64("maxPages");
+         s.resume = a.opt_bool("resume");
+         s.engine = a.opt_text("engine");
+         return from(e.bodies.ocr_start(e.app, registry, s));
+       }}},
+      {"ocr_cancel", {true, [](const Env& e, const CommandArgs& a) {
+         auto registry = need_registry(e, a);
+         auto task_id = a.text("taskId");
+         return Reply::value(e.bodies.ocr_cancel(*registry, task_id));
+       }}},
+      {"ocr_output_path", {false, [](const Env& e, const CommandArgs& a) {
+         auto book_id = a.text("bookId");
+         auto path = e.bodies.ocr_output_path(book_id);
+         return path ? Reply::value(*path) : Reply::value(nullptr);
+       }}},
+      {"ocr_discard", {false, [](const Env& e, const CommandArgs& a) {
+         auto book_id = a.text("bookId");
+         return Reply::value(e.bodies.ocr_discard(book_id));
+       }}},
+      {"write_export_file", {false, [](const Env& e, const CommandArgs& a) {
+         auto path = a.text("path");
+         auto data = a.bytes("data");
+         return from(e.bodies.write_export_file(path, data));
+       }}},
+      {"reveal_export_file", {false, [](const Env& e, const CommandArgs& a) {
+         auto path = a.text("path");
+         return from(e.bodies.reveal_export_file(path));
+       }}},
+      {"save_export_fallback", {false, [](const Env& e, const CommandArgs& a) {
+         auto filename = a.text("filename");
+         auto data = a.bytes("data");
+         return from(e.bodies.save_export_fallback(filename, data));
+       }}},
+  };
+  return table;
+}
+
+Reply run_body(const CommandSpec& spec, const std::string& name, const nlohmann::json& args, const Env& env) {
+  try {
+    CommandArgs a(name, args);
+    return spec.body(env, a);
+  } catch (const ArgError& e) {
+    return Reply::failure(std::string(e.what()));
+  } catch (const std::exception& e) {
+    // A body that throws is a fault of ours; the page still gets exactly one failure.
+    return Reply::failure("command " + name + " failed: " + e.what());
+  }
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(CommandBodies bodies, Spawn spawn, AppHandle& app, const ManagedState& state)
+    : bodies_(std::move(bodies)), spawn_(std::move(spawn)), app_(app), state_(state) {}
+
+bool Dispatcher::is_host_command(const std::string& name) { return command_table().count(name) != 0; }
+
+bool Dispatcher::handle(const std::string& name, nlohmann::json args, ResponderPtr reply) {
+  const auto& table = command_table();
+  const auto it = table.find(name);
+  if (it == table.end()) return false;
+  const CommandSpec spec = it->second;
+  if (!spec.task) {
+    reply->send(run_body(spec, name, args, Env{bodies_, app_, state_}));
+    return true;
+  }
+  spawn_([this, spec, name, args = std::move(args), reply = std::move(reply)] {
+    reply->send(run_body(spec, name, args, Env{bodies_, app_, state_}));
+  });
+  return true;
+}
+
+std::string command_not_found(const std::string& name) { return "Command " + name + " not found"; }
+
+}  // namespace qm

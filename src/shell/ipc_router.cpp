@@ -1,0 +1,112 @@
+#include "shell/ipc_router.h"
+
+#include <random>
+
+#include "shell/asset_server.h"
+
+namespace qm {
+
+namespace {
+
+bool same_secret(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+bool is_json_body(const std::string& content_type) {
+  return content_type.empty() || content_type.rfind("application/json", 0) == 0 ||
+         content_type.rfind("text/plain", 0) == 0;
+}
+
+}  // namespace
+
+IpcRouter::IpcRouter(std::string token, std::string app_origin, std::string main_label, Dispatcher& dispatcher,
+                     PostToMain post_to_main)
+    : token_(std::move(token)),
+      origin_(std::move(app_origin)),
+      main_label_(std::move(main_label)),
+      dispatcher_(dispatcher),
+      post_to_main_(std::move(post_to_main)) {}
+
+void IpcRouter::add_host_command(const std::string& name, PluginHandler handler) {
+  host_extra_.add(name, std::move(handler));
+}
+
+bool IpcRouter::sender_ok(const IpcRequest& r) const {
+  if (!r.from_main_view) return false;
+  if (r.page_uri.rfind(origin_ + "/", 0) != 0) return false;
+  return r.origin_header.empty() || r.origin_header == origin_;
+}
+
+void IpcRouter::route(IpcRequest req, Finish finish) {
+  auto post = post_to_main_;
+  if (!same_secret(req.token, token_) || !sender_ok(req)) {
+    post([finish, name = req.name] { finish({403, Reply::failure("IPC request for " + name + " refused")}); });
+    return;
+  }
+  auto reply = make_responder([post, finish](Reply r) {
+    const int status = r.ok() ? 200 : 400;
+    post([finish, answer = IpcAnswer{status, std::move(r)}]() mutable { finish(std::move(answer)); });
+  });
+
+  nlohmann::json args = nlohmann::json::object();
+  if (is_json_body(req.content_type) && !req.body.empty()) {
+    args = nlohmann::json::parse(req.body, nullptr, /*allow_exceptions=*/false);
+    if (args.is_discarded()) {
+      reply->send(Reply::failure("invalid args for command `" + req.name + "`: the body is not JSON"));
+      return;
+    }
+  }
+  const IpcCaller caller{main_label_, origin_};
+
+  if (PluginRegistry::is_plugin_name(req.name)) {
+    if (permission_) {
+      if (auto refusal = permission_(caller, req.name)) {
+        reply->send(Reply::failure(*refusal));
+        return;
+      }
+    }
+    auto handler = plugins_.find(req.name);
+    if (!handler) {
+      reply->send(Reply::failure(command_not_found(req.name)));
+      return;
+    }
+    PluginCall call{req.name, std::move(args), req.content_type, std::move(req.body), std::move(req.headers), caller,
+                    reply};
+    (*handler)(call);
+    return;
+  }
+  if (dispatcher_.handle(req.name, args, reply)) return;
+  if (auto extra = host_extra_.find(req.name)) {
+    PluginCall call{req.name, std::move(args), req.content_type, std::move(req.body), std::move(req.headers), caller,
+                    reply};
+    (*extra)(call);
+    return;
+  }
+  reply->send(Reply::failure(command_not_found(req.name)));
+}
+
+std::optional<std::string> ipc_command_from_path(const std::string& path) {
+  const std::string prefix = kIpcPrefix;
+  const std::string clean = path.substr(0, path.find_first_of("?#"));
+  if (clean.rfind(prefix, 0) != 0) return std::nullopt;
+  return clean_request_path(clean.substr(prefix.size() - 1)).substr(1);
+}
+
+std::string make_ipc_token() {
+  std::random_device rd;  // the kernel's random source
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 8; ++i) {
+    const unsigned v = rd();
+    for (int b = 0; b < 4; ++b) {
+      out.push_back(hex[(v >> (b * 8 + 4)) & 0xF]);
+      out.push_back(hex[(v >> (b * 8)) & 0xF]);
+    }
+  }
+  return out;
+}
+
+}  // namespace qm

@@ -1,0 +1,148 @@
+// Window "main" and its web view: persistent website data, the app scheme, the page bridge, and the
+// policies the front-end relies on (popups for print pages, no navigation away from the app origin).
+#include "shell/webview_gtk.h"
+
+#include "shell/events_gtk.h"
+#include "shell/scheme_gtk.h"
+#include "shell/webview_dirs.h"
+
+namespace qm::shell {
+
+namespace {
+
+bool is_app_uri(const Shell& shell, const char* uri) {
+  return uri != nullptr && g_str_has_prefix(uri, (shell.config.origin() + "/").c_str());
+}
+
+bool is_external_uri(const char* uri) {
+  return uri != nullptr && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://") ||
+                            g_str_has_prefix(uri, "mailto:") || g_str_has_prefix(uri, "tel:"));
+}
+
+WebKitWebsiteDataManager* make_data_manager(const Shell& shell) {
+  auto dirs = webview_dirs(shell.config.identifier);
+  if (!dirs) {
+    // No HOME: nothing persistent can be placed; WebKit picks its own default folders.
+    return webkit_website_data_manager_new(nullptr);
+  }
+  const std::string data = dirs->data.string(), cache = dirs->cache.string();
+  return webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+                                         "origin-storage-ratio", 0.5, "total-storage-ratio", 0.8, nullptr);
+}
+
+// Popups without an address (print pages written by the page) get their own window.
+GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction*, gpointer) {
+  GtkWidget* popup = webkit_web_view_new_with_related_view(view);
+  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(win), 900, 700);
+  gtk_container_add(GTK_CONTAINER(win), popup);
+  g_signal_connect_swapped(popup, "ready-to-show", G_CALLBACK(gtk_widget_show_all), win);
+  g_signal_connect_swapped(popup, "close", G_CALLBACK(gtk_widget_destroy), win);
+  return popup;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (is_external_uri(uri)) {
+      // External addresses never open inside the app; the opener service decides about them.
+      if (shell.open_external) shell.open_external(uri);
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;  // about:blank and friends: allowed, see on_create
+  }
+  // The main view never leaves the app origin (a dropped file or a plain link would navigate it).
+  if (webkit_navigation_action_is_redirect(action) == FALSE && !is_app_uri(shell, uri) &&
+      g_strcmp0(uri, "about:blank") != 0) {
+#ifdef QM_TEST_HOOKS
+    if (shell.options.automation) return FALSE;  // the desktop tests load foreign pages on purpose
+#endif
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void apply_settings(WebKitSettings* s) {
+  webkit_settings_set_javascript_can_open_windows_automatically(s, TRUE);
+  webkit_settings_set_enable_developer_extras(s,
+#ifdef NDEBUG
+                                              FALSE
+#else
+                                              TRUE
+#endif
+  );
+#ifdef QM_TEST_HOOKS
+  webkit_settings_set_enable_write_console_messages_to_stdout(s, TRUE);
+#endif
+}
+
+void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
+  GdkPixbuf* pix = gdk_pixbuf_new_from_data(icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                            icon.width * 4, nullptr, nullptr);
+  gtk_window_set_default_icon(pix);
+  gtk_window_set_icon(window, pix);
+  g_object_unref(pix);
+}
+
+}  // namespace
+
+void create_main_window(Shell& shell) {
+  const auto& cfg = shell.config;
+  WebKitWebsiteDataManager* data_manager = make_data_manager(shell);
+  shell.context = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+  register_app_scheme(shell);
+  if (shell.options.automation) enable_automation(shell);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const std::string allow = cfg.origin() + "/*";
+  const char* allow_list[] = {allow.c_str(), nullptr};
+  WebKitUserScript* bridge =
+      webkit_user_script_new(shell.bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content, bridge);
+  webkit_user_script_unref(bridge);
+
+  WebKitSettings* settings = webkit_settings_new();
+  apply_settings(settings);
+  shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
+                                            "user-content-manager", content, "settings", settings,
+                                            "is-controlled-by-automation", shell.options.automation ? TRUE : FALSE,
+                                            nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  g_signal_connect(shell.view, "create", G_CALLBACK(on_create), &shell);
+
+  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  shell.window = GTK_WINDOW(win);
+  gtk_window_set_title(shell.window, cfg.window.title.c_str());
+  gtk_window_set_default_size(shell.window, cfg.window.width, cfg.window.height);
+  GdkGeometry hints{};
+  hints.min_width = cfg.window.min_width;
+  hints.min_height = cfg.window.min_height;
+  gtk_window_set_geometry_hints(shell.window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(shell.window, cfg.window.resizable);
+  gtk_window_set_decorated(shell.window, cfg.window.decorated);
+  if (cfg.window.center) gtk_window_set_position(shell.window, GTK_WIN_POS_CENTER);
+  if (cfg.icon != nullptr) set_window_icon(shell.window, *cfg.icon);
+  gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(shell.view));
+  gtk_widget_show_all(win);
+}
+
+void load_app_page(Shell& shell) {
+#ifdef QM_DEV_SERVER
+  webkit_web_view_load_uri(shell.view, shell.config.dev_url.c_str());
+#else
+  webkit_web_view_load_uri(shell.view, shell.config.page_url().c_str());
+#endif
+}
+
+}  // namespace qm::shell

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# What WebKitWebDriver starts: records the program's pid so the kit can end a leftover instance, then
+# becomes the program ($QM_APP_BINARY).
+echo $$ >> "${QM_TEST_TMP:-/tmp}/app.pids"
+exec "$QM_APP_BINARY" "$@"

@@ -1,0 +1,186 @@
+// A small W3C WebDriver client for the desktop tests: starts WebKitWebDriver, opens a session that
+// launches the Quillmar binary with --automation, and drives the main web view over plain HTTP.
+import { spawn } from "node:child_process";
+import { openSync, readFileSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import { createServer } from "node:net";
+import { setTimeout as sleep } from "node:timers/promises";
+
+export const BINARY = process.env.QM_BINARY;
+const DRIVER = process.env.QM_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
+const TMP = process.env.QM_TEST_TMP ?? "/tmp";
+const LAUNCHER = join(import.meta.dirname, "launch-app.sh");
+const PIDS = join(TMP, "app.pids");
+/** The driver's and the program's output (a file, so no leftover process holds the test's pipes). */
+export const LOG = join(TMP, "app.log");
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Ends every program instance the kit started that is still running (TERM, then KILL). */
+async function endLeftovers() {
+  let pids = [];
+  try {
+    pids = readFileSync(PIDS, "utf8").split("\n").filter(Boolean).map(Number);
+  } catch {
+    return;
+  }
+  for (const pid of pids) if (alive(pid)) process.kill(pid, "SIGTERM");
+  for (let i = 0; i < 40 && pids.some(alive); i++) await sleep(50);
+  for (const pid of pids) if (alive(pid)) process.kill(pid, "SIGKILL");
+  rmSync(PIDS, { force: true });
+}
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = createServer();
+    srv.on("error", reject);
+    srv.listen(0, "127.0.0.1", () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+}
+
+export class WebDriverError extends Error {
+  constructor(status, value) {
+    super(`${value?.error ?? status}: ${value?.message ?? ""}`);
+    this.value = value;
+  }
+}
+
+export class Session {
+  constructor(base, id, driver) {
+    this.base = base;
+    this.id = id;
+    this.driver = driver;
+  }
+
+  async cmd(method, path, body) {
+    const res = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method,
+      headers: { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await res.json();
+    if (!res.ok) throw new WebDriverError(res.status, json.value);
+    return json.value;
+  }
+
+  title() {
+    return this.cmd("GET", "/title");
+  }
+  url() {
+    return this.cmd("GET", "/url");
+  }
+  navigate(url) {
+    return this.cmd("POST", "/url", { url });
+  }
+  windowRect() {
+    return this.cmd("GET", "/window/rect");
+  }
+  setWindowRect(rect) {
+    return this.cmd("POST", "/window/rect", rect);
+  }
+  setTimeouts(t) {
+    return this.cmd("POST", "/timeouts", t);
+  }
+  /** Runs `body` (the text of an async function body) in the page; returns what it returns. */
+  run(body, ...args) {
+    return this.cmd("POST", "/execute/async", {
+      script: `const done = arguments[arguments.length - 1];
+        (async function () { ${body} }).apply(null, Array.from(arguments).slice(0, -1))
+          .then((v) => done({ ok: true, v }), (e) => done({ ok: false, e: e instanceof Error ? "Error: " + e.message : e }));`,
+      args,
+    }).then((r) => {
+      if (!r.ok) throw Object.assign(new Error("page script rejected"), { rejection: r.e });
+      return r.v;
+    });
+  }
+  /** `invoke` through the page bridge: {ok, value} or {ok: false, error}. Byte replies come back as {bytes: n, head}. */
+  invoke(cmd, args) {
+    return this.run(
+      `try {
+         const v = await window.__QUILLMAR_IPC__.invoke(arguments[0], arguments[1]);
+         if (v instanceof ArrayBuffer) return { ok: true, value: { bytes: v.byteLength, head: Array.from(new Uint8Array(v.slice(0, 4))) } };
+         return { ok: true, value: v };
+       } catch (e) {
+         return { ok: false, error: e, isError: e instanceof Error };
+       }`,
+      cmd,
+      args ?? {},
+    );
+  }
+  async waitFor(body, { timeout = 15000, interval = 100 } = {}) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const v = await this.run(body).catch(() => false);
+      if (v) return v;
+      if (Date.now() > end) throw new Error(`timed out waiting for: ${body}`);
+      await sleep(interval);
+    }
+  }
+
+  /** Ends the program through its normal exit path (storage written out), then the session and driver. */
+  async close() {
+    await this.invoke("__test_exit", { code: 0 }).catch(() => {});
+    try {
+      await fetch(`${this.base}/session/${this.id}`, { method: "DELETE", signal: AbortSignal.timeout(10000) });
+    } catch {
+      /* the driver may be gone already */
+    }
+    this.driver.kill("SIGTERM");
+    await new Promise((r) => (this.driver.exitCode !== null ? r() : this.driver.once("exit", r)));
+    await endLeftovers();
+  }
+}
+
+/** Starts WebKitWebDriver and a session running the app with --automation (plus `args`). */
+export async function startApp({ args = [], binary = BINARY, env = {} } = {}) {
+  if (!binary) throw new Error("QM_BINARY is not set");
+  const port = await freePort();
+  const log = openSync(LOG, "a");
+  const driver = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
+    stdio: ["ignore", log, log],
+    env: { ...process.env, QM_APP_BINARY: binary, ...env },
+  });
+  const base = `http://127.0.0.1:${port}`;
+  const end = Date.now() + 15000;
+  for (;;) {
+    try {
+      const res = await fetch(`${base}/status`);
+      if (res.ok) break;
+    } catch {
+      /* not listening yet */
+    }
+    if (Date.now() > end) throw new Error("WebKitWebDriver did not start");
+    await sleep(50);
+  }
+  const res = await fetch(`${base}/session`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: LAUNCHER, args: ["--automation", ...args] } },
+      },
+    }),
+  });
+  const json = await res.json();
+  if (!res.ok) {
+    driver.kill("SIGTERM");
+    await endLeftovers();
+    const tail = readFileSync(LOG, "utf8").split("\n").slice(-20).join("\n");
+    throw Object.assign(new WebDriverError(res.status, json.value), { log: tail });
+  }
+  const session = new Session(base, json.value.sessionId, driver);
+  await session.setTimeouts({ script: 60000 });
+  // The page is loaded after the setup step; wait until the bridge answers.
+  await session.waitFor(`return location.protocol === "quillmar:" && document.readyState === "complete" && !!window.__QUILLMAR_IPC__;`);
+  return session;
+}

@@ -1,0 +1,203 @@
+// The IPC router: sender checks, plugin commands behind the permission check, host commands, and
+// replies finished on the main thread exactly once.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <thread>
+
+#include "lib/thread_pool.h"
+#include "test_fakes.h"
+#include "shell/ipc_router.h"
+
+namespace {
+
+using nlohmann::json;
+
+using qm::testing_fakes::NullApp;
+
+// A "main loop" the test drains by hand, so it can tell what ran on it.
+struct FakeMain {
+  std::mutex mu;
+  std::deque<std::function<void()>> queue;
+  void post(std::function<void()> fn) {
+    std::lock_guard l(mu);
+    queue.push_back(std::move(fn));
+  }
+  int drain() {
+    int n = 0;
+    for (;;) {
+      std::function<void()> fn;
+      {
+        std::lock_guard l(mu);
+        if (queue.empty()) return n;
+        fn = std::move(queue.front());
+        queue.pop_front();
+      }
+      fn();
+      ++n;
+    }
+  }
+};
+
+class IpcRouterTest : public ::testing::Test {
+ protected:
+  static qm::CommandBodies fake_bodies() {
+    qm::CommandBodies bodies;
+    bodies.ocr_output_path = [](const std::string& id) -> std::optional<std::string> { return "/out/" + id; };
+    bodies.book_metadata = [](const std::string& p) -> qm::Result<nlohmann::ordered_json, qm::CommandError> {
+      return qm::fail(qm::CommandError{10001, "path not found: " + p});
+    };
+    return bodies;
+  }
+  IpcRouterTest() {
+    router.plugins().add("plugin:fs|exists", [this](qm::PluginCall& call) {
+      plugin_calls.push_back(call.name + " " + call.args.dump() + " " + call.caller.window_label);
+      call.reply->send(qm::Reply::value(true));
+    });
+    router.plugins().add("plugin:dialog|open", [this](qm::PluginCall& call) {
+      // Async: answers later from another thread.
+      pool.post([reply = call.reply] { reply->send(qm::Reply::value("/picked.epub")); });
+    });
+    router.plugins().add("plugin:fs|read_file", [](qm::PluginCall& call) {
+      call.reply->send(qm::Reply::raw({1, 2}));
+      call.reply->send(qm::Reply::value("second reply is ignored"));
+    });
+    router.plugins().add("plugin:fs|forgets", [](qm::PluginCall&) {});
+    router.set_permission_check([](const qm::IpcCaller&, const std::string& name) -> std::optional<std::string> {
+      if (name == "plugin:fs|remove") return "Command " + name + " not allowed by ACL";
+      return std::nullopt;
+    });
+  }
+
+  qm::IpcRequest request(const std::string& name, const std::string& body = "{}") {
+    qm::IpcRequest r;
+    r.token = "secret";
+    r.from_main_view = true;
+    r.page_uri = "quillmar://localhost/index.html";
+    r.origin_header = "quillmar://localhost";
+    r.name = name;
+    r.content_type = "application/json";
+    r.body = body;
+    return r;
+  }
+
+  // Routes and drains the fake main loop until the answer arrives; counts answers.
+  qm::IpcAnswer route(qm::IpcRequest r) {
+    answers = 0;
+    std::optional<qm::IpcAnswer> got;
+    const auto main_thread = std::this_thread::get_id();
+    router.route(std::move(r), [&](qm::IpcAnswer a) {
+      EXPECT_EQ(std::this_thread::get_id(), main_thread);
+      ++answers;
+      got = std::move(a);
+    });
+    for (int i = 0; i < 200 && !got; ++i) {
+      if (main.drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    main.drain();
+    EXPECT_TRUE(got.has_value());
+    return got.value_or(qm::IpcAnswer{0, {}});
+  }
+
+  FakeMain main;
+  qm::ThreadPool pool{"test-ipc", 2};
+  qm::ManagedState state;
+  NullApp app;
+  qm::Dispatcher dispatcher{fake_bodies(), [this](std::function<void()> t) { pool.post(std::move(t)); }, app, state};
+  qm::IpcRouter router{"secret", "quillmar://localhost", "main", dispatcher,
+                       [this](std::function<void()> fn) { main.post(std::move(fn)); }};
+  std::vector<std::string> plugin_calls;
+  int answers = 0;
+};
+
+TEST_F(IpcRouterTest, RefusesWrongTokenOtherViewsAndForeignOrigins) {
+  auto wrong_token = request("ocr_output_path", R"({"bookId":"b"})");
+  wrong_token.token = "guess";
+  auto other_view = request("ocr_output_path", R"({"bookId":"b"})");
+  other_view.from_main_view = false;
+  auto foreign_page = request("ocr_output_path", R"({"bookId":"b"})");
+  foreign_page.page_uri = "http://127.0.0.1:8000/";
+  auto look_alike = request("ocr_output_path", R"({"bookId":"b"})");
+  look_alike.page_uri = "quillmar://localhost.evil/index.html";
+  auto foreign_origin = request("ocr_output_path", R"({"bookId":"b"})");
+  foreign_origin.origin_header = "http://127.0.0.1:8000";
+  for (auto* r : {&wrong_token, &other_view, &foreign_page, &look_alike, &foreign_origin}) {
+    const auto a = route(*r);
+    EXPECT_EQ(a.status, 403);
+    EXPECT_FALSE(a.reply.ok());
+  }
+  EXPECT_EQ(route(request("ocr_output_path", R"({"bookId":"b"})")).reply.json, R"("/out/b")");
+}
+
+TEST_F(IpcRouterTest, EncodesRepliesByOneRule) {
+  struct Row {
+    const char* name;
+    const char* body;
+    int status;
+    qm::Reply::Kind kind;
+    const char* json;
+  } rows[] = {
+      {"ocr_output_path", R"({"bookId":"b"})", 200, qm::Reply::Kind::Value, R"("/out/b")"},
+      {"book_metadata", R"({"path":"/x"})", 400, qm::Reply::Kind::Failure, R"({"code":10001,"message":"path not found: /x"})"},
+      {"nope", "{}", 400, qm::Reply::Kind::Failure, R"("Command nope not found")"},
+      {"plugin:fs|nope", "{}", 400, qm::Reply::Kind::Failure, R"("Command plugin:fs|nope not found")"},
+      {"plugin:fs|remove", "{}", 400, qm::Reply::Kind::Failure, R"("Command plugin:fs|remove not allowed by ACL")"},
+      {"plugin:fs|exists", R"({"path":"/a"})", 200, qm::Reply::Kind::Value, "true"},
+      {"plugin:dialog|open", "{}", 200, qm::Reply::Kind::Value, R"("/picked.epub")"},
+      {"plugin:fs|forgets", "{}", 400, qm::Reply::Kind::Failure, R"("the command ended without a reply")"},
+      {"ocr_output_path", "{not json", 400, qm::Reply::Kind::Failure, nullptr},
+      {"ocr_output_path", "", 400, qm::Reply::Kind::Failure, nullptr},  // empty body = no arguments
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto a = route(request(row.name, row.body));
+    EXPECT_EQ(a.status, row.status);
+    EXPECT_EQ(a.reply.kind, row.kind);
+    if (row.json != nullptr) EXPECT_EQ(a.reply.json, row.json);
+    EXPECT_EQ(answers, 1);
+  }
+  EXPECT_EQ(plugin_calls, (std::vector<std::string>{R"(plugin:fs|exists {"path":"/a"} main)"}));
+  const auto bytes = route(request("plugin:fs|read_file"));
+  EXPECT_EQ(bytes.reply.kind, qm::Reply::Kind::Bytes);
+  EXPECT_EQ(bytes.reply.bytes, (std::vector<std::uint8_t>{1, 2}));
+  EXPECT_EQ(answers, 1);
+}
+
+TEST_F(IpcRouterTest, PermissionCheckRunsBeforeAnyPluginButNotForHostCommands) {
+  std::vector<std::string> checked;
+  router.set_permission_check([&](const qm::IpcCaller& c, const std::string& name) -> std::optional<std::string> {
+    checked.push_back(c.window_label + " " + c.origin + " " + name);
+    return "refused";
+  });
+  EXPECT_EQ(route(request("plugin:fs|exists")).reply.json, R"("refused")");
+  EXPECT_TRUE(plugin_calls.empty());
+  EXPECT_EQ(route(request("ocr_output_path", R"({"bookId":"b"})")).status, 200);
+  EXPECT_EQ(checked, (std::vector<std::string>{"main quillmar://localhost plugin:fs|exists"}));
+}
+
+TEST_F(IpcRouterTest, RawBodiesReachPluginsUnparsed) {
+  std::string seen;
+  router.plugins().add("plugin:fs|write_file", [&](qm::PluginCall& call) {
+    seen = call.body + "|" + call.args.dump() + "|" + call.headers["x-path"];
+    call.reply->send(qm::Reply::value(nullptr));
+  });
+  auto r = request("plugin:fs|write_file", std::string("\x00\x01\xff", 3));
+  r.content_type = "application/octet-stream";
+  r.headers["x-path"] = "/a.bin";
+  EXPECT_EQ(route(r).status, 200);
+  EXPECT_EQ(seen, std::string("\x00\x01\xff", 3) + "|{}|/a.bin");
+}
+
+TEST(IpcPath, CommandNamesArePercentDecoded) {
+  EXPECT_EQ(qm::ipc_command_from_path("/__ipc/read_book_bytes"), "read_book_bytes");
+  EXPECT_EQ(qm::ipc_command_from_path("/__ipc/plugin%3Afs%7Cexists"), "plugin:fs|exists");
+  EXPECT_EQ(qm::ipc_command_from_path("/__ipc/"), "");
+  EXPECT_EQ(qm::ipc_command_from_path("/index.html"), std::nullopt);
+  EXPECT_EQ(qm::ipc_command_from_path("/__ipcx/a"), std::nullopt);
+  const auto a = qm::make_ipc_token(), b = qm::make_ipc_token();
+  EXPECT_EQ(a.size(), 64u);
+  EXPECT_NE(a, b);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, serveDist, watchProblems, type BrowserSession, type StaticServer } from "./harness";
+import { buildTestPage } from "./pages/build";
+
+describe("the page store in Chromium under the desktop CSP", () => {
+  let page: Awaited<ReturnType<typeof buildTestPage>>;
+  let server: StaticServer;
+  let session: BrowserSession;
+  beforeAll(async () => {
+    page = await buildTestPage("store");
+    server = await serveDist({ root: page.dir });
+    session = await launchBrowser();
+  });
+  afterAll(async () => {
+    await session?.close();
+    await server?.close();
+    page?.remove();
+  });
+
+  it("opens the database from the bundled wasm, and the records survive a reload", async () => {
+    const p = session.page;
+    const problems = watchProblems(p);
+    await p.goto(server.url);
+    const opened = await p.evaluate(async () => {
+      const { store, ready } = window.__storeProbe!;
+      await ready;
+      const { repo } = store;
+      repo.upsertBook({ id: "bk1", title: "红楼梦", author: "曹雪芹", format: "epub", size: 10, pageCount: 0, cover: "data:image/jpeg;base64,AAAA", addedAt: 1, lastReadAt: null, sourceRef: "bk1" });
+      repo.addMark({ id: "m1", bookId: "bk1", blockIdx: 3, start: 0, end: 4, text: "满纸荒唐言", color: "red", note: "O'Brien", createdAt: 5 });
+      repo.setSettings({ ...repo.getSettings(), fontSize: 21 });
+      repo.addReadingSession({ bookId: "bk1", startedAt: 100, durationSec: 60 });
+      await store.saveEverythingNow();
+      return store.usesDatabase();
+    });
+    expect(opened).toBe(true);
+
+    await p.reload();
+    const back = await p.evaluate(async () => {
+      const { store, ready } = window.__storeProbe!;
+      await ready;
+      const { repo } = store;
+      return {
+        db: store.usesDatabase(),
+        books: repo.listBooks().map((b) => [b.title, b.cover]),
+        marks: repo.listMarks("bk1").map((m) => [m.text, m.note]),
+        fontSize: repo.getSettings().fontSize,
+        sessions: repo.listReadingSessions().length,
+        space: localStorage.getItem("qm.repo.space"),
+      };
+    });
+    expect(back).toEqual({
+      db: true,
+      books: [["红楼梦", "data:image/jpeg;base64,AAAA"]],
+      marks: [["满纸荒唐言", "O'Brien"]],
+      fontSize: 21,
+      sessions: 1,
+      space: "__local__",
+    });
+    expect(problems).toEqual([]);
+  });
+
+  it("keeps a write made in the same task as the reload (no timer gets to run)", async () => {
+    const p = session.page;
+    await p.goto(server.url);
+    await p.evaluate(() => window.__storeProbe!.ready);
+    await Promise.all([
+      p.waitForEvent("load"),
+      p.evaluate(() => {
+        window.__storeProbe!.store.repo.addMark({ id: "quick", bookId: "bk1", blockIdx: 0, start: 0, end: 1, text: "快", color: "yellow", note: "", createdAt: 9 });
+        location.reload();
+      }),
+    ]);
+    const ids = await p.evaluate(async () => {
+      const { store, ready } = window.__storeProbe!;
+      await ready;
+      return store.repo.listMarksAll().map((m) => m.id);
+    });
+    expect(ids).toContain("quick");
+  });
+});

@@ -1,0 +1,15 @@
+// The page's interface to the desktop host: commands, events and the runtime test.
+export {
+  NOT_IN_DESKTOP,
+  failureText,
+  invoke,
+  isCommandError,
+  isDesktopRuntime,
+  listen,
+  onBeforeExit,
+  type CommandError,
+  type Failure,
+  type HostEvent,
+  type InvokeArgs,
+  type InvokeOptions,
+} from "./bridge";

@@ -1,0 +1,11 @@
+import { defineConfig } from "vitest/config";
+
+// Benchmarks in Chromium (not part of the test run): bash benchmarks/store-save.sh
+export default defineConfig({
+  test: {
+    include: ["e2e/bench/*.bench.ts"],
+    environment: "node",
+    testTimeout: 300_000,
+    hookTimeout: 120_000,
+  },
+});

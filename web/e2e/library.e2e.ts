@@ -1,4 +1,5 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
 import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -19,6 +20,8 @@ describe("bookshelf import in Chromium", () => {
   let server: StaticServer;
   let session: BrowserSession;
   let problems: string[];
+  let context: BrowserContext;
+  let page: Page;
 
   beforeAll(async () => {
     server = await serveDist();
@@ -29,31 +32,26 @@ describe("bookshelf import in Chromium", () => {
     await server?.close();
   });
   beforeEach(async () => {
-    // a fresh origin state for every case: no books, no stored files
-    await session.context.clearCookies();
-    const page = session.page;
-    await page.goto(server.url);
-    await page.evaluate(async () => {
-      localStorage.clear();
-      const dbs = (await indexedDB.databases?.()) ?? [];
-      await Promise.all(dbs.map((d) => new Promise((ok) => { const r = indexedDB.deleteDatabase(d.name!); r.onsuccess = r.onerror = r.onblocked = ok; })));
-    });
-    await page.reload();
+    // a fresh browser context per case: no books, no stored files, no service worker
+    context = await session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+    page = await context.newPage();
     problems = watchProblems(page);
+    await page.goto(server.url);
     await page.waitForSelector('[data-testid="shelf-empty"]');
   });
+  afterEach(async () => {
+    await context?.close();
+  });
 
-  const cards = () => session.page.locator('[data-testid="shelf-book"]');
+  const cards = () => page.locator('[data-testid="shelf-book"]');
 
   async function pickFiles(paths: string[]) {
-    const page = session.page;
     const chooser = page.waitForEvent("filechooser");
     await page.click('[data-testid="shelf-dropzone"]');
     await (await chooser).setFiles(paths);
   }
 
   it("imports TXT books through the picker; the shelf shows them with covers, searches and removes", async () => {
-    const page = session.page;
     await pickFiles([fixture("novel-utf8.txt"), fixture("novel-gbk.txt"), fixture("trad-big5.txt")]);
     await expect.poll(() => cards().count()).toBe(3);
     expect(await page.textContent('[data-testid="shelf-count"]')).toBe("3 本");
@@ -82,7 +80,6 @@ describe("bookshelf import in Chromium", () => {
   });
 
   it("keeps imported books across a reload", async () => {
-    const page = session.page;
     await pickFiles([fixture("novel-utf8.txt")]);
     await expect.poll(() => cards().count()).toBe(1);
     await page.waitForTimeout(900); // the store persists shortly after a write
@@ -92,7 +89,6 @@ describe("bookshelf import in Chromium", () => {
   });
 
   it("a picker closed without a choice settles about 600 ms after focus returns", async () => {
-    const page = session.page;
     const chooser = page.waitForEvent("filechooser");
     await page.click('[data-testid="shelf-dropzone"]');
     await chooser;
@@ -105,7 +101,6 @@ describe("bookshelf import in Chromium", () => {
   });
 
   it("imports files dropped on the window and only shows the overlay for file drags", async () => {
-    const page = session.page;
     await page.evaluate(() => {
       const text = new DataTransfer();
       text.setData("text/plain", "hello");

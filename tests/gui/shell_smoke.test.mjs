@@ -1,6 +1,7 @@
 // The desktop shell under Xvfb, driven through WebKitWebDriver: window, origin, bridge, CSP, storage.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
+import { createServer } from "node:http";
 import { startApp } from "./kit/webdriver.mjs";
 
 describe("desktop shell", () => {
@@ -155,6 +156,59 @@ describe("desktop shell after a restart", () => {
       assert.deepEqual(r, { ls: "kept", size: 120 * 1024 * 1024 });
     } finally {
       await app.close();
+    }
+  });
+});
+
+describe("desktop shell: window limits, caches and foreign pages", () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("keeps the window at least 900 x 600", async () => {
+    await app.invoke("__test_resize", { width: 500, height: 400 });
+    const w = await app.waitFor(`
+      const w = (await window.__QUILLMAR_IPC__.invoke("__test_window"));
+      return w.width !== 1200 ? w : false;`);
+    assert.equal(w.width, 900);
+    assert.equal(w.height, 600);
+  });
+
+  it("stores Cache Storage now, and finds it cleared at the next start", async () => {
+    const stored = await app.run(`
+      const c = await caches.open("qm-test");
+      await c.put("https://cache.invalid/x", new Response("cached"));
+      return (await caches.keys()).includes("qm-test");`);
+    assert.equal(stored, true);
+    await app.close();
+    app = await startApp();
+    const keys = await app.run(`return await caches.keys();`);
+    assert.deepEqual(keys, []);
+  });
+
+  it("gives a page of another origin in the main view no bridge, and refuses its direct POST", async () => {
+    const server = createServer((req, res) => res.writeHead(200, { "Content-Type": "text/html" }).end("<p>foreign</p>"));
+    await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+    try {
+      await app.navigate(`http://127.0.0.1:${server.address().port}/`);
+      const r = await app.run(`
+        let status;
+        try {
+          const res = await fetch("quillmar://localhost/__ipc/__test_echo", {
+            method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ value: 1 }) });
+          status = res.status;
+        } catch (e) {
+          status = "blocked";
+        }
+        return { bridge: typeof window.__QUILLMAR_IPC__, status };`);
+      assert.equal(r.bridge, "undefined");
+      assert.ok(r.status === 403 || r.status === "blocked", String(r.status));
+    } finally {
+      server.close();
     }
   });
 });

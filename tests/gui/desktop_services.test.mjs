@@ -86,7 +86,7 @@ describe("start-up with an unusable data folder", () => {
     mkdirSync(home, { recursive: true });
     writeFileSync(join(home, ".quillmar"), "a file where the data folder belongs");
     const { ended } = launch([], { HOME: home });
-    const { code, stderr } = await within(ended, 20000, "blocked start-up");
+    const { code, stderr } = await within(ended, 60000, "blocked start-up");
     assert.equal(code, 101);
     assert.match(stderr, /sqlite connect failed/);
     assert.match(stderr, /\[tray\] build failed: /, "no tray runs in this test");

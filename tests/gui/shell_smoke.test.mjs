@@ -134,39 +134,45 @@ describe("desktop shell", () => {
       return true;`);
     assert.equal(stored, true);
   });
-});
 
-describe("desktop shell after a restart", () => {
-  it("still has the localStorage value and the IndexedDB blob of the previous run", async () => {
-    const app = await startApp();
-    try {
-      const r = await app.run(`
-        const db = await new Promise((ok, fail) => {
-          const r = indexedDB.open("qm-test", 1);
-          r.onupgradeneeded = () => r.result.createObjectStore("s");
-          r.onsuccess = () => ok(r.result);
-          r.onerror = () => fail(String(r.error));
-        });
-        const blob = await new Promise((ok, fail) => {
-          const g = db.transaction("s").objectStore("s").get("big");
-          g.onsuccess = () => ok(g.result);
-          g.onerror = () => fail(String(g.error));
-        });
-        return { ls: localStorage.getItem("qm.test"), size: blob ? blob.size : -1 };`);
-      assert.deepEqual(r, { ls: "kept", size: 120 * 1024 * 1024 });
-    } finally {
-      await app.close();
-    }
+  it("stores Cache Storage and registers a before-exit hook (both checked after the restart)", async () => {
+    const r = await app.run(`
+      const c = await caches.open("qm-test");
+      await c.put("https://cache.invalid/x", new Response("cached"));
+      window.__QUILLMAR_IPC__.onBeforeExit(async () => {
+        await new Promise((r) => setTimeout(r, 200));
+        localStorage.setItem("qm.test.flushed", "yes");
+      });
+      return (await caches.keys()).includes("qm-test");`);
+    assert.equal(r, true);
   });
 });
 
-describe("desktop shell: window limits, caches and foreign pages", () => {
+describe("desktop shell after a restart", () => {
   let app;
   before(async () => {
     app = await startApp();
   });
   after(async () => {
     await app?.close();
+  });
+
+  it("still has localStorage and the IndexedDB blob, ran the before-exit hook, and cleared Cache Storage", async () => {
+    const r = await app.run(`
+      const db = await new Promise((ok, fail) => {
+        const r = indexedDB.open("qm-test", 1);
+        r.onupgradeneeded = () => r.result.createObjectStore("s");
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => fail(String(r.error));
+      });
+      const blob = await new Promise((ok, fail) => {
+        const g = db.transaction("s").objectStore("s").get("big");
+        g.onsuccess = () => ok(g.result);
+        g.onerror = () => fail(String(g.error));
+      });
+      return { ls: localStorage.getItem("qm.test"), flushed: localStorage.getItem("qm.test.flushed"),
+               size: blob ? blob.size : -1, caches: await caches.keys() };`);
+    assert.deepEqual(r, { ls: "kept", flushed: "yes", size: 120 * 1024 * 1024, caches: [] });
   });
 
   it("keeps the window at least 900 x 600", async () => {
@@ -176,18 +182,6 @@ describe("desktop shell: window limits, caches and foreign pages", () => {
       return w.width !== 1200 ? w : false;`);
     assert.equal(w.width, 900);
     assert.equal(w.height, 600);
-  });
-
-  it("stores Cache Storage now, and finds it cleared at the next start", async () => {
-    const stored = await app.run(`
-      const c = await caches.open("qm-test");
-      await c.put("https://cache.invalid/x", new Response("cached"));
-      return (await caches.keys()).includes("qm-test");`);
-    assert.equal(stored, true);
-    await app.close();
-    app = await startApp();
-    const keys = await app.run(`return await caches.keys();`);
-    assert.deepEqual(keys, []);
   });
 
   it("gives a page of another origin in the main view no bridge, and refuses its direct POST", async () => {

@@ -25,6 +25,8 @@ namespace qm::test {
 
 namespace fs = std::filesystem;
 
+// ScopedEnv comes from temp_dir.h.
+
 inline void write_text(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;

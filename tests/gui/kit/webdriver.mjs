@@ -23,15 +23,28 @@ function alive(pid) {
   }
 }
 
+function recordedPids() {
+  try {
+    return readFileSync(join(tmp(), "app.pids"), "utf8").split("\n").filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
+/** Waits until every program instance the kit started has ended; false on timeout. */
+async function waitForExit(ms) {
+  const end = Date.now() + ms;
+  while (recordedPids().some(alive)) {
+    if (Date.now() > end) return false;
+    await sleep(50);
+  }
+  return true;
+}
+
 /** Ends every program instance the kit started that is still running (TERM, then KILL). */
 async function endLeftovers() {
   const file = join(tmp(), "app.pids");
-  let pids = [];
-  try {
-    pids = readFileSync(file, "utf8").split("\n").filter(Boolean).map(Number);
-  } catch {
-    return;
-  }
+  const pids = recordedPids();
   for (const pid of pids) if (alive(pid)) process.kill(pid, "SIGTERM");
   for (let i = 0; i < 40 && pids.some(alive); i++) await sleep(50);
   for (const pid of pids) if (alive(pid)) process.kill(pid, "SIGKILL");
@@ -131,10 +144,12 @@ export class Session {
   /** Ends the program through its normal exit path (storage written out), then the session and driver. */
   async close() {
     await this.invoke("__test_exit", { code: 0 }).catch(() => {});
-    try {
-      await fetch(`${this.base}/session/${this.id}`, { method: "DELETE", signal: AbortSignal.timeout(10000) });
-    } catch {
-      /* the driver may be gone already */
+    if (!(await waitForExit(10000))) {
+      try {
+        await fetch(`${this.base}/session/${this.id}`, { method: "DELETE", signal: AbortSignal.timeout(10000) });
+      } catch {
+        /* the driver may be gone already */
+      }
     }
     this.driver.kill("SIGTERM");
     await new Promise((r) => (this.driver.exitCode !== null ? r() : this.driver.once("exit", r)));

@@ -197,6 +197,7 @@ export async function startApp({ args = [], binary = BINARY, env = {} } = {}) {
   const session = new Session(base, json.value.sessionId, driver);
   await session.setTimeouts({ script: 60000 });
   // The page is loaded after the setup step; wait until the bridge answers.
-  await session.waitFor(`return location.protocol === "quillmar:" && document.readyState === "complete" && !!window.__QUILLMAR_IPC__;`);
+  // A busy machine can take long to start the web process: allow a minute.
+  await session.waitFor(`return location.protocol === "quillmar:" && document.readyState === "complete" && !!window.__QUILLMAR_IPC__;`, { timeout: 60000 });
   return session;
 }

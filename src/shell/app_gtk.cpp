@@ -6,6 +6,7 @@
 #include "shell/bridge_script.h"
 #include "shell/events_gtk.h"
 #include "shell/plugins_gtk.h"
+#include "shell/services_gtk.h"
 #include "shell/shell_gtk.h"
 #include "shell/webview_dirs.h"
 #include "shell/webview_gtk.h"
@@ -128,6 +129,7 @@ int run_app(int argc, char** argv) {
 
   // Ready: window "main", then the setup step, then the page (so every request finds the state).
   create_main_window(*shell);
+  install_view_services(*shell);
   SetupShell setup_shell;
   setup_shell.install_close_handler = [shell] {
     // Without a tray, closing the window ends the application.

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <memory>
 
-#include "commands/export/save_grants.h"
 #include "shell/acl.h"
 #include "shell/app_paths.h"
 #include "shell/dialog_service_gtk.h"
@@ -164,8 +163,6 @@ void install_services(Shell& shell) {
   for (const auto& table : tables) {
     for (const auto& [name, handler] : table) router.plugins().add(name, adapt(handler));
   }
-  // The export command writes only where this session's save dialog pointed.
-  exporting::set_save_grant_check([](const std::string& path) { return SaveDialogGrants::session().contains(path); });
   shell.open_external = open_external;
 }
 

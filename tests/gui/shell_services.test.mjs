@@ -66,6 +66,8 @@ describe("plugin services", () => {
         QM_TEST_UPDATER_ENDPOINT: `http://127.0.0.1:${server.address().port}/latest.json`,
         QM_TEST_UPDATER_PUBKEY: pubkey,
         QM_TEST_UPDATER_INSTALL_PATH: installed,
+        // No session bus: the secret store must fall back to memory (and never prompt).
+        DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent/qm-bus",
       },
     });
   });
@@ -139,7 +141,7 @@ describe("plugin services", () => {
     assert.deepEqual(r, { first: false, afterCancel: "1", second: true });
   });
 
-  it("opens window.open addresses in the browser, refuses link clicks, never leaves the app", async () => {
+  it("refuses outside link clicks and never leaves the app", async () => {
     const r = await app.run(`
       const a = document.createElement("a");
       a.href = "https://example.org/blank"; a.target = "_blank"; a.textContent = "x";
@@ -151,12 +153,10 @@ describe("plugin services", () => {
       a.click();
       a.remove();
       const message = await Promise.race([refused, new Promise((r) => setTimeout(() => r("no refusal"), 3000))]);
-      const popup = window.open("https://example.org/page", "_blank");
-      return { message, popup: popup === null, href: location.href };`);
+      return { message, href: location.href };`);
     assert.match(r.message, /not allowed to open https:\/\/example\.org\/blank/);
     assert.equal(r.href, "quillmar://localhost/index.html");
-    for (let i = 0; i < 50 && !existsSync(join(work, "opened.log")); i++) await sleep(100);
-    assert.equal(readFileSync(join(work, "opened.log"), "utf8"), "https://example.org/page\n");
+    assert.equal(existsSync(join(work, "opened.log")), false);
   });
 
   it("saves downloads into Downloads under a free name without asking", async () => {

@@ -138,11 +138,24 @@ void create_main_window(Shell& shell) {
 }
 
 void load_app_page(Shell& shell) {
+  // Every start begins without service-worker registrations and cached responses: cleared through
+  // the data manager too (the folders removed at start-up are only the part we know by name). The page
+  // loads when the clearing has finished, whatever its outcome.
+  WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(shell.context);
+  const auto kinds = static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS |
+                                                         WEBKIT_WEBSITE_DATA_DOM_CACHE);
+  webkit_website_data_manager_clear(
+      data, kinds, 0, nullptr,
+      [](GObject* manager, GAsyncResult* result, gpointer p) {
+        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
+        auto& shell = *static_cast<Shell*>(p);
 #ifdef QM_DEV_SERVER
-  webkit_web_view_load_uri(shell.view, shell.config.dev_url.c_str());
+        webkit_web_view_load_uri(shell.view, shell.config.dev_url.c_str());
 #else
-  webkit_web_view_load_uri(shell.view, shell.config.page_url().c_str());
+        webkit_web_view_load_uri(shell.view, shell.config.page_url().c_str());
 #endif
+      },
+      &shell);
 }
 
 }  // namespace qm::shell

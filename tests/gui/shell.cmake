@@ -1,12 +1,5 @@
 # Desktop shell tests: the real program under Xvfb, driven through WebKitWebDriver.
 if(QM_TEST_HOOKS)
-  set(QM_GUI_KIT ${CMAKE_CURRENT_LIST_DIR}/kit/run-under-xvfb.sh)
-  # qm_gui_test(<name> <test file>): one node:test file under a fresh Xvfb and temporary HOME.
-  function(qm_gui_test name file)
-    add_test(NAME ${name} COMMAND ${QM_GUI_KIT} node --test --test-reporter=spec ${CMAKE_CURRENT_LIST_DIR}/${file})
-    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 180
-      ENVIRONMENT "QM_BINARY=$<TARGET_FILE:quillmar>")
-  endfunction()
   qm_gui_test(gui_shell_smoke shell_smoke.test.mjs)
 endif()
 

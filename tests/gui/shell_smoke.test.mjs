@@ -1,6 +1,7 @@
 // The desktop shell under Xvfb, driven through WebKitWebDriver: window, origin, bridge, CSP, storage.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
+import { createServer } from "node:http";
 import { startApp } from "./kit/webdriver.mjs";
 
 describe("desktop shell", () => {
@@ -133,28 +134,75 @@ describe("desktop shell", () => {
       return true;`);
     assert.equal(stored, true);
   });
+
+  it("stores Cache Storage and registers a before-exit hook (both checked after the restart)", async () => {
+    const r = await app.run(`
+      const c = await caches.open("qm-test");
+      await c.put("https://cache.invalid/x", new Response("cached"));
+      window.__QUILLMAR_IPC__.onBeforeExit(async () => {
+        await new Promise((r) => setTimeout(r, 200));
+        localStorage.setItem("qm.test.flushed", "yes");
+      });
+      return (await caches.keys()).includes("qm-test");`);
+    assert.equal(r, true);
+  });
 });
 
 describe("desktop shell after a restart", () => {
-  it("still has the localStorage value and the IndexedDB blob of the previous run", async () => {
-    const app = await startApp();
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("still has localStorage and the IndexedDB blob, ran the before-exit hook, and cleared Cache Storage", async () => {
+    const r = await app.run(`
+      const db = await new Promise((ok, fail) => {
+        const r = indexedDB.open("qm-test", 1);
+        r.onupgradeneeded = () => r.result.createObjectStore("s");
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => fail(String(r.error));
+      });
+      const blob = await new Promise((ok, fail) => {
+        const g = db.transaction("s").objectStore("s").get("big");
+        g.onsuccess = () => ok(g.result);
+        g.onerror = () => fail(String(g.error));
+      });
+      return { ls: localStorage.getItem("qm.test"), flushed: localStorage.getItem("qm.test.flushed"),
+               size: blob ? blob.size : -1, caches: await caches.keys() };`);
+    assert.deepEqual(r, { ls: "kept", flushed: "yes", size: 120 * 1024 * 1024, caches: [] });
+  });
+
+  it("keeps the window at least 900 x 600", async () => {
+    await app.invoke("__test_resize", { width: 500, height: 400 });
+    const w = await app.waitFor(`
+      const w = (await window.__QUILLMAR_IPC__.invoke("__test_window"));
+      return w.width !== 1200 ? w : false;`);
+    assert.equal(w.width, 900);
+    assert.equal(w.height, 600);
+  });
+
+  it("gives a page of another origin in the main view no bridge, and refuses its direct POST", async () => {
+    const server = createServer((req, res) => res.writeHead(200, { "Content-Type": "text/html" }).end("<p>foreign</p>"));
+    await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
     try {
+      await app.navigate(`http://127.0.0.1:${server.address().port}/`);
       const r = await app.run(`
-        const db = await new Promise((ok, fail) => {
-          const r = indexedDB.open("qm-test", 1);
-          r.onupgradeneeded = () => r.result.createObjectStore("s");
-          r.onsuccess = () => ok(r.result);
-          r.onerror = () => fail(String(r.error));
-        });
-        const blob = await new Promise((ok, fail) => {
-          const g = db.transaction("s").objectStore("s").get("big");
-          g.onsuccess = () => ok(g.result);
-          g.onerror = () => fail(String(g.error));
-        });
-        return { ls: localStorage.getItem("qm.test"), size: blob ? blob.size : -1 };`);
-      assert.deepEqual(r, { ls: "kept", size: 120 * 1024 * 1024 });
+        let status;
+        try {
+          const res = await fetch("quillmar://localhost/__ipc/__test_echo", {
+            method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ value: 1 }) });
+          status = res.status;
+        } catch (e) {
+          status = "blocked";
+        }
+        return { bridge: typeof window.__QUILLMAR_IPC__, status };`);
+      assert.equal(r.bridge, "undefined");
+      assert.ok(r.status === 403 || r.status === "blocked", String(r.status));
     } finally {
-      await app.close();
+      server.close();
     }
   });
 });

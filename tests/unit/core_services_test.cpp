@@ -118,3 +118,27 @@ TEST(Responder, DeliversTheFirstReplyOnlyAndAnswersWhenDropped) {
   EXPECT_EQ(got[0], "1");
   EXPECT_EQ(got[1], R"("the command ended without a reply")");
 }
+
+#include <pthread.h>
+
+#include "lib/startup.h"
+
+TEST(Startup, ConfigurationThreadHasAnEightMebibyteStackAndIsJoined) {
+  std::size_t stack = 0;
+  bool ran = false;
+  ASSERT_TRUE(qm::run_on_thread_with_stack(qm::kConfigThreadStack, "qm-config", [&] {
+    pthread_attr_t attr;
+    pthread_getattr_np(pthread_self(), &attr);
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+    ran = true;
+  }));
+  EXPECT_TRUE(ran);  // joined before returning
+  EXPECT_GE(stack, 8u * 1024 * 1024);
+  EXPECT_EQ(qm::kConfigThreadStack, 8388608u);
+}
+
+TEST(StartupDeathTest, FatalWritesMessageAndErrorThenExits101) {
+  EXPECT_EXIT(qm::fatal("Failed to setup app: ", "no display"), ::testing::ExitedWithCode(101),
+              "Failed to setup app: no display");
+}

@@ -220,6 +220,17 @@ describe("local-storage mode", () => {
     expect(second.repo.listBooks()).toHaveLength(1);
   });
 
+  it("writes dirty tables to their keys within the pagehide event itself", async () => {
+    const world = newWorld();
+    const win = new EventTarget();
+    const doc = Object.assign(new EventTarget(), { visibilityState: "visible" });
+    const store = newStore(world, { loadEngine: () => Promise.reject(new Error("no engine")), page: { window: win, document: doc } });
+    await store.initRepository(null);
+    store.repo.addMark(mark("quick"));
+    win.dispatchEvent(new Event("pagehide"));
+    expect(JSON.parse(world.storage.getItem(RECORD_KEYS.marks)!)).toMatchObject([{ id: "quick" }]);
+  });
+
   it("takes over when the stored image is unreadable, leaving the image untouched", async () => {
     const world = newWorld();
     const junk = new TextEncoder().encode("definitely not a database file, just text".repeat(200));

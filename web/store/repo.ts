@@ -12,6 +12,9 @@ interface Stamped {
   syncVersion?: number;
 }
 
+/** In development the live cache lists handed out are frozen, so a caller that changes one fails loudly. */
+const live = <T>(list: T[]): readonly T[] => (import.meta.env?.DEV ? Object.freeze(list) : list);
+
 const byCreatedAt = (a: { createdAt: number }, b: { createdAt: number }) => a.createdAt - b.createdAt;
 
 export function createRepo(s: StoreState) {
@@ -61,7 +64,7 @@ export function createRepo(s: StoreState) {
     // ---- progress
     /** The cache's own list: callers must not change it. */
     listProgress(): readonly ProgressRecord[] {
-      return s.cache.progress;
+      return live(s.cache.progress);
     },
     getProgress(bookId: string): ProgressRecord | undefined {
       return s.cache.progress.find((p) => p.bookId === bookId);
@@ -187,7 +190,7 @@ export function createRepo(s: StoreState) {
     // ---- reading sessions
     /** The cache's own list: callers must not change it. */
     listReadingSessions(): readonly ReadingSession[] {
-      return s.cache.readingSessions;
+      return live(s.cache.readingSessions);
     },
     addReadingSession(session: ReadingSession): void {
       s.cache.readingSessions = [...s.cache.readingSessions, session];

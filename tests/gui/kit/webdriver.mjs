@@ -8,11 +8,11 @@ import { setTimeout as sleep } from "node:timers/promises";
 
 export const BINARY = process.env.QM_BINARY;
 const DRIVER = process.env.QM_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
-const TMP = process.env.QM_TEST_TMP ?? "/tmp";
 const LAUNCHER = join(import.meta.dirname, "launch-app.sh");
-const PIDS = join(TMP, "app.pids");
+// Read when used: a caller may point QM_TEST_TMP elsewhere between runs.
+const tmp = () => process.env.QM_TEST_TMP ?? "/tmp";
 /** The driver's and the program's output (a file, so no leftover process holds the test's pipes). */
-export const LOG = join(TMP, "app.log");
+export const logPath = () => join(tmp(), "app.log");
 
 function alive(pid) {
   try {
@@ -23,18 +23,32 @@ function alive(pid) {
   }
 }
 
+function recordedPids() {
+  try {
+    return readFileSync(join(tmp(), "app.pids"), "utf8").split("\n").filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
+/** Waits until every program instance the kit started has ended; false on timeout. */
+async function waitForExit(ms) {
+  const end = Date.now() + ms;
+  while (recordedPids().some(alive)) {
+    if (Date.now() > end) return false;
+    await sleep(50);
+  }
+  return true;
+}
+
 /** Ends every program instance the kit started that is still running (TERM, then KILL). */
 async function endLeftovers() {
-  let pids = [];
-  try {
-    pids = readFileSync(PIDS, "utf8").split("\n").filter(Boolean).map(Number);
-  } catch {
-    return;
-  }
+  const file = join(tmp(), "app.pids");
+  const pids = recordedPids();
   for (const pid of pids) if (alive(pid)) process.kill(pid, "SIGTERM");
   for (let i = 0; i < 40 && pids.some(alive); i++) await sleep(50);
   for (const pid of pids) if (alive(pid)) process.kill(pid, "SIGKILL");
-  rmSync(PIDS, { force: true });
+  rmSync(file, { force: true });
 }
 
 async function freePort() {
@@ -130,10 +144,12 @@ export class Session {
   /** Ends the program through its normal exit path (storage written out), then the session and driver. */
   async close() {
     await this.invoke("__test_exit", { code: 0 }).catch(() => {});
-    try {
-      await fetch(`${this.base}/session/${this.id}`, { method: "DELETE", signal: AbortSignal.timeout(10000) });
-    } catch {
-      /* the driver may be gone already */
+    if (!(await waitForExit(10000))) {
+      try {
+        await fetch(`${this.base}/session/${this.id}`, { method: "DELETE", signal: AbortSignal.timeout(10000) });
+      } catch {
+        /* the driver may be gone already */
+      }
     }
     this.driver.kill("SIGTERM");
     await new Promise((r) => (this.driver.exitCode !== null ? r() : this.driver.once("exit", r)));
@@ -145,7 +161,7 @@ export class Session {
 export async function startApp({ args = [], binary = BINARY, env = {} } = {}) {
   if (!binary) throw new Error("QM_BINARY is not set");
   const port = await freePort();
-  const log = openSync(LOG, "a");
+  const log = openSync(logPath(), "a");
   const driver = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
     stdio: ["ignore", log, log],
     env: { ...process.env, QM_APP_BINARY: binary, ...env },
@@ -175,7 +191,7 @@ export async function startApp({ args = [], binary = BINARY, env = {} } = {}) {
   if (!res.ok) {
     driver.kill("SIGTERM");
     await endLeftovers();
-    const tail = readFileSync(LOG, "utf8").split("\n").slice(-20).join("\n");
+    const tail = readFileSync(logPath(), "utf8").split("\n").slice(-20).join("\n");
     throw Object.assign(new WebDriverError(res.status, json.value), { log: tail });
   }
   const session = new Session(base, json.value.sessionId, driver);

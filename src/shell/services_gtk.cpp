@@ -21,6 +21,7 @@
 #include "shell/process_control.h"
 #include "shell/save_dialog_grants.h"
 #include "shell/script_dialogs_gtk.h"
+#include "shell/single_instance_gtk.h"
 
 namespace qm::shell {
 
@@ -147,6 +148,7 @@ void install_services(Shell& shell) {
     return Acl::built_in().check(caller.window_label, caller.origin, name);
   });
 
+  set_instance_release(release_single_instance);
   g_dialogs = make_dialogs(shell);
   auto updater = std::make_shared<Updater>(built_in_updater_settings());
   auto emit = [&shell](const std::string& name, const Json& payload) { shell.app->emit(name, payload); };

@@ -8,6 +8,7 @@
 #include "shell/events_gtk.h"
 #include "shell/main_window_gtk.h"
 #include "shell/plugins_gtk.h"
+#include "shell/services_gtk.h"
 #include "shell/shell_gtk.h"
 #include "shell/single_instance_gtk.h"
 #include "shell/webview_dirs.h"
@@ -132,6 +133,7 @@ int run_app(int argc, char** argv) {
 
   // Ready: window "main", then the setup step, then the page (so every request finds the state).
   create_main_window(*shell);
+  install_view_services(*shell);
   serve_second_launches(*shell);
   bool tray_built = false;
   SetupShell setup_shell;

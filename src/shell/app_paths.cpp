@@ -1,5 +1,7 @@
 #include "shell/app_paths.h"
 
+#include "lib/app_config.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -51,9 +53,11 @@ fs::path xdg_data_home() { return xdg_or("XDG_DATA_HOME", ".local/share"); }
 fs::path xdg_config_home() { return xdg_or("XDG_CONFIG_HOME", ".config"); }
 fs::path xdg_cache_home() { return xdg_or("XDG_CACHE_HOME", ".cache"); }
 
-fs::path app_data_dir() { return xdg_data_home() / kAppIdentifier; }
-fs::path app_config_dir() { return xdg_config_home() / kAppIdentifier; }
-fs::path app_cache_dir() { return xdg_cache_home() / kAppIdentifier; }
+std::string_view app_id() { return qm::app_identifier(); }
+
+fs::path app_data_dir() { return xdg_data_home() / app_id(); }
+fs::path app_config_dir() { return xdg_config_home() / app_id(); }
+fs::path app_cache_dir() { return xdg_cache_home() / app_id(); }
 
 fs::path user_dir(UserDir which) {
   struct Entry {

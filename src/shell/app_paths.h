@@ -7,8 +7,8 @@
 
 namespace qm::shell {
 
-// Constant forever: the per-user application folders are named after it.
-inline constexpr std::string_view kAppIdentifier = "cn.quillmar.reader";
+// The application identifier (constant forever): the per-user application folders are named after it.
+std::string_view app_id();
 
 std::filesystem::path home_dir();
 std::filesystem::path xdg_data_home();    // $XDG_DATA_HOME or ~/.local/share

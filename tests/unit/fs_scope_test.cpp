@@ -17,7 +17,7 @@ struct Layout {
   TempDir tmp;
   fs::path home = tmp / "home";
   fs::path outside = tmp / "outside";
-  fs::path app_data = home / ".local/share/cn.quillmar.reader";
+  fs::path app_data = home / ".local/share/cn.quillmar.quillmar";
   qm::shell::SaveDialogGrants grants;
   Layout() {
     fs::create_directories(home / "Documents/vault");

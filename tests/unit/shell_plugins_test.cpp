@@ -95,7 +95,7 @@ TEST(PathPlugin, ResolvesWellKnownFolders) {
   EXPECT_EQ(dir("document"), (tmp / "h/文档"));
   EXPECT_EQ(dir("download"), "/srv/dl");
   EXPECT_EQ(dir("desktop"), (tmp / "h/Desktop"));
-  EXPECT_EQ(dir("appData"), (tmp / "data/cn.quillmar.reader"));
+  EXPECT_EQ(dir("appData"), (tmp / "data/cn.quillmar.quillmar"));
   EXPECT_EQ(dir("resource"), "/opt/quillmar/res");
   EXPECT_EQ(json_of(call(t, "plugin:path|resolve_directory", {{"directory", "document"}, {"path", "vault/../a"}})),
             (tmp / "h/文档/a"));

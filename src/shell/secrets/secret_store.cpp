@@ -28,7 +28,7 @@ void MemorySecretStore::remove(const std::string& key) {
 namespace {
 
 const SecretSchema* schema() {
-  static const std::string name = std::string(kAppIdentifier) + ".Secret";
+  static const std::string name = std::string(app_id()) + ".Secret";
   static const SecretSchema s = [] {
     SecretSchema out{};
     out.name = name.c_str();

@@ -35,6 +35,7 @@ export function makeFakeBridge() {
         if (!r) throw `Command ${command} not found`;
         return r(args);
       }),
+      onBeforeExit: vi.fn(),
       listen: vi.fn(async (name: string, handler: Handler) => {
         let set = listeners.get(name);
         if (!set) listeners.set(name, (set = new Set()));

@@ -3,6 +3,9 @@
 // reloads the page.
 import { invoke, isDesktopRuntime } from "./bridge";
 
+/** The page's last work before the host exits or relaunches (flush and persist); up to two seconds. */
+export { onBeforeExit } from "./bridge";
+
 export async function exit(code = 0): Promise<void> {
   if (!isDesktopRuntime()) {
     window.close();

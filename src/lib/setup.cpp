@@ -1,10 +1,37 @@
 #include "lib/setup.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 
+#include "commands/books/book_index.h"
 #include "commands/ocr/ocr_task_registry.h"
+#include "lib/data_dir.h"
+#include "lib/startup.h"
 
 namespace qm {
+namespace {
+
+// Closes pooled connections past their idle time or lifetime, once a minute, on the host runtime.
+void schedule_pool_upkeep(ThreadPool& runtime, std::weak_ptr<DbPool> pool) {
+  runtime.post_after(std::chrono::minutes(1), [&runtime, pool] {
+    if (auto live = pool.lock()) {
+      live->reap();
+      schedule_pool_upkeep(runtime, pool);
+    }
+  });
+}
+
+// Opens and migrates the book file index on the host runtime while this thread waits. Ends the
+// process when the index cannot be opened or migrated.
+std::shared_ptr<DbPool> init_database(ThreadPool& runtime, const SqliteConnectOptions& options) {
+  auto opened = runtime.submit([&options] { return open_book_index(options); }).get();
+  if (!opened) fatal(opened.error().step + ": ", opened.error().error);
+  schedule_pool_upkeep(runtime, opened.value());
+  return opened.value();
+}
+
+}  // namespace
 
 void setup_app(ManagedState& state, std::unique_ptr<ThreadPool> host_runtime, const SetupShell& shell) {
   // 1. Tray: a failure is reported and start-up goes on without one.
@@ -13,9 +40,18 @@ void setup_app(ManagedState& state, std::unique_ptr<ThreadPool> host_runtime, co
   }
   // 2. Close-to-tray.
   if (shell.install_close_handler) shell.install_close_handler();
-  // 3.-5. Data folder and book index: the book index start-up (blocking on `host_runtime`) registers
-  // the database pool here, before the other two values.
-  // 6. Shared state, in order: database pool (above), host runtime, OCR task registry.
+  // 3. Data folder: failures are ignored; opening the index then fails.
+  const auto folder = data_dir();
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  // 4. Connection settings of "quillmar.sqlite", created when missing.
+  auto options = parse_sqlite_url(sqlite_url_for(folder / kBookIndexFile));
+  if (!options) fatal("invalid sqlite url: ", options.error());
+  options.value().create_if_missing = true;
+  // 5. The book file index, blocking on the host runtime.
+  auto pool = init_database(*host_runtime, options.value());
+  // 6. Shared state, in order: database pool, host runtime, OCR task registry.
+  state.manage<DbPool>(std::move(pool), "DbPool");
   state.manage<ThreadPool>(std::shared_ptr<ThreadPool>(std::move(host_runtime)), "host runtime");
   state.manage<OcrTaskRegistry>(std::make_shared<OcrTaskRegistry>(), "OcrTaskRegistry");
 }

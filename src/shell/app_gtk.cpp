@@ -3,10 +3,13 @@
 
 #include "lib/startup.h"
 #include "lib/setup.h"
+#include "tray/tray_gtk.h"
 #include "shell/bridge_script.h"
 #include "shell/events_gtk.h"
+#include "shell/main_window_gtk.h"
 #include "shell/plugins_gtk.h"
 #include "shell/shell_gtk.h"
+#include "shell/single_instance_gtk.h"
 #include "shell/webview_dirs.h"
 #include "shell/webview_gtk.h"
 
@@ -105,6 +108,7 @@ int run_app(int argc, char** argv) {
   shell->options = parse_options(argc, argv);
 
   // A second launch hands over to the running instance here, before anything is touched.
+  claim_single_instance(argc, argv);
 
   // Every start begins without service-worker registrations and cached responses; the rest of the
   // web view's data (local storage, IndexedDB) is kept. Failures are ignored.
@@ -128,19 +132,21 @@ int run_app(int argc, char** argv) {
 
   // Ready: window "main", then the setup step, then the page (so every request finds the state).
   create_main_window(*shell);
+  serve_second_launches(*shell);
+  bool tray_built = false;
   SetupShell setup_shell;
-  setup_shell.install_close_handler = [shell] {
-    // Without a tray, closing the window ends the application.
-    g_signal_connect(shell->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                       request_exit(*static_cast<Shell*>(data), 0);
-                       return TRUE;
-                     }),
-                     shell);
+  setup_shell.build_tray = [shell, &tray_built] {
+    auto failure = tray::build_tray(app_control(*shell));
+    tray_built = !failure;
+    return failure;
   };
+  // With a tray, closing the window hides it; without one, closing ends the application.
+  setup_shell.install_close_handler = [shell, &tray_built] { install_close_handler(*shell, tray_built); };
   setup_app(shell->state, std::move(host_runtime), setup_shell);
   load_app_page(*shell);
 
   gtk_main();
+  save_window_state_now(*shell);
   return shell->exit_code;
 }
 

@@ -76,8 +76,13 @@ fs::path temp_dir() {
 fs::path executable_path() {
   static const fs::path exe = [] {
     std::error_code ec;
-    fs::path p = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : p;
+    std::string p = fs::read_symlink("/proc/self/exe", ec).string();
+    // Once an update has replaced the file, the kernel shows the old image as "<path> (deleted)".
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (p.size() > kDeleted.size() && p.compare(p.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
+      p.resize(p.size() - kDeleted.size());
+    }
+    return ec ? fs::path() : fs::path(p);
   }();
   return exe;
 }

@@ -85,12 +85,12 @@ GtkWidget* message_box(GtkWindow* parent, const MessageDialogOptions& o) {
 
 class GtkDialogService : public DialogService {
  public:
-  explicit GtkDialogService(GtkWindow* parent) : parent_(parent) {}
+  explicit GtkDialogService(std::function<GtkWindow*()> parent) : parent_(std::move(parent)) {}
 
   void open(const OpenDialogOptions& o, std::function<void(std::vector<std::string>)> done) override {
     const auto action = o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
     GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(o.title.empty() ? nullptr : o.title.c_str(), parent_, action, nullptr, nullptr);
+        gtk_file_chooser_native_new(o.title.empty() ? nullptr : o.title.c_str(), parent_(), action, nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, o.multiple);
     if (!o.directory) add_filters(chooser, o.filters);
@@ -99,7 +99,7 @@ class GtkDialogService : public DialogService {
   }
 
   void save(const SaveDialogOptions& o, std::function<void(std::optional<std::string>)> done) override {
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(o.title.empty() ? nullptr : o.title.c_str(), parent_,
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(o.title.empty() ? nullptr : o.title.c_str(), parent_(),
                                                                GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -111,7 +111,7 @@ class GtkDialogService : public DialogService {
   }
 
   void message(const MessageDialogOptions& o, std::function<void(bool)> done) override {
-    GtkWidget* box = message_box(parent_, o);
+    GtkWidget* box = message_box(parent_(), o);
     auto* job = new std::function<void(bool)>(std::move(done));
     g_signal_connect(box, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
                        std::unique_ptr<std::function<void(bool)>> cb(static_cast<std::function<void(bool)>*>(data));
@@ -128,7 +128,7 @@ class GtkDialogService : public DialogService {
     o.message = text;
     o.kind = MessageKind::Warning;
     o.cancel_label = "取消";
-    GtkWidget* box = message_box(parent_, o);
+    GtkWidget* box = message_box(parent_(), o);
     const gint response = gtk_dialog_run(GTK_DIALOG(box));  // modal: the page's script waits
     gtk_widget_destroy(box);
     return response == GTK_RESPONSE_OK;
@@ -147,13 +147,13 @@ class GtkDialogService : public DialogService {
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
   }
 
-  GtkWindow* parent_;
+  std::function<GtkWindow*()> parent_;
 };
 
 }  // namespace
 
-std::shared_ptr<DialogService> make_gtk_dialog_service(GtkWindow* parent) {
-  return std::make_shared<GtkDialogService>(parent);
+std::shared_ptr<DialogService> make_gtk_dialog_service(std::function<GtkWindow*()> parent) {
+  return std::make_shared<GtkDialogService>(std::move(parent));
 }
 
 }  // namespace qm::shell

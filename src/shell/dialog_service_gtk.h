@@ -3,12 +3,14 @@
 #pragma once
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 
 #include "shell/dialog_service.h"
 
 namespace qm::shell {
 
-std::shared_ptr<DialogService> make_gtk_dialog_service(GtkWindow* parent);
+// `parent` gives the window the dialogs belong to (it may not exist yet when the service is made).
+std::shared_ptr<DialogService> make_gtk_dialog_service(std::function<GtkWindow*()> parent);
 
 }  // namespace qm::shell

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 
 #include "shell/app_paths.h"
 
@@ -62,6 +63,25 @@ Result<Unit, std::string> spawn_detached(const std::vector<std::string>& argv) {
     return fail(msg);
   }
   return Unit{};
+}
+
+namespace {
+std::mutex g_release_mu;
+std::function<void()> g_release;
+}  // namespace
+
+void set_instance_release(std::function<void()> release) {
+  std::lock_guard lock(g_release_mu);
+  g_release = std::move(release);
+}
+
+void release_instance_claim() {
+  std::function<void()> release;
+  {
+    std::lock_guard lock(g_release_mu);
+    release = std::move(g_release);  // once
+  }
+  if (release) release();
 }
 
 void run_with_deadline(const std::function<void(std::function<void()>)>& start,

@@ -41,6 +41,11 @@ std::vector<std::string> relaunch_argv();
 // Starts argv[0] with the arguments, detached from this process, in the current folder and environment.
 Result<Unit, std::string> spawn_detached(const std::vector<std::string>& argv);
 
+// The single-instance claim's release, registered by whoever holds the claim; a relaunch calls it
+// before starting the new process. Without a registration it does nothing.
+void set_instance_release(std::function<void()> release);
+void release_instance_claim();
+
 // Calls `then` once: when `start` finishes or when `schedule_timeout` fires, whichever is first.
 void run_with_deadline(const std::function<void(std::function<void()>)>& start,
                        const std::function<void(std::function<void()>)>& schedule_timeout, std::function<void()> then);

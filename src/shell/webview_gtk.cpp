@@ -2,6 +2,8 @@
 // policies the front-end relies on (popups for print pages, no navigation away from the app origin).
 #include "shell/webview_gtk.h"
 
+#include "shell/main_window_gtk.h"
+
 #include "shell/events_gtk.h"
 #include "shell/scheme_gtk.h"
 #include "shell/webview_dirs.h"
@@ -134,6 +136,8 @@ void create_main_window(Shell& shell) {
   if (cfg.window.center) gtk_window_set_position(shell.window, GTK_WIN_POS_CENTER);
   if (cfg.icon != nullptr) set_window_icon(shell.window, *cfg.icon);
   gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(shell.view));
+  restore_window_state(shell);
+  track_window_state(shell);
   gtk_widget_show_all(win);
 }
 

@@ -81,6 +81,16 @@ struct StatusIconTray {
   GtkWidget* menu;
 };
 
+// The one tray of the process.
+struct Built {
+  Backend backend = Backend::Missing;
+  GtkStatusIcon* icon = nullptr;
+};
+Built& built() {
+  static Built b;
+  return b;
+}
+
 gboolean on_status_press(GtkStatusIcon*, GdkEventButton* e, gpointer data) {
   auto* tray = static_cast<StatusIconTray*>(data);
   if (e->type == GDK_2BUTTON_PRESS || e->type == GDK_3BUTTON_PRESS) {
@@ -115,6 +125,7 @@ std::optional<std::string> build_status_icon(AppControl& app, GtkWidget* menu, G
   g_signal_connect(icon, "button-release-event", G_CALLBACK(on_status_release), tray);
   gtk_status_icon_set_visible(icon, TRUE);
   G_GNUC_END_IGNORE_DEPRECATIONS
+  built().icon = icon;
   return std::nullopt;
 }
 
@@ -152,7 +163,34 @@ std::optional<std::string> build_tray(AppControl& app) {
   GdkPixbuf* image = default_icon_copy();
   auto failure = backend == Backend::AppIndicator ? build_app_indicator(menu, image) : build_status_icon(app, menu, image);
   if (image != nullptr) g_object_unref(image);  // the icon keeps its own reference
+  if (!failure) built().backend = backend;
   return failure;
+}
+
+TrayStatus tray_status() {
+  TrayStatus s;
+  switch (built().backend) {
+    case Backend::AppIndicator:
+      s.backend = "appindicator";
+      break;
+    case Backend::StatusIcon: {
+      s.backend = "statusicon";
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      s.embedded = gtk_status_icon_is_embedded(built().icon);
+      GdkRectangle area{};
+      if (gtk_status_icon_get_geometry(built().icon, nullptr, &area, nullptr)) {
+        s.x = area.x;
+        s.y = area.y;
+        s.width = area.width;
+        s.height = area.height;
+      }
+      G_GNUC_END_IGNORE_DEPRECATIONS
+      break;
+    }
+    case Backend::Missing:
+      break;
+  }
+  return s;
 }
 
 }  // namespace qm::tray

@@ -17,4 +17,13 @@ namespace qm::tray {
 // process; the icon does.
 std::optional<std::string> build_tray(AppControl& app);
 
+// What was built, for the desktop tests: the backend ("appindicator", "statusicon" or "" when none)
+// and, for a status icon, whether a tray embeds it and where it is on the screen.
+struct TrayStatus {
+  std::string backend;
+  bool embedded = false;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+TrayStatus tray_status();
+
 }  // namespace qm::tray

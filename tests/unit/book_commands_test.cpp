@@ -94,12 +94,16 @@ TEST(BookCommands, ImportSizeLimitIsTwoHundredMebibytes) {
   EXPECT_TRUE(books::book_metadata(over)) << "describing has no size limit";
 }
 
-TEST(BookCommands, ReadReturnsTheFileBytes) {
+TEST(BookCommands, ReadReturnsTheFileBytesWithoutASizeLimit) {
   TempDir dir;
   std::string content("\x00\x01\xff binary\r\n", 12);
   auto bytes = books::read_book_bytes(dir.write("b.bin", content));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::string(bytes.value().begin(), bytes.value().end()), content);
+
+  auto big = books::read_book_bytes(sparse_file(dir, "big.pdf", 201 * 1024 * 1024 + 3));
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big.value().size(), 201u * 1024 * 1024 + 3) << "reading has no 200 MiB limit";
 }
 
 TEST(BookCommands, MetadataDescribesWithoutStoring) {

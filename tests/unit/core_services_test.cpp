@@ -12,6 +12,7 @@
 #include "lib/setup.h"
 #include "lib/thread_pool.h"
 #include "shell/event_bus.h"
+#include "temp_dir.h"
 
 using namespace std::chrono_literals;
 
@@ -57,6 +58,8 @@ TEST(ManagedState, KeepsOneValuePerKindAndRefusesASecond) {
 }
 
 TEST(Setup, RegistersTheHostRuntimeThenTheRegistryAndReportsATrayFailure) {
+  qm::test::TempDir home;
+  qm::test::ScopedEnv home_env("HOME", home.path().string());
   qm::ManagedState state;
   std::vector<std::string> steps;
   qm::SetupShell shell;
@@ -69,7 +72,7 @@ TEST(Setup, RegistersTheHostRuntimeThenTheRegistryAndReportsATrayFailure) {
   qm::setup_app(state, qm::make_host_runtime(), shell);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[tray] build failed: no tray here\n");
   EXPECT_EQ(steps, (std::vector<std::string>{"tray", "close"}));
-  EXPECT_EQ(state.kinds(), (std::vector<std::string>{"host runtime", "OcrTaskRegistry"}));
+  EXPECT_EQ(state.kinds(), (std::vector<std::string>{"DbPool", "host runtime", "OcrTaskRegistry"}));
   EXPECT_EQ(state.get<qm::ThreadPool>()->size(), 2u);
   EXPECT_EQ(state.get<qm::OcrTaskRegistry>()->size(), 0u);
 }

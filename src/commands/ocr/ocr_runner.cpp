@@ -20,7 +20,13 @@ constexpr std::size_t kReadBuffer = 8192;
 // Longer lines cannot be protocol lines worth keeping; they are dropped instead of filling memory.
 constexpr std::size_t kMaxLine = 16 * 1024 * 1024;
 
-void send(AppHandle& app, const OcrEvent& event) { app.emit(event.name, nlohmann::json(event.payload)); }
+// A failure to emit is ignored; nothing a line holds may end the host.
+void send(AppHandle& app, const OcrEvent& event) {
+  try {
+    app.emit(event.name, nlohmann::json(event.payload));
+  } catch (const std::exception&) {
+  }
+}
 
 // The reader thread of one run: every output line in order, then the end-of-output event if needed.
 void pump_ocr_output(AppHandle* app, std::shared_ptr<OcrTaskRegistry> registry, std::string task_id, pid_t pid,
@@ -31,7 +37,12 @@ void pump_ocr_output(AppHandle* app, std::shared_ptr<OcrTaskRegistry> registry, 
   char buf[kReadBuffer];
   auto handle_line = [&] {
     if (!overlong) {
-      if (auto event = parse_ocr_line(line, task_id)) {
+      std::optional<OcrEvent> event;
+      try {
+        event = parse_ocr_line(line, task_id);
+      } catch (const std::exception&) {
+      }
+      if (event) {
         terminal_seen = terminal_seen || event->terminal;
         send(*app, *event);
       }

@@ -13,6 +13,7 @@ import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
+import { Bookshelf, openImportDialog } from "../../library";
 import { repo, type ReaderSettings } from "../../store";
 
 type SettingsPage = "root" | "account";
@@ -44,7 +45,7 @@ export function App() {
   const [searchSeq, setSearchSeq] = useState(0);
   const [books, setBooks] = useState<BookMeta[]>(loadBooks);
   const [open, setOpen] = useState<OpenState | null>(null);
-  const [importing] = useState(false);
+  const [importing, setImporting] = useState(false);
   const [netCover, setNetCover] = useState(false);
   // Overlay requests. Each overlay renders after the view box, in this order: OCR toast, export dialog,
   // batch analysis, creator tools, quick studio, account drawer, learning report / cross-book view, phone
@@ -109,6 +110,19 @@ export function App() {
     [openBook],
   );
 
+  /** The top bar's import button: books that came in show on the shelf. */
+  const importFromDialog = useCallback(async () => {
+    setImporting(true);
+    try {
+      if ((await openImportDialog()) > 0) {
+        reload();
+        setView("shelf");
+      }
+    } finally {
+      setImporting(false);
+    }
+  }, [reload]);
+
   /** The plaza opens the first listed book with the card's title; nothing when none matches. */
   const openBookByTitle = useCallback(
     (title: string) => {
@@ -165,7 +179,7 @@ export function App() {
         onChange={changeView}
         q={search[view]}
         onQ={setQ}
-        onImport={() => undefined}
+        onImport={() => void importFromDialog()}
         onAccount={() => setAccountOpen(true)}
         onSettings={() => setSettingsOpen(true)}
         searchPlaceholder={SEARCH_PLACEHOLDERS[view]}
@@ -179,6 +193,19 @@ export function App() {
         actions={actions}
       />
       <div className="view-swap" key={view} data-search-seq={searchSeq}>
+        {view === "shelf" && (
+          <Bookshelf
+            books={books}
+            q={search.shelf}
+            onBooks={reload}
+            onOpen={(book) => void openBook(book)}
+            onExport={(bookId) => setExportRequest({ bookId })}
+            onBatchAnalyze={() => undefined}
+            onQ={(text) => setSearch((s) => ({ ...s, shelf: text }))}
+            onOpenSync={() => setAccountOpen(true)}
+            onOpenCreatorTools={() => setCreatorToolsOpen(true)}
+          />
+        )}
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
       <MobileTabBar

@@ -1,6 +1,8 @@
 // Start-up work that must finish before the shell shows: the local database for the remembered account
-// space. `initRepository` never rejects; on failure the store runs on local storage until the next reload.
+// space, and the stored secrets (read synchronously later by sync and the AI engines). Neither blocks the
+// shell: the store falls back to local storage, secrets to an empty in-memory set.
 import { initRepository, rememberedSpace } from "../../store";
+import { loadSecrets } from "../host/secrets";
 
 let started: Promise<void> | null = null;
 
@@ -10,7 +12,7 @@ function bootAccountFallback(): string | null {
 }
 
 async function openStores(): Promise<void> {
-  await initRepository(rememberedSpace(bootAccountFallback()));
+  await Promise.allSettled([loadSecrets(), initRepository(rememberedSpace(bootAccountFallback()))]);
 }
 
 /** Runs once per page, however often the gate mounts (strict mode mounts it twice). */

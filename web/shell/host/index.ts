@@ -13,3 +13,11 @@ export {
   type InvokeArgs,
   type InvokeOptions,
 } from "./bridge";
+export {
+  BOOK_ERROR,
+  bookMetadata,
+  deleteBookLink,
+  importBookFromPath,
+  readBookBytes,
+  type BookFileEntry,
+} from "./books";

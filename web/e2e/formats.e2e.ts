@@ -1,0 +1,123 @@
+// The book formats in Chromium with the installed CJK fonts: painting in every theme, kinsoku and glue
+// with real measurements, no line past the page box, and the background layout on the timer path.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, serveDist, watchProblems, type BrowserSession, type StaticServer } from "./harness";
+import { buildTestPage } from "./pages/build";
+import type { FormatsApi } from "./pages/formats/main";
+
+declare const window: { qm: FormatsApi };
+const FONT = '"Noto Serif CJK SC", serif';
+
+describe("book formats in Chromium", () => {
+  let server: StaticServer;
+  let session: BrowserSession;
+  let problems: string[];
+  let built: Awaited<ReturnType<typeof buildTestPage>>;
+  beforeAll(async () => {
+    built = await buildTestPage("formats");
+    server = await serveDist({ root: built.dir });
+    session = await launchBrowser();
+    problems = watchProblems(session.page);
+    await session.page.goto(server.url);
+    await session.page.waitForFunction(() => document.title === "formats ready");
+  });
+  afterAll(async () => {
+    await session?.close();
+    await server?.close();
+    built?.remove();
+  });
+
+  it("paints a non-blank page in every reader theme", async () => {
+    const result = await session.page.evaluate(async (font) => {
+      const qm = window.qm;
+      const book = qm.TxtBook.fromBytes(new TextEncoder().encode(qm.makeNovel(20_000, 5)));
+      const out: Record<string, { corner: string; inked: number; bg: string }> = {};
+      for (const [theme, colours] of Object.entries(qm.READER_THEMES)) {
+        const canvas = await book.render(1, 600, 800, 1, { theme, fontFamily: font });
+        const data = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height).data;
+        const hex = (i: number) => "#" + [0, 1, 2].map((k) => data[i + k].toString(16).padStart(2, "0")).join("");
+        let inked = 0;
+        for (let i = 0; i < data.length; i += 4) if (hex(i) !== colours.bg) inked++;
+        out[theme] = { corner: hex(0), inked, bg: colours.bg };
+      }
+      return out;
+    }, FONT);
+    expect(Object.keys(result)).toHaveLength(9);
+    for (const [theme, r] of Object.entries(result)) {
+      expect(r.corner, theme).toBe(r.bg);
+      expect(r.inked, theme).toBeGreaterThan(5000);
+    }
+    expect(problems).toEqual([]);
+  });
+
+  it("keeps kinsoku and glue with real fonts, and no line passes the page box", async () => {
+    const r = await session.page.evaluate((font) => {
+      const qm = window.qm;
+      const { blocks } = qm.buildTxtBook(qm.makeNovel(60_000, 6));
+      const canvas = document.createElement("canvas");
+      const ctx = canvas.getContext("2d")!;
+      const bad: string[] = [];
+      let lines = 0;
+      let glued = 0;
+      for (const [w, h, fontSize, paddingX] of [
+        [360, 640, 18, 16],
+        [600, 800, 19, 40],
+        [1000, 700, 24, 60],
+      ]) {
+        const o = { w, h, fontSize, lineHeight: 1.8, fontFamily: font, paddingX };
+        const { pages } = qm.paginateAll(blocks, o);
+        for (const page of pages)
+          for (const line of page.lines) {
+            lines++;
+            const fontStr = `${line.weight} ${line.size}px ${font}`;
+            const measure = qm.measurerFor(ctx, fontStr);
+            const trimmed = line.text.replace(/\s+$/, "");
+            const right = line.x + qm.textWidth(trimmed, line.size, measure) + line.spacing * [...trimmed].length;
+            if (right > w + 0.5) bad.push(`overflow ${right} > ${w}: ${line.text}`);
+            if (!line.firstInBlock && qm.NO_START_CHARS.includes(line.text[0])) bad.push(`starts with ${line.text[0]}: ${line.text}`);
+            if (!line.lastInBlock && qm.NO_END_CHARS.includes(trimmed[trimmed.length - 1])) bad.push(`ends with opener: ${line.text}`);
+            const offs = qm.charOffsets(line.text, line.size, measure, line.spacing, line.hyphens);
+            for (let i = 1; i < line.text.length; i++)
+              if (qm.glueBetween(line.text[i - 1], line.text[i])) {
+                glued++;
+                const gap = offs[i] - offs[i - 1] - measure(line.text[i - 1]) - line.spacing;
+                if (Math.abs(gap - 0.25 * line.size) > 0.01) bad.push(`glue ${gap} in ${line.text}`);
+              }
+          }
+      }
+      qm.setFont(ctx, `400 20px ${font}`);
+      return { bad: bad.slice(0, 5), lines, glued, han: qm.measurerFor(ctx, `400 20px ${font}`)("中") };
+    }, FONT);
+    expect(r.bad).toEqual([]);
+    expect(r.lines).toBeGreaterThan(1000);
+    expect(r.glued).toBeGreaterThan(20);
+    expect(r.han).toBeCloseTo(20, 1); // the CJK font is in use: a Han character is one em wide
+  });
+
+  it("finishes the background layout through timer slices where there is no idle callback", async () => {
+    const r = await session.page.evaluate(async () => {
+      const qm = window.qm;
+      const restore = qm.setPlatform({ requestIdle: null });
+      try {
+        const book = qm.TxtBook.fromBytes(new TextEncoder().encode(qm.makeNovel(300_000, 30)));
+        let first = 0;
+        const done = new Promise<void>((ok) => {
+          void book.render(0, 600, 800, 1, undefined, ok).then(() => (first = book.pageCount));
+        });
+        await done;
+        return { first, full: book.pageCount, partial: book.partial, cached: book.layoutCache.size };
+      } finally {
+        restore();
+      }
+    });
+    expect(r.first).toBeGreaterThanOrEqual(6);
+    expect(r.full).toBeGreaterThan(r.first);
+    expect(r).toMatchObject({ partial: false, cached: 1 });
+  });
+
+  it("segments Chinese into words with the browser's segmenter", async () => {
+    const segs = await session.page.evaluate(() => window.qm.segmentWords("我们今天回到故乡").map((s) => s.segment));
+    expect(segs.join("")).toBe("我们今天回到故乡");
+    expect(segs.some((s) => s.length > 1)).toBe(true);
+  });
+});

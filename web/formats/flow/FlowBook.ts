@@ -1,0 +1,346 @@
+// The base of every reflowable book: lays its blocks out for any page box and type settings, the first
+// pages at once and the rest in idle slices, keeps the two latest complete layouts, and answers the
+// reader's questions about pages, positions and text.
+import { LIMITS, canvasUnavailable } from "../messages";
+import { layoutHitTest, layoutRangeRects, layoutSpanRects } from "../paginate/geometry";
+import type { PageLayout, PaginateOptions, PaginateResult } from "../paginate/layout";
+import { renderFlowPage } from "../paginate/painter";
+import { paginateAll, paginateBlocks, type PaginateJob } from "../paginate/paginator";
+import { platform } from "../platform";
+import {
+  LAYOUT_DEFAULTS,
+  emptyMeta,
+  type BlockRange,
+  type BookBlock,
+  type BookDocument,
+  type BookFullText,
+  type DocumentMeta,
+  type HitPoint,
+  type LayoutOptions,
+  type LineAnchor,
+  type PageCanvas,
+  type Rect,
+  type SearchHit,
+  type SelectionSpan,
+  type TocEntry,
+  type TocNode,
+} from "../types";
+import { flattenRawToc, fullTextOf, searchBlocks, segmentsOfSpan, textOfRange, textOfSpan } from "./textOps";
+
+interface Resolved {
+  fontSize: number;
+  lineHeight: number;
+  fontFamily: string;
+  theme: string;
+  paraSpacing: number;
+  firstIndentEm: number;
+  margin: number | undefined;
+}
+
+/** Horizontal page padding from the margin option and the viewport width. */
+export function pagePadding(margin: number | undefined, viewportWidth: number): number {
+  if (margin === undefined || margin === null || !Number.isFinite(margin)) return LAYOUT_DEFAULTS.margin;
+  const m = Math.round(margin);
+  return viewportWidth <= 820 ? Math.max(12, Math.min(28, m)) : Math.max(12, m);
+}
+
+export class FlowBook implements BookDocument {
+  blocks: BookBlock[] = [];
+  rawToc: TocNode[] = [];
+  meta: DocumentMeta = emptyMeta();
+  pages: PageLayout[] = [];
+  blockStartPage: number[] = [];
+  pageCount = 0;
+  toc: TocEntry[] = [];
+  key = "";
+  partial = false;
+  bgJob: PaginateJob | null = null;
+  readonly layoutCache = new Map<string, PaginateResult>();
+  lastFontFamily: string = LAYOUT_DEFAULTS.fontFamily;
+
+  /** Content still being appended to `blocks` and `rawToc` (a large plain-text book), step by step. */
+  private pendingContent: Iterator<unknown> | null = null;
+
+  constructor(readonly defaultTheme: string = LAYOUT_DEFAULTS.theme) {}
+
+  setContent(blocks: BookBlock[], rawToc: TocNode[], rest?: Iterator<unknown>): void {
+    this.blocks = blocks;
+    this.rawToc = rawToc;
+    this.pendingContent = rest ?? null;
+  }
+
+  /**
+   * Finishes content still being built. The first pages may be laid out from the blocks built so far;
+   * everything that needs the whole book (a complete layout, search, text, the block list) calls this.
+   */
+  ensureContent(): void {
+    while (this.pendingContent && !this.pendingContent.next().done);
+    this.pendingContent = null;
+  }
+
+  /** Builds content until `stop` says so; true when the content is complete. */
+  private advanceContent(stop: () => boolean): boolean {
+    while (this.pendingContent && !stop()) if (this.pendingContent.next().done) this.pendingContent = null;
+    return !this.pendingContent;
+  }
+
+  getBlocks(): BookBlock[] {
+    this.ensureContent();
+    return this.blocks.slice();
+  }
+
+  private resolve(o?: LayoutOptions): Resolved {
+    const d = LAYOUT_DEFAULTS;
+    return {
+      fontSize: o?.fontSize ?? d.fontSize,
+      lineHeight: o?.lineHeight ?? d.lineHeight,
+      fontFamily: o?.fontFamily ?? d.fontFamily,
+      theme: o?.theme ?? this.defaultTheme,
+      paraSpacing: o?.paraSpacing ?? d.paraSpacing,
+      firstIndentEm: o?.firstIndentEm ?? d.firstIndentEm,
+      margin: o?.margin,
+    };
+  }
+
+  private keyOf(o: Resolved, w: number, h: number): string {
+    const pad = pagePadding(o.margin, platform().viewportWidth());
+    return [Math.round(w), Math.round(h), o.fontSize, o.lineHeight, o.paraSpacing, o.firstIndentEm, o.fontFamily, pad, this.meta.title].join("|");
+  }
+
+  layoutKey(options: LayoutOptions | undefined, w: number, h: number): string {
+    return this.keyOf(this.resolve(options), w, h);
+  }
+
+  private paginateOptions(o: Resolved, w: number, h: number, untilPage?: number): PaginateOptions {
+    return {
+      w,
+      h,
+      fontSize: o.fontSize,
+      lineHeight: o.lineHeight,
+      fontFamily: o.fontFamily,
+      paddingX: pagePadding(o.margin, platform().viewportWidth()),
+      paraSpacing: o.paraSpacing,
+      firstIndentEm: o.firstIndentEm,
+      bookTitle: this.meta.title,
+      untilPage,
+    };
+  }
+
+  private apply(r: PaginateResult): void {
+    this.pages = r.pages;
+    this.blockStartPage = r.blockStartPage;
+    this.pageCount = r.pages.length;
+    this.finalizeToc();
+  }
+
+  private cachePut(key: string, r: PaginateResult): void {
+    if (!this.layoutCache.has(key) && this.layoutCache.size >= LIMITS.layoutCache) {
+      this.layoutCache.delete(this.layoutCache.keys().next().value!);
+    }
+    this.layoutCache.set(key, r);
+  }
+
+  /** Makes the layout for these options and box current; with a page limit it may stop short (partial). */
+  paginateWith(options: LayoutOptions | undefined, w: number, h: number, pageLimit?: number): void {
+    const o = this.resolve(options);
+    const key = this.keyOf(o, w, h);
+    if (key === this.key && this.pages.length && !this.partial) return;
+    if (pageLimit === undefined) this.ensureContent();
+    this.bgJob = null;
+    this.key = key;
+    this.lastFontFamily = o.fontFamily;
+    const cached = this.layoutCache.get(key);
+    if (cached) {
+      this.apply(cached);
+      this.partial = false;
+      return;
+    }
+    const result = paginateAll(this.blocks, this.paginateOptions(o, w, h, pageLimit));
+    this.apply(result);
+    if (pageLimit === undefined) {
+      this.cachePut(key, result);
+      this.partial = false;
+    } else this.partial = true;
+  }
+
+  /** Lays the whole book out in idle slices (timer slices where the platform has no idle callback). */
+  scheduleFull(options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): void {
+    if (this.bgJob) return;
+    const o = this.resolve(options);
+    const key = this.keyOf(o, w, h);
+    // The job first finishes any content still being built, then lays the whole book out.
+    let layout: PaginateJob | null = null;
+    const job: PaginateJob = {
+      run: (shouldYield = () => false) => {
+        if (!this.advanceContent(shouldYield)) return null;
+        layout ??= paginateBlocks(this.blocks, this.paginateOptions(o, w, h));
+        return layout.run(shouldYield);
+      },
+      get done() {
+        return layout?.done ?? false;
+      },
+      get pagesClosed() {
+        return layout?.pagesClosed ?? 0;
+      },
+    };
+    this.bgJob = job;
+    const slice = (budget: number) => {
+      if (this.bgJob !== job) return;
+      const p = platform();
+      const end = p.now() + budget;
+      const result = job.run(() => p.now() >= end);
+      if (!result) return schedule();
+      this.bgJob = null;
+      if (this.key !== key) return;
+      this.apply(result);
+      this.partial = false;
+      this.cachePut(key, result);
+      onComplete?.();
+    };
+    const schedule = () => {
+      const p = platform();
+      if (p.requestIdle)
+        p.requestIdle((d) => slice(Math.max(LIMITS.idleBudgetMin, Math.min(LIMITS.idleBudgetMax, d.timeRemaining()))), {
+          timeout: LIMITS.idleTimeout,
+        });
+      else p.setTimer(() => slice(LIMITS.timerBudget), 0);
+    };
+    schedule();
+  }
+
+  finalizeToc(): void {
+    const entry = (n: TocNode): TocEntry => {
+      const start = n.blockIndex >= 0 && n.blockIndex < this.blockStartPage.length ? this.blockStartPage[n.blockIndex] : undefined;
+      return { title: n.title, page: start === undefined ? 1 : start + 1, children: n.children.map(entry) };
+    };
+    this.toc = this.rawToc.map(entry);
+  }
+
+  async render(
+    page: number,
+    width: number,
+    height: number,
+    dpr: number,
+    options?: LayoutOptions,
+    onLayoutComplete?: () => void,
+  ): Promise<PageCanvas> {
+    const o = this.resolve(options);
+    const key = this.keyOf(o, width, height);
+    if (!this.pages.length) {
+      this.paginateWith(options, width, height, Math.max(page + 2, LIMITS.firstLayoutPages));
+      if (this.partial) this.scheduleFull(options, width, height, onLayoutComplete);
+    } else if (this.key !== key) this.paginateWith(options, width, height);
+    if (page >= this.pageCount) this.paginateWith(options, width, height);
+    if (!this.pages.length) {
+      const c = platform().createCanvas(Math.max(1, Math.round(width * dpr)), Math.max(1, Math.round(height * dpr)));
+      if (!c) throw new Error(canvasUnavailable);
+      return c;
+    }
+    const index = Math.max(0, Math.min(this.pages.length - 1, Math.floor(page)));
+    return renderFlowPage(this.pages[index], {
+      w: width,
+      h: height,
+      theme: o.theme,
+      fontFamily: o.fontFamily,
+      dpr,
+      pageNo: index + 1,
+      total: this.pageCount,
+    });
+  }
+
+  /**
+   * The layout a geometric question needs: the current one when it has this key and holds the page
+   * (a partial layout keeps filling in the background), else a complete one made at once.
+   */
+  private layoutFor(page: number, options: LayoutOptions | undefined, w: number, h: number): PageLayout | null {
+    const o = this.resolve(options);
+    if (this.key !== this.keyOf(o, w, h) || !this.pages.length || (this.partial && page >= this.pageCount)) this.paginateWith(options, w, h);
+    return this.pages[page] ?? null;
+  }
+
+  hitTest(page: number, w: number, h: number, x: number, y: number, options?: LayoutOptions): HitPoint | null {
+    const p = this.layoutFor(page, options, w, h);
+    return p ? layoutHitTest(p, x, y, this.resolve(options).fontFamily) : null;
+  }
+
+  markRects(page: number, w: number, h: number, range: BlockRange, options?: LayoutOptions): Rect[] {
+    const p = this.layoutFor(page, options, w, h);
+    return p ? layoutRangeRects(p, range, this.resolve(options).fontFamily) : [];
+  }
+
+  spanRects(page: number, w: number, h: number, span: SelectionSpan, options?: LayoutOptions): Rect[] {
+    const p = this.layoutFor(page, options, w, h);
+    return p ? layoutSpanRects(p, span, this.resolve(options).fontFamily) : [];
+  }
+
+  pageOfMark(range: BlockRange): number {
+    const start = this.blockStartPage[range.blockIdx];
+    // Lines of a block never stand before its start page, so the scan begins there.
+    for (let p = start ?? 0; p < this.pages.length; p++) {
+      const lines = this.pages[p].lines;
+      if (lines.length && lines[0].block > range.blockIdx) break;
+      if (layoutRangeRects(this.pages[p], range, this.lastFontFamily).length) return p;
+    }
+    return start ?? 0;
+  }
+
+  pageOfBlock(block: number): number {
+    return this.blockStartPage[block] ?? 0;
+  }
+
+  lineAtPage(page: number): LineAnchor | null {
+    const line = this.pages[page]?.lines[0];
+    return line ? { blockIdx: line.block, offset: line.start } : null;
+  }
+
+  pageOfLine(anchor: LineAnchor): number {
+    const start = this.blockStartPage[anchor.blockIdx];
+    for (let p = start ?? 0; p < this.pages.length; p++) {
+      for (const l of this.pages[p].lines) if (l.block === anchor.blockIdx && l.start === anchor.offset) return p;
+      const lines = this.pages[p].lines;
+      if (lines.length && lines[0].block > anchor.blockIdx) break;
+    }
+    return start ?? 0;
+  }
+
+  textOfRange(range: BlockRange): string {
+    this.ensureContent();
+    return textOfRange(this.blocks, range);
+  }
+
+  textOfSpan(span: SelectionSpan): string {
+    this.ensureContent();
+    return textOfSpan(this.blocks, span);
+  }
+
+  segmentsOfSpan(span: SelectionSpan): BlockRange[] {
+    this.ensureContent();
+    return segmentsOfSpan(this.blocks, span);
+  }
+
+  async search(query: string): Promise<SearchHit[]> {
+    this.ensureContent();
+    return searchBlocks(this.blocks, query, (b) => this.blockStartPage[b] ?? 0);
+  }
+
+  async fullText(maxChars: number = LIMITS.fullTextChars): Promise<BookFullText> {
+    this.ensureContent();
+    return fullTextOf(this.blocks, this.rawToc, maxChars);
+  }
+
+  tocBlockIndexes(): { title: string; blockIdx: number }[] {
+    this.ensureContent();
+    return flattenRawToc(this.rawToc);
+  }
+
+  destroy(): void {
+    this.pages = [];
+    this.blocks = [];
+    this.blockStartPage = [];
+    this.pageCount = 0;
+    this.partial = false;
+    this.bgJob = null;
+    this.pendingContent = null;
+    this.layoutCache.clear();
+  }
+}

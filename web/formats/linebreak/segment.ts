@@ -1,0 +1,46 @@
+// Word boundaries for line breaking: the platform's "zh" word segmenter, or runs of Latin text,
+// runs of whitespace and single other characters (a surrogate pair stays whole).
+import { platform, type WordSegment, type WordSegments } from "../platform";
+import { glyphUnits, isPairTail } from "./chars";
+
+const FALLBACK = /\s+|[A-Za-z0-9'’.,!?;:()\-/]+|\S/gu;
+const LATIN_RUN = /[A-Za-z0-9'’.,!?;:()\-/]/;
+const SPACE = /\s/;
+
+export function fallbackSegments(text: string): WordSegment[] {
+  const out: WordSegment[] = [];
+  for (const m of text.matchAll(FALLBACK)) out.push({ segment: m[0], index: m.index });
+  return out;
+}
+
+/** The fallback segment around index i, found by looking at the neighbouring characters only. */
+function fallbackContaining(text: string, i: number): WordSegment | undefined {
+  if (i < 0 || i >= text.length) return undefined;
+  const ch = text[i];
+  const run = SPACE.test(ch) ? SPACE : LATIN_RUN.test(ch) ? LATIN_RUN : null;
+  if (!run) {
+    const start = isPairTail(text, i) ? i - 1 : i;
+    return { segment: text.slice(start, start + glyphUnits(text, start)), index: start };
+  }
+  let a = i;
+  let b = i + 1;
+  while (a > 0 && run.test(text[a - 1])) a--;
+  while (b < text.length && run.test(text[b])) b++;
+  return { segment: text.slice(a, b), index: a };
+}
+
+/** The segments of a text through the platform's segmenter, or the fallback splitter. */
+export function wordSegments(text: string): WordSegments {
+  const seg = platform().segmentWords;
+  if (seg) return seg(text);
+  return {
+    [Symbol.iterator]: () => fallbackSegments(text)[Symbol.iterator](),
+    containing: (i) => fallbackContaining(text, i),
+  };
+}
+
+export function segmentWords(text: string): WordSegment[] {
+  const out: WordSegment[] = [];
+  for (const s of wordSegments(text)) if (s.segment) out.push({ segment: s.segment, index: s.index });
+  return out;
+}

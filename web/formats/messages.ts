@@ -1,0 +1,56 @@
+// Texts, error classes and limits of the book formats, kept in one place.
+
+/** "暂不支持 CBR 格式。": a format key the dispatcher does not know. */
+export const unsupportedFormat = (key: string): string => `暂不支持 ${key.toUpperCase()} 格式。`;
+
+/** A known format whose loader is not part of this build yet. */
+export const formatNotReady = (key: string): string => `${key.toUpperCase()} 格式的阅读功能尚未就绪，请稍后再试。`;
+
+/** Title of the single chapter of a book without chapters. */
+export const WHOLE_BOOK_CHAPTER = "全文";
+/** Painted in place of an image that cannot be drawn and has no alternative text. */
+export const IMAGE_FALLBACK = "（图片）";
+/** Prefix of a search snippet that does not begin at the block's start; end of a shortened running head. */
+export const ELLIPSIS = "…";
+/** Drawn after a hyphenated piece of an over-long Latin word (U+2010). */
+export const HYPHEN = "‐";
+
+/** Thrown by the dispatcher for a format key it cannot open; the reader shows the message as it is. */
+export class UnsupportedFormatError extends Error {
+  constructor(readonly format: string, message: string) {
+    super(message);
+    this.name = "UnsupportedFormatError";
+  }
+}
+
+export const LIMITS = {
+  /** Search hits returned at most, in reading order. */
+  searchHits: 500,
+  /** Characters of a search snippet kept before and after the match. */
+  snippetContext: 24,
+  /** Default maximum of `fullText`. */
+  fullTextChars: 2_000_000,
+  /** Headings kept by heading detection. */
+  detectedHeadings: 200,
+  /** Complete layouts kept per book. */
+  layoutCache: 2,
+  /** Pages laid out at least before the first page is painted. */
+  firstLayoutPages: 6,
+  /** Idle-slice budget bounds and the budget of a timer slice, ms. */
+  idleBudgetMin: 4,
+  idleBudgetMax: 12,
+  timerBudget: 6,
+  /** Timeout handed to the idle callback, ms. */
+  idleTimeout: 200,
+  /** Measured-width cache: fonts, and strings per font. */
+  measureFonts: 64,
+  measureStrings: 60_000,
+  /** Natural-width and line-break caches (entries). */
+  naturalWidths: 60_000,
+  lineBreaks: 30_000,
+  /** Sample validated as UTF-8 by the encoding guess. */
+  sniffBytes: 262_144,
+} as const;
+
+/** A page could not be painted because no canvas could be made. */
+export const canvasUnavailable = "无法创建页面画布。";

@@ -1,0 +1,126 @@
+// Refitting laid-out pages after lines moved between them: the widow/orphan pass and the fit pass.
+// A page's lines and images are set again from the top of the text area in block order, so lines carried
+// onto a page that holds an image stay clear of it; what passes the bottom overflows to the next page.
+import { blockSpacing, isHeading, type LayoutImage, type LayoutLine, type PageGeometry, type PageLayout } from "./layout";
+
+type Item = { line: LayoutLine } | { image: LayoutImage };
+
+const blockOf = (it: Item) => ("line" in it ? it.line.block : it.image.block);
+
+function itemsOf(page: PageLayout): Item[] {
+  const out: Item[] = [];
+  let li = 0;
+  let ii = 0;
+  while (li < page.lines.length || ii < page.images.length) {
+    if (ii >= page.images.length || (li < page.lines.length && page.lines[li].block < page.images[ii].block))
+      out.push({ line: page.lines[li++] });
+    else out.push({ image: page.images[ii++] });
+  }
+  return out;
+}
+
+/** Sets the page again from the top; returns the items that no longer fit (the first item always stays). */
+export function fitPage(page: PageLayout, g: PageGeometry): Item[] {
+  const items = itemsOf(page);
+  const overflow: Item[] = [];
+  const lines: LayoutLine[] = [];
+  const images: LayoutImage[] = [];
+  let cursor = g.top;
+  for (let k = 0; k < items.length; k++) {
+    const it = items[k];
+    if (overflow.length) {
+      overflow.push(it);
+      continue;
+    }
+    if ("image" in it) {
+      if (k > 0 && cursor + it.image.h > g.bottom) {
+        overflow.push(it);
+        continue;
+      }
+      it.image.y = cursor;
+      cursor += it.image.h + g.fontSize;
+      images.push(it.image);
+      continue;
+    }
+    const line = it.line;
+    const sp = blockSpacing(line.btype, g);
+    const box = line.size * g.lineHeight;
+    const at = cursor + (line.firstInBlock ? sp.before : 0);
+    if (k > 0 && at + box > g.bottom) {
+      overflow.push(it);
+      continue;
+    }
+    line.y = at + line.size;
+    cursor = at + box + (line.lastInBlock ? sp.after : 0);
+    lines.push(line);
+  }
+  page.lines = lines;
+  page.images = images;
+  return overflow;
+}
+
+function prepend(page: PageLayout, items: Item[]): void {
+  const lines: LayoutLine[] = [];
+  const images: LayoutImage[] = [];
+  for (const it of items) {
+    if ("line" in it) lines.push(it.line);
+    else images.push(it.image);
+  }
+  page.lines = lines.concat(page.lines);
+  page.images = images.concat(page.images);
+}
+
+/** Puts overflow at the front of page i+1, or on a new page at the end carrying page i's chrome. */
+function carry(pages: PageLayout[], i: number, overflow: Item[]): void {
+  if (!overflow.length) return;
+  if (i + 1 < pages.length) {
+    prepend(pages[i + 1], overflow);
+    return;
+  }
+  const { header, headerY, headerRightX, chromeSize } = pages[i];
+  const page: PageLayout = { lines: [], images: [] };
+  if (chromeSize !== undefined) Object.assign(page, { headerY, headerRightX, chromeSize }, header ? { header } : {});
+  prepend(page, overflow);
+  pages.push(page);
+}
+
+const CHUNK = 64;
+
+/** Widow and orphan control, at most 12 sweeps; yields every 64 pages so it can run in slices. */
+export function* balancePages(pages: PageLayout[], g: PageGeometry): Generator<void, void> {
+  for (let sweep = 0; sweep < 12; sweep++) {
+    let movedAny = false;
+    for (let i = 0; i + 1 < pages.length; i++) {
+      if (i % CHUNK === CHUNK - 1) yield;
+      const a = pages[i];
+      const b = pages[i + 1];
+      if (a.images.length || b.images.length || !a.lines.length || !b.lines.length) continue;
+      let moved = false;
+      const last = a.lines[a.lines.length - 1];
+      const lastIsHeading = isHeading(last.btype);
+      if (a.lines.length > 1 && ((last.firstInBlock && !last.lastInBlock && !lastIsHeading) || (lastIsHeading && last.lastInBlock))) {
+        b.lines.unshift(a.lines.pop()!);
+        moved = true;
+      }
+      const first = b.lines[0];
+      if (first.lastInBlock && !first.firstInBlock && !isHeading(first.btype)) {
+        a.lines.push(b.lines.shift()!);
+        moved = true;
+      }
+      if (!moved) continue;
+      movedAny = true;
+      carry(pages, i, fitPage(a, g));
+      carry(pages, i + 1, fitPage(b, g));
+    }
+    if (!movedAny) break;
+  }
+}
+
+/** Refits every page in order, carrying overflow forward, then drops pages left empty. */
+export function* refitAll(pages: PageLayout[], g: PageGeometry): Generator<void, void> {
+  for (let i = 0; i < pages.length; i++) {
+    if (i % CHUNK === CHUNK - 1) yield;
+    carry(pages, i, fitPage(pages[i], g));
+  }
+  for (let i = pages.length - 1; i >= 0; i--) if (!pages[i].lines.length && !pages[i].images.length) pages.splice(i, 1);
+}

@@ -1,0 +1,221 @@
+// The block paginator: places the lines of every block on pages for one page box and type settings,
+// as a job that gives control back before every 4th block and every 32nd line so it can run in slices.
+import { approximateContext } from "../linebreak/approx";
+import { breakLines } from "../linebreak/breakLines";
+import { codePointCount } from "../linebreak/chars";
+import { lineHasGlue, measurerFor, setFont, type MeasureContext } from "../linebreak/measure";
+import { ELLIPSIS } from "../messages";
+import { newContext2d } from "../platform";
+import type { BookBlock } from "../types";
+import { balancePages, refitAll } from "./fit";
+import {
+  HEADING_SCALE,
+  blockSpacing,
+  fontString,
+  isHeading,
+  pageGeometry,
+  type LayoutLine,
+  type PageGeometry,
+  type PageLayout,
+  type PaginateOptions,
+  type PaginateResult,
+} from "./layout";
+
+export interface PaginateJob {
+  /**
+   * Advances the layout; at every yield point asks `shouldYield` and returns null when it says so.
+   * Returns the result once the job is done (and on every later call).
+   */
+  run(shouldYield?: () => boolean): PaginateResult | null;
+  readonly done: boolean;
+  /** Pages closed so far. */
+  readonly pagesClosed: number;
+}
+
+export function paginateBlocks(blocks: readonly BookBlock[], options: PaginateOptions): PaginateJob {
+  const state = { pages: 0 };
+  const gen = layout(blocks, options, state);
+  let result: PaginateResult | null = null;
+  return {
+    run(shouldYield = () => false) {
+      while (!result) {
+        const step = gen.next();
+        if (step.done) result = step.value;
+        else if (shouldYield()) return null;
+      }
+      return result;
+    },
+    get done() {
+      return result !== null;
+    },
+    get pagesClosed() {
+      return state.pages;
+    },
+  };
+}
+
+export function paginateAll(blocks: readonly BookBlock[], options: PaginateOptions): PaginateResult {
+  return paginateBlocks(blocks, options).run()!;
+}
+
+/** The running head fitted into `maxW`: the longest prefix P with P + "…" fitting, shortened by one more. */
+export function fitHeader(text: string, maxW: number, measure: (s: string) => number): string {
+  if (measure(text) <= maxW) return text;
+  let lo = 0;
+  let hi = text.length;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (measure(text.slice(0, mid) + ELLIPSIS) <= maxW) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo >= 2 ? text.slice(0, lo - 1) + ELLIPSIS : ELLIPSIS;
+}
+
+function* layout(
+  blocks: readonly BookBlock[],
+  o: PaginateOptions,
+  state: { pages: number },
+): Generator<number, PaginateResult> {
+  const g = pageGeometry(o);
+  const ctx: MeasureContext = newContext2d() ?? approximateContext();
+  const pages: PageLayout[] = [];
+  const chromeFont = fontString(400, g.cs, g.family);
+  const headMeasure = measurerFor(ctx, chromeFont);
+  const headers = new Map<string, string>();
+  let page: PageLayout = { lines: [], images: [] };
+  let cursor = g.top;
+  let head = "";
+  const holds = () => page.lines.length > 0 || page.images.length > 0;
+  const close = () => {
+    if (holds()) {
+      if (g.chrome) {
+        const text = head || o.bookTitle || "";
+        if (text) {
+          let fitted = headers.get(text);
+          if (fitted === undefined) headers.set(text, (fitted = fitHeader(text, Math.max(60, g.cw - 64), headMeasure)));
+          page.header = fitted;
+        }
+        page.headerY = g.pad + 1.15 * g.cs;
+        page.headerRightX = g.pad + g.cw;
+        page.chromeSize = g.cs;
+      }
+      pages.push(page);
+      state.pages = pages.length;
+    }
+    page = { lines: [], images: [] };
+    cursor = g.top;
+  };
+
+  for (let i = 0; i < blocks.length; i++) {
+    if (i > 0 && i % 4 === 0) yield pages.length;
+    const b = blocks[i];
+    if (b.type === "img") {
+      const ratio = b.ratio > 0 && Number.isFinite(b.ratio) ? b.ratio : 1;
+      let w = g.cw;
+      let h = g.cw * ratio;
+      if (h > g.bottom - g.top) {
+        h = g.bottom - g.top;
+        w = h / ratio;
+      }
+      // Never past the bottom: an image taller than the space left begins the next page.
+      if (h > g.bottom - cursor) close();
+      page.images.push({ image: b.image, x: g.pad + (g.cw - w) / 2, y: cursor, w, h, alt: b.alt, block: i });
+      cursor += h + g.fontSize;
+    } else {
+      for (const line of blockLines(b.text, b.type, i, g, ctx)) {
+        // Lines come in batches of 32 between yields (the generator below yields null markers).
+        if (line === null) {
+          yield pages.length;
+          continue;
+        }
+        if (line.firstInBlock) {
+          const { before } = blockSpacing(b.type, g);
+          if (cursor + before + line.size * g.lineHeight > g.bottom && holds()) close();
+          cursor += before;
+          if (isHeading(b.type)) head = b.text.trim();
+        }
+        if (cursor + line.size * g.lineHeight > g.bottom && holds()) close();
+        line.y = cursor + line.size;
+        page.lines.push(line);
+        cursor += line.size * g.lineHeight;
+      }
+      if (b.text) cursor += blockSpacing(b.type, g).after;
+      else {
+        // An empty block still takes its spacing (and may begin a page), like any other block.
+        const { before, after } = blockSpacing(b.type, g);
+        if (cursor + before + g.fontSize * g.lineHeight > g.bottom && holds()) close();
+        cursor += before + after;
+        if (isHeading(b.type)) head = b.text.trim();
+      }
+    }
+    if (o.untilPage && pages.length >= o.untilPage) break;
+  }
+  close();
+
+  yield* withProgress(balancePages(pages, g), pages);
+  yield* withProgress(refitAll(pages, g), pages);
+
+  const blockStartPage = new Array<number>(blocks.length).fill(-1);
+  pages.forEach((p, n) => {
+    for (const l of p.lines) if (blockStartPage[l.block] < 0) blockStartPage[l.block] = n;
+    for (const im of p.images) if (blockStartPage[im.block] < 0) blockStartPage[im.block] = n;
+  });
+  const last = Math.max(0, pages.length - 1);
+  for (let i = 0; i < blockStartPage.length; i++) if (blockStartPage[i] < 0) blockStartPage[i] = last;
+  state.pages = pages.length;
+  return { pages, blockStartPage };
+}
+
+function* withProgress(inner: Generator<void, void>, pages: PageLayout[]): Generator<number, void> {
+  for (let s = inner.next(); !s.done; s = inner.next()) yield pages.length;
+}
+
+/** The laid-out lines of one text block (baselines set later), with a null before every 32nd line. */
+function* blockLines(
+  text: string,
+  btype: LayoutLine["btype"],
+  block: number,
+  g: PageGeometry,
+  ctx: MeasureContext,
+): Generator<LayoutLine | null> {
+  if (!text) return;
+  const heading = isHeading(btype);
+  const size = heading ? g.fontSize * HEADING_SCALE[btype] : g.fontSize;
+  const weight = heading ? 700 : 400;
+  const left = btype === "quote" ? 1.1 * g.fontSize : 0;
+  const indent = btype === "p" ? g.fontSize * g.firstIndentEm : 0;
+  const font = fontString(weight, size, g.family);
+  setFont(ctx, font);
+  const broken = breakLines(ctx, text, g.cw - left, indent, size, g.depth);
+  for (let n = 0; n < broken.length; n++) {
+    if (n > 0 && n % 32 === 0) yield null;
+    const bl = broken[n];
+    const last = n === broken.length - 1;
+    let spacing = 0;
+    if (!heading && !last) {
+      const chars = codePointCount(bl.text);
+      if (chars > 1) {
+        const avail = g.cw - left - (n === 0 ? indent : 0);
+        const extra = (avail - bl.width) / (chars - 1);
+        if (extra > 0.3 && extra <= 0.5 * size) spacing = extra;
+      }
+    }
+    const line: LayoutLine = {
+      text: bl.text,
+      start: bl.start,
+      block,
+      x: g.pad + left + (n === 0 ? indent : 0),
+      y: 0,
+      size,
+      weight,
+      dim: btype === "quote",
+      spacing,
+      hasGlue: lineHasGlue(bl.text),
+      btype,
+      firstInBlock: n === 0,
+      lastInBlock: last,
+    };
+    if (bl.hyphens) line.hyphens = bl.hyphens;
+    yield line;
+  }
+}

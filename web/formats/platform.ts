@@ -1,0 +1,95 @@
+// Browser facilities the formats use, behind one replaceable seam so the logic runs in Node tests:
+// canvas creation, the Chinese word segmenter, idle scheduling (with the timer fallback that WebKitGTK,
+// lacking requestIdleCallback, always takes), yielding to the event loop, the viewport width and the clock.
+import type { PageCanvas } from "./types";
+
+export interface WordSegment {
+  segment: string;
+  index: number;
+}
+
+/** The segments of one text: iterable, and able to find the segment around an index (as Intl's are). */
+export interface WordSegments extends Iterable<WordSegment> {
+  containing(index: number): WordSegment | undefined;
+}
+
+export interface IdleDeadlineLike {
+  timeRemaining(): number;
+}
+
+export interface FormatsPlatform {
+  /** A new canvas of the given device-pixel size, or null where none can be made. */
+  createCanvas(width: number, height: number): PageCanvas | null;
+  /** Word segmentation for "zh", or null to use the fallback splitter. */
+  segmentWords: ((text: string) => WordSegments) | null;
+  /** The idle callback, or null where the platform has none (WebKitGTK). */
+  requestIdle: ((run: (deadline: IdleDeadlineLike) => void, opts: { timeout: number }) => void) | null;
+  setTimer(run: () => void, ms: number): void;
+  yieldToEventLoop(): Promise<void>;
+  /** The window's inner width in CSS pixels. */
+  viewportWidth(): number;
+  now(): number;
+}
+
+const g = globalThis as typeof globalThis & {
+  requestIdleCallback?: (run: (d: IdleDeadlineLike) => void, opts?: { timeout: number }) => number;
+};
+
+function browserCanvas(width: number, height: number): PageCanvas | null {
+  if (typeof document !== "undefined") {
+    const c = document.createElement("canvas");
+    c.width = width;
+    c.height = height;
+    return c;
+  }
+  if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height) as unknown as PageCanvas;
+  return null;
+}
+
+function browserSegmenter(): FormatsPlatform["segmentWords"] {
+  if (typeof Intl === "undefined" || typeof Intl.Segmenter !== "function") return null;
+  const seg = new Intl.Segmenter("zh", { granularity: "word" });
+  return (text) => seg.segment(text) as unknown as WordSegments;
+}
+
+function browserPlatform(): FormatsPlatform {
+  return {
+    createCanvas: browserCanvas,
+    segmentWords: browserSegmenter(),
+    requestIdle: typeof g.requestIdleCallback === "function" ? (run, opts) => void g.requestIdleCallback!(run, opts) : null,
+    setTimer: (run, ms) => void setTimeout(run, ms),
+    yieldToEventLoop: () => new Promise((ok) => setTimeout(ok, 0)),
+    viewportWidth: () => (typeof g.innerWidth === "number" ? g.innerWidth : 1024),
+    now: () => (typeof performance !== "undefined" ? performance.now() : Date.now()),
+  };
+}
+
+let current: FormatsPlatform | null = null;
+let measuring: CanvasRenderingContext2D | null | undefined;
+
+export function platform(): FormatsPlatform {
+  return (current ??= browserPlatform());
+}
+
+/** Replaces some facilities (tests); returns a function that restores the previous set. */
+export function setPlatform(over: Partial<FormatsPlatform>): () => void {
+  const before = platform();
+  current = { ...before, ...over };
+  measuring = undefined;
+  return () => {
+    current = before;
+    measuring = undefined;
+  };
+}
+
+/** A 2D context of a fresh canvas, or null where no canvas can be made. */
+export function newContext2d(): CanvasRenderingContext2D | null {
+  const c = platform().createCanvas(1, 1);
+  return (c?.getContext("2d") as CanvasRenderingContext2D | null) ?? null;
+}
+
+/** The one shared off-screen context used to measure outside a layout call. */
+export function measuringContext(): CanvasRenderingContext2D | null {
+  if (measuring === undefined) measuring = newContext2d();
+  return measuring;
+}

@@ -1,0 +1,205 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fakeLibrary, namedFile, pdfBytes, sizedBlob } from "../testkit";
+import { createBatchImport, type BatchDeps, type ImportFile } from "./batch";
+import { createImportPipeline } from "./pipeline";
+import { ProgressBus, type ImportProgress } from "./progress";
+
+const MiB = 1024 * 1024;
+
+function setup(over: Partial<BatchDeps> = {}) {
+  const lib = fakeLibrary();
+  const pipeline = createImportPipeline(lib.deps);
+  const bus = new ProgressBus();
+  const events: ImportProgress[] = [];
+  bus.subscribe((p) => events.push(p));
+  const alerts: string[] = [];
+  const logged: string[][] = [];
+  const deps: BatchDeps = {
+    pipeline,
+    repo: lib.repo,
+    bus,
+    formatSize: (n) => `${n} B`,
+    alert: (m) => alerts.push(m),
+    logImportFailure: (file, size, format, code) => logged.push([file, String(size), format, code]),
+    readFile: (ref) => lib.store.read(ref),
+    reloadAfterPersist: vi.fn(),
+    ...over,
+  };
+  return { lib, batch: createBatchImport(deps), events, alerts, logged, deps };
+}
+
+const big = (name: string, size: number) => Object.assign(sizedBlob(pdfBytes(), size), { name }) as ImportFile;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe("file batch progress", () => {
+  it("reports only the large file of three, with its counter", async () => {
+    const { batch, events } = setup();
+    const n = await batch.importFiles([namedFile("a.txt", "a"), big("b.pdf", 21 * MiB), namedFile("c.txt", "c")]);
+    expect(n).toBe(3);
+    expect(events.map((e) => [e.stage, e.ratio, e.text])).toEqual([
+      ["reading", 1 / 3, "正在导入 1/3 本…"],
+      ["reading", -1, "正在读取文件…（2/3）"],
+      ["probing", -1, "正在识别格式与元数据…（2/3）"],
+      ["writing", -1, "正在写入书架…（2/3）"],
+      ["extracting", -1, "正在提取封面与页数…（2/3）"],
+      ["done", -1, "完成（2/3）"],
+      ["reading", 2 / 3, "正在导入 2/3 本…"],
+      ["done", -1, "完成"],
+    ]);
+    vi.advanceTimersByTime(1199);
+    expect(events).toHaveLength(8);
+    vi.advanceTimersByTime(1);
+    expect(events[8]).toEqual({ stage: "done", ratio: 1, text: "" });
+  });
+
+  it("a single large file reads without a counter", async () => {
+    const { batch, events } = setup();
+    await batch.importFiles([big("one.pdf", 30 * MiB)]);
+    expect(events.map((e) => e.text)).toEqual([
+      "正在读取文件…",
+      "正在读取文件…",
+      "正在识别格式与元数据…",
+      "正在写入书架…",
+      "正在提取封面与页数…",
+      "完成",
+      "正在读取文件…",
+      "完成",
+    ]);
+    expect(events[6].ratio).toBe(1);
+  });
+
+  it("small files and a file of exactly 20 MiB emit nothing", async () => {
+    const { batch, events } = setup();
+    await batch.importFiles([namedFile("a.txt", "a"), big("edge.pdf", 20 * MiB)]);
+    vi.runAllTimers();
+    expect(events).toEqual([]);
+  });
+
+  it("imports strictly one after another", async () => {
+    const { batch, deps } = setup();
+    const log: string[] = [];
+    const inner = deps.pipeline.importBookFile;
+    deps.pipeline.importBookFile = async (name, ...rest) => {
+      log.push("start " + name);
+      await Promise.resolve();
+      const b = await inner(name, ...rest);
+      log.push("end " + name);
+      return b;
+    };
+    await batch.importFiles([namedFile("a.txt", "a"), namedFile("b.txt", "b")]);
+    expect(log).toEqual(["start a.txt", "end a.txt", "start b.txt", "end b.txt"]);
+  });
+});
+
+describe("unsupported files and packages", () => {
+  it("alerts once when nothing is supported, and nothing when something is", async () => {
+    const only = setup();
+    expect(await only.batch.importFiles([namedFile("a.doc", "x"), namedFile("b.doc", "y")])).toBe(0);
+    expect(only.alerts).toEqual(["暂不支持该格式：支持 PDF / EPUB / TXT / MD / DOCX / HTML / CBZ / MOBI"]);
+    const mixed = setup();
+    expect(await mixed.batch.importFiles([namedFile("a.doc", "x"), namedFile("b.pdf", pdfBytes())])).toBe(1);
+    expect(mixed.alerts).toEqual([]);
+    expect(await setup().batch.importFiles([])).toBe(0);
+  });
+
+  it("without package support a .zip fails with a clear message and the rest is imported", async () => {
+    const { batch, alerts, deps, lib } = setup();
+    expect(await batch.importFiles([namedFile("notes.zip", "PK"), namedFile("b.pdf", pdfBytes())])).toBe(1);
+    expect(alerts).toEqual(["「notes.zip」是 ZIP 压缩包：当前版本还不能导入 Quillmar 单书导出包。\n若这是 EPUB 打包，请改用 .epub 格式导入。"]);
+    vi.runAllTimers();
+    expect(deps.reloadAfterPersist).not.toHaveBeenCalled();
+    expect(lib.repo.books).toHaveLength(1);
+  });
+
+  it("a .zip that is no package alerts, the rest is imported and the page reloads 600 ms after", async () => {
+    const packages = { readBookPackage: vi.fn(() => null), importBookPackage: vi.fn() };
+    const { batch, alerts, deps } = setup({ packages });
+    expect(await batch.importFiles([namedFile("x.zip", "PK"), namedFile("b.pdf", pdfBytes())])).toBe(1);
+    expect(alerts).toEqual(["「x.zip」不是 Quillmar 的单书导出包（缺少 manifest.json）。\n若这是 EPUB 打包，请改用 .epub 格式导入。"]);
+    vi.advanceTimersByTime(599);
+    expect(deps.reloadAfterPersist).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    expect(deps.reloadAfterPersist).toHaveBeenCalledTimes(1);
+  });
+
+  it("a real package is imported and counted", async () => {
+    const packages = { readBookPackage: vi.fn(() => ({ manifest: {} })), importBookPackage: vi.fn(async () => ({})) };
+    const { batch } = setup({ packages });
+    expect(await batch.importFiles([namedFile("book.zip", "PK")])).toBe(1);
+    expect(packages.importBookPackage).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("failures", () => {
+  it.each([
+    ["out-of-memory", new RangeError("Array buffer allocation failed"), true],
+    ["quota", new DOMException("quota exceeded", "QuotaExceededError"), true],
+    ["corrupt", new Error("文件已损坏"), true],
+    ["drm", new Error("DRM"), false],
+    ["unsupported", new Error("unsupported"), false],
+    ["unknown", new Error("boom"), false],
+  ])("%s alerts: %s", async (cls, error, alerted) => {
+    const { batch, alerts, logged, lib, deps } = setup();
+    deps.pipeline.importBookFile = async () => {
+      throw Object.assign(error, { bookId: "bkhalf" });
+    };
+    lib.repo.books.push({ id: "bkhalf", title: "a", author: "", format: "txt", size: 1, pageCount: 0, cover: null, addedAt: 1, lastReadAt: 1, sourceRef: "bkhalf" });
+    expect(await batch.importFiles([namedFile("a.txt", "a")])).toBe(0);
+    expect(lib.repo.calls).toContain("removeBook:bkhalf");
+    expect(lib.repo.books).toEqual([]);
+    expect(alerts.length).toBe(alerted ? 1 : 0);
+    expect(logged[0]).toEqual(["a.txt", "1", "txt", cls]);
+  });
+
+  it("counts only successes and goes on after a failure", async () => {
+    const { batch, alerts } = setup();
+    const n = await batch.importFiles([namedFile("bad.pdf", "not a pdf"), namedFile("ok.txt", "fine")]);
+    expect(n).toBe(1);
+    expect(alerts[0]).toBe("《bad.pdf》看起来已损坏或不完整。\n请重新下载或复制一份完整的文件再试。");
+  });
+
+  it("starts the scan check after each success without waiting for it", async () => {
+    let release!: () => void;
+    const trigger = vi.fn(() => new Promise<void>((r) => (release = r)));
+    const { batch } = setup({ triggerOcrAfterImport: trigger });
+    expect(await batch.importFiles([namedFile("a.pdf", pdfBytes())])).toBe(1);
+    await vi.waitFor(() => expect(trigger).toHaveBeenCalledTimes(1));
+    release();
+  });
+});
+
+describe("path batch", () => {
+  it("imports paths one by one and only logs failures", async () => {
+    const { batch, lib, logged, alerts } = setup();
+    let i = 0;
+    lib.store.ingestPath = async (path, format) => {
+      if (path.includes("gone")) throw { code: 10001, message: "path not found: " + path };
+      return { id: "bkp" + i++, title: "t", author: "", format, size: 3, pageCount: 0, cover: null, addedAt: 1, lastReadAt: 1, sourceRef: path };
+    };
+    const n = await batch.importBookPaths(["/a/one.txt", "/a/gone.txt", "/a/x.doc", "/a/two.md"]);
+    expect(n).toBe(2);
+    expect(alerts).toEqual([]);
+    expect(logged.map((l) => [l[0], l[2], l[3]])).toEqual([
+      ["/a/gone.txt", "txt", "path not found: /a/gone.txt"],
+      ["/a/x.doc", "unknown", "暂不支持该格式：x.doc"],
+    ]);
+  });
+
+  it("routes a chosen .zip path to the package import by reading its bytes", async () => {
+    const packages = { readBookPackage: vi.fn(() => ({ ok: 1 })), importBookPackage: vi.fn(async () => ({})) };
+    const { batch, lib, deps } = setup({ packages });
+    lib.files.set("/a/book.zip", namedFile("book.zip", "PK"));
+    expect(await batch.importBookPaths(["/a/book.zip"])).toBe(1);
+    expect(lib.store.log).toEqual(["read:/a/book.zip"]);
+    vi.advanceTimersByTime(600);
+    expect(deps.reloadAfterPersist).toHaveBeenCalledTimes(1);
+  });
+});

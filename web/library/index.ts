@@ -1,0 +1,108 @@
+// The library as the rest of the page sees it: import entries, the progress feed and the bookshelf,
+// wired to the page store, the book file stores and the host.
+import { repo, saveEverythingNow } from "../store";
+import {
+  describeFileHeader,
+  getFileStore,
+  hasPdfHeader,
+  isDesktopRuntime,
+  isFilesystemPath,
+  isZipHeader,
+  makeBookId,
+  putBookFile,
+} from "../store/files";
+import { invoke } from "../shell/host/bridge";
+import { open as openNativeDialog } from "../shell/host/dialog";
+import { logImportFailure } from "../shell/errorlog";
+import { checkStorageWarning, formatSize } from "../shell/maintenance/storage";
+import { cleanupOrphans } from "../shell/maintenance/orphans";
+import { setBookCover } from "./covers/setBookCover";
+import { createBatchImport } from "./import/batch";
+import { createImportDialog } from "./import/dialog";
+import { createImportPipeline } from "./import/pipeline";
+import { ProgressBus } from "./import/progress";
+import { setDefaultShelfServices } from "./shelf/services";
+import { NO_PROBES, type BookFileStore, type Sniffing } from "./types";
+
+const sniff: Sniffing = { hasPdfHeader, isZipHeader, describeFileHeader };
+const fileStore = (): BookFileStore => getFileStore();
+
+const pipeline = createImportPipeline({
+  repo,
+  putBookFile,
+  getFileStore: fileStore,
+  makeBookId: (name, size, salt) => makeBookId(name, size, Number(salt)),
+  sniff,
+  probes: NO_PROBES,
+  setBookCover: (id, cover) => setBookCover(repo, id, cover),
+});
+
+const bus = new ProgressBus();
+
+const batch = createBatchImport({
+  pipeline,
+  repo,
+  bus,
+  formatSize,
+  alert: (m) => window.alert(m),
+  logImportFailure,
+  readFile: (ref) => getFileStore().read(ref),
+  // Reloading drops the in-memory store: write everything out first.
+  reloadAfterPersist: () => {
+    void saveEverythingNow()
+      .catch((err) => console.error("[import] saving before reload failed", err))
+      .then(() => window.location.reload());
+  },
+});
+
+const dialog = createImportDialog({
+  isDesktop: isDesktopRuntime,
+  openNative: (opts) => openNativeDialog({ ...opts, multiple: true }),
+  importPaths: batch.importBookPaths,
+  importFiles: batch.importFiles,
+  // files chosen after the picker had settled still land on the shelf
+  onLateImport: () => repo.notifyDataChanged(),
+});
+
+export const importBookFile = pipeline.importBookFile;
+export const importBookFromPath = pipeline.importBookFromPath;
+export const importFiles = batch.importFiles;
+export const openImportDialog = dialog.openImportDialog;
+export const onImportProgress = bus.subscribe.bind(bus);
+
+setDefaultShelfServices(() => ({
+  listBooks: () => repo.listBooks(),
+  getProgress: (id) => repo.getProgress(id),
+  listProgress: () => [...repo.listProgress()],
+  removeBook: (id) => repo.removeBook(id),
+  removeFile: (ref, id) => getFileStore().remove(ref, id),
+  // sync deletions are queued once the sync engine exists
+  queueBookDeletes: () => undefined,
+  health: {
+    isFilesystemPath,
+    bookMetadata: (path) => invoke("book_metadata", { path }),
+    read: (ref) => getFileStore().read(ref),
+    sniff,
+  },
+  checkStorageWarning: async () => {
+    const w = await checkStorageWarning();
+    return { warn: w.warn, text: w.text, usage: w.usage.usage };
+  },
+  cleanupOrphans: () => cleanupOrphans(),
+  openImportDialog,
+  importFiles,
+  onImportProgress,
+  confirm: (m) => window.confirm(m),
+}));
+
+export { Bookshelf, type BookshelfProps } from "./shelf/Bookshelf";
+export { RecentBooks } from "./shelf/RecentBooks";
+export { BookCover } from "./covers/BookCover";
+export { pickCoverPalette, coverKey, BOOK_COVER_PALETTES } from "./covers/palette";
+export { formatBadge } from "./covers/title";
+export { formatFromName, IMPORT_EXTENSIONS } from "./import/formats";
+export { classifyImportError, } from "./import/classify";
+export { importErrorMessage } from "./import/messages";
+export { stepProgress, batchProgress, type ImportProgress } from "./import/progress";
+export { isLargeImport, LARGE_IMPORT_BYTES, COVER_SCAN_MAX_BYTES, PDF_PROBE_MAX_BYTES, OOM_SIZE_BYTES } from "./import/limits";
+export { setBookCover };

@@ -1,0 +1,61 @@
+// The services the library needs from the store, the file stores, the host and the format probes.
+// They are passed in, so the import and the shelf run against fakes in tests; `services.ts` wires
+// the real modules.
+import type { BookMeta } from "../store/records";
+
+export type { BookMeta };
+
+/** The record `ingestPath` builds; its format is the one the caller passed. */
+export type IngestedBook = Omit<BookMeta, "format"> & { format: string };
+
+export interface BookRepo {
+  listBooks(): BookMeta[];
+  saveBooks(list: BookMeta[]): unknown;
+  upsertBook(book: BookMeta): unknown;
+  removeBook(id: string): unknown;
+}
+
+export interface BookFileStore {
+  read(ref: string): Promise<Blob>;
+  remove(ref: string, bookId: string): Promise<unknown> | unknown;
+  /** Desktop only: registers a file on disk with the host and builds its record (not yet stored). */
+  ingestPath?(path: string, format: string): Promise<IngestedBook>;
+}
+
+export interface Sniffing {
+  hasPdfHeader(bytes: Uint8Array): boolean;
+  isZipHeader(bytes: Uint8Array): boolean;
+  describeFileHeader(bytes: Uint8Array): string;
+}
+
+export interface PdfProbe {
+  title: string;
+  author: string;
+  pageCount: number;
+  cover: string;
+}
+
+export interface MobiProbe {
+  ok: boolean;
+  reason: string;
+  title: string;
+  author: string;
+  pageCount: number;
+}
+
+/** Format probes and cover makers; formats without a probe yet answer with empty values. */
+export interface Probes {
+  isRarArchive(bytes: Uint8Array): boolean;
+  probeMobiForImport(bytes: Uint8Array): Promise<MobiProbe> | MobiProbe;
+  probePdfForImport(blob: Blob): Promise<PdfProbe>;
+  comicCoverThumbnail(blob: Blob): Promise<string>;
+  extractEmbeddedCover(book: BookMeta, blob: Blob): Promise<string>;
+}
+
+export const NO_PROBES: Probes = {
+  isRarArchive: (b) => b.length >= 6 && b[0] === 0x52 && b[1] === 0x61 && b[2] === 0x72 && b[3] === 0x21 && b[4] === 0x1a && b[5] === 0x07,
+  probeMobiForImport: () => ({ ok: true, reason: "", title: "", author: "", pageCount: 0 }),
+  probePdfForImport: async () => ({ title: "", author: "", pageCount: 0, cover: "" }),
+  comicCoverThumbnail: async () => "",
+  extractEmbeddedCover: async (book) => book.cover ?? "",
+};

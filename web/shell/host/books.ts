@@ -1,0 +1,54 @@
+// The host's book commands, as the page calls them. Failures reject with the host's plain
+// `CommandError` record ({code, message}); outside the desktop host the bridge rejects every call.
+import { invoke, type CommandError } from "./bridge";
+
+/** The host's record of a book file (keys as the host sends them). */
+export interface BookFileEntry {
+  id: string;
+  path: string;
+  size: number;
+  mtime_ms: number;
+  /** SHA-256 of the first MiB and the size, 64 lower-case hex digits; null when unreadable. */
+  sha256: string | null;
+  imported_at: number;
+}
+
+export const BOOK_ERROR = {
+  pathNotFound: 10001,
+  tooLarge: 10002,
+  notAFile: 10004,
+  readFailed: 10010,
+  database: 10100,
+} as const;
+
+/** A reply of bytes as an ArrayBuffer, whatever form the transport delivered it in. */
+export function toArrayBuffer(reply: unknown): ArrayBuffer {
+  if (reply instanceof ArrayBuffer) return reply;
+  if (ArrayBuffer.isView(reply)) {
+    const view = new Uint8Array(reply.buffer, reply.byteOffset, reply.byteLength);
+    return view.slice().buffer;
+  }
+  if (Array.isArray(reply)) return Uint8Array.from(reply as number[]).buffer;
+  throw { code: BOOK_ERROR.readFailed, message: "unexpected reply for read_book_bytes" } satisfies CommandError;
+}
+
+/** The whole file at `path`, read by the host. */
+export async function readBookBytes(path: string): Promise<ArrayBuffer> {
+  return toArrayBuffer(await invoke<unknown>("read_book_bytes", { path }));
+}
+
+/** Size, modification time and fingerprint of the file at `path`; nothing is recorded. */
+export function bookMetadata(path: string): Promise<BookFileEntry> {
+  return invoke<BookFileEntry>("book_metadata", { path });
+}
+
+/** Records the file at `path` under the book id `id` in the host's book file index. */
+export function importBookFromPath(id: string, path: string): Promise<BookFileEntry> {
+  return invoke<BookFileEntry>("import_book_from_path", { id, path });
+}
+
+/** Forgets the book's index entry; the file on disk is untouched. */
+export async function deleteBookLink(bookId: string): Promise<null> {
+  await invoke<null>("delete_book_link", { bookId });
+  return null;
+}

@@ -28,7 +28,7 @@ for (let i = 0; i < runs; i++) {
     console.log(`run ${i + 1}: ${ms.toFixed(0)} ms`);
   } finally {
     await app.close();
-    rmSync(tmp, { recursive: true, force: true });
+    rmSync(tmp, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 times.sort((a, b) => a - b);

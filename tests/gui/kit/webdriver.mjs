@@ -196,8 +196,15 @@ export async function startApp({ args = [], binary = BINARY, env = {} } = {}) {
   }
   const session = new Session(base, json.value.sessionId, driver);
   await session.setTimeouts({ script: 60000 });
-  // The page is loaded after the setup step; wait until the bridge answers.
-  // A busy machine can take long to start the web process: allow a minute.
-  await session.waitFor(`return location.protocol === "quillmar:" && document.readyState === "complete" && !!window.__QUILLMAR_IPC__;`, { timeout: 60000 });
+  // The page is loaded after the setup step; wait until the bridge answers (a busy machine is slow).
+  try {
+    await session.waitFor(
+      `return location.protocol === "quillmar:" && document.readyState === "complete" && !!window.__QUILLMAR_IPC__;`,
+      { timeout: 90000 },
+    );
+  } catch (e) {
+    await session.close();  // nothing left running to hold the test open
+    throw e;
+  }
   return session;
 }

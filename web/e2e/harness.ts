@@ -1,5 +1,6 @@
 // End-to-end kit: serves the built page (web/dist) on 127.0.0.1 with the desktop's content security
 // policy, and drives Debian's Chromium through playwright-core.
+import { afterAll, beforeAll } from "vitest";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { readFileSync, statSync } from "node:fs";
 import { extname, join, normalize, resolve } from "node:path";
@@ -106,4 +107,33 @@ export function watchProblems(page: Page): string[] {
   });
   page.on("pageerror", (e) => problems.push(String(e)));
   return problems;
+}
+
+export interface ServedPage {
+  readonly server: StaticServer;
+  readonly session: BrowserSession;
+}
+
+/** Serves the built page and launches Chromium before the tests of the enclosing block; ends both after them. */
+export function useServedPage(opts: Parameters<typeof serveDist>[0] = {}): ServedPage {
+  let server: StaticServer | undefined;
+  let session: BrowserSession | undefined;
+  beforeAll(async () => {
+    server = await serveDist(opts);
+    session = await launchBrowser();
+  });
+  afterAll(async () => {
+    await session?.close();
+    await server?.close();
+  });
+  return {
+    get server() {
+      if (!server) throw new Error("the page server is not running");
+      return server;
+    },
+    get session() {
+      if (!session) throw new Error("the browser is not running");
+      return session;
+    },
+  };
 }

@@ -1,24 +1,15 @@
 // Import of 200 small books in one batch, dropped on the shelf: total time until the shelf lists them
 // all, and the longest main-thread task meanwhile. Target: under 10 s, no task over 100 ms.
-import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, serveDist, type BrowserSession, type StaticServer } from "../harness";
+import { expect, it } from "vitest";
+import { useServedPage } from "../harness";
 
 const BOOKS = Number(process.env.QM_BENCH_BOOKS ?? 200);
 
-let server: StaticServer;
-let session: BrowserSession;
-beforeAll(async () => {
-  server = await serveDist();
-  session = await launchBrowser();
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+const served = useServedPage();
 
 it(`imports ${BOOKS} small books in one batch`, async () => {
-  const page = session.page;
-  await page.goto(server.url);
+  const page = served.session.page;
+  await page.goto(served.server.url);
   await page.waitForSelector('[data-testid="shelf-empty"]');
   await page.evaluate(() => {
     const w = window as unknown as { __longTasks: [number, number][] };

@@ -5,6 +5,10 @@ import { readFileSync } from "node:fs";
 // One version source for the host and the page.
 const { version, build } = JSON.parse(readFileSync(new URL("./version.json", import.meta.url), "utf8")) as { version: string; build: string };
 
+// Test builds (QM_TEST_HOOKS=1, made by the end-to-end suite) expose `window.__qmTest` and go to dist-test;
+// in every other build the hook is compiled out.
+const testHooks = process.env.QM_TEST_HOOKS === "1";
+
 // The offline worker goes to the root of dist with the build stamp in its cache name.
 function serviceWorker(): Plugin {
   return {
@@ -23,9 +27,10 @@ export default defineConfig({
   define: {
     __APP_VERSION__: JSON.stringify(version),
     __APP_BUILD__: JSON.stringify(build),
+    __QM_TEST_HOOKS__: JSON.stringify(testHooks),
   },
   build: {
-    outDir: "dist",
+    outDir: testHooks ? "dist-test" : "dist",
     emptyOutDir: true,
     target: "es2022",
     chunkSizeWarningLimit: 4096,

@@ -1,4 +1,5 @@
-// End-to-end kit: serves the built page (web/dist) on 127.0.0.1 with the desktop's content security
+// End-to-end kit: serves the built page (the test build in web/dist-test, made once per run by
+// e2e/globalSetup.ts) on 127.0.0.1 with the desktop's content security
 // policy, and drives Debian's Chromium through playwright-core.
 import { afterAll, beforeAll } from "vitest";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
@@ -7,7 +8,7 @@ import { extname, join, normalize, resolve } from "node:path";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 
 const WEB_DIR = resolve(import.meta.dirname, "..");
-export const DIST_DIR = join(WEB_DIR, "dist");
+export const DIST_DIR = join(WEB_DIR, "dist-test");
 export const CSP = readFileSync(join(WEB_DIR, "..", "config", "csp.txt"), "utf8").trim();
 
 const TYPES: Record<string, string> = {

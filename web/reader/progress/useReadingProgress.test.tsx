@@ -132,6 +132,17 @@ describe("useReadingProgress saving", () => {
     expect(stored("a")?.page).toBe(2);
   });
 
+  it("keeps the position across a reload of the same book, and not across a document swap while ready", () => {
+    const { set, onRestore } = readBook();
+    set({ page: 190 });
+    set({ ready: false, doc: null, page: 0, pageCount: 0, layoutComplete: false });
+    expect(stored()?.page).toBe(190);
+    set({ ready: true, doc: fakeDoc(200, 2), pageCount: 200, layoutComplete: true });
+    expect(onRestore.mock.calls).toEqual([[150], [95]]);
+    set({ doc: fakeDoc(50), textMode: true, pdfPageOf: (p: number) => p });
+    expect(onRestore).toHaveBeenCalledTimes(2);
+  });
+
   it("stores the PDF page in text mode and keeps the ratio of a partial layout", () => {
     const { set } = readBook();
     set({ textMode: true, pdfPageOf: (p: number) => Math.floor(p / 4), page: 400 });

@@ -2,7 +2,8 @@
 // page's store module, fresh for each test, and a small fake document with line anchors.
 import type { BookDocument, LineAnchor } from "../../formats";
 import type { BookMeta } from "../../store";
-import { newStore, newWorld, openImage, type TestWorld } from "../../store/testkit";
+import { loadNodeEngine, newStore, newWorld, type TestWorld } from "../../store/testkit";
+import { spaceKey } from "../../store/imageStore";
 
 type Store = ReturnType<typeof newStore>;
 
@@ -32,10 +33,29 @@ export async function settle(rounds = 40): Promise<void> {
   for (let i = 0; i < rounds; i++) await new Promise<void>((ok) => setImmediate(ok));
 }
 
-/** The progress rows of the image saved in IndexedDB (what a restart would read). */
-export async function savedProgressRows(): Promise<{ book_id: string; page: number }[]> {
-  const db = await openImage(live.world!, null);
-  return db.select("SELECT book_id, page FROM progress");
+/**
+ * The progress rows of the local image saved in IndexedDB (what a restart would read). Read here rather than
+ * through the image store: under jsdom the stored bytes come back as another realm's Uint8Array.
+ */
+export async function savedProgressRows(): Promise<unknown[][]> {
+  const idb = await new Promise<IDBDatabase>((ok, fail) => {
+    const r = live.world!.images.factory.open("qm-main-sqlite");
+    r.onsuccess = () => ok(r.result);
+    r.onerror = () => fail(r.error);
+  });
+  const raw = await new Promise<ArrayLike<number> | undefined>((ok, fail) => {
+    const r = idb.transaction("sqlite").objectStore("sqlite").get(spaceKey(null));
+    r.onsuccess = () => ok(r.result);
+    r.onerror = () => fail(r.error);
+  });
+  idb.close();
+  if (!raw) return [];
+  const db = new (await loadNodeEngine()).Database(Uint8Array.from(raw));
+  try {
+    return db.exec("SELECT book_id, page FROM progress")[0]?.values ?? [];
+  } finally {
+    db.close();
+  }
 }
 
 export const book = (id: string, over: Partial<BookMeta> = {}): BookMeta => ({

@@ -12,6 +12,7 @@ export const PROGRESS_SAVE_DELAY_MS = 700;
 
 export interface ReadingProgressArgs {
   book: BookMeta;
+  /** The book's document (the PDF itself in text mode). */
   doc: BookDocument | null;
   ready: boolean;
   page: number;
@@ -31,8 +32,10 @@ interface Opening {
   bookId: string;
   /** The previous book's document, which the view may still pass while it switches books. */
   staleDoc: BookDocument | null;
-  /** The document the book became ready with; null until then. */
+  /** The document shown while ready; null until the book first becomes ready. */
   doc: BookDocument | null;
+  /** Was ready, then stopped being ready: the position is taken again when it is ready once more. */
+  unready: boolean;
   /** The stored position waiting for a complete layout; nothing is saved while it waits. */
   pending: ProgressRecord | null;
   page: number;
@@ -100,6 +103,7 @@ export function useReadingProgress(a: ReadingProgressArgs): { pending: boolean; 
       bookId,
       staleDoc: openingRef.current?.doc ?? null,
       doc: null,
+      unready: false,
       pending: null,
       page: 0,
       pageCount: 0,
@@ -119,21 +123,31 @@ export function useReadingProgress(a: ReadingProgressArgs): { pending: boolean; 
   // Follows the view on every render: take the stored position, restore it, save page changes.
   useEffect(() => {
     const o = openingRef.current;
+    if (!o || o.bookId !== bookId) return;
     const doc = a.doc;
-    if (!o || o.bookId !== bookId || !a.ready || !doc || doc === o.staleDoc) return;
-    o.pageCount = a.pageCount;
-    o.partial = !!a.partial;
-    o.textMode = !!a.textMode;
-    o.pdfPageOf = a.pdfPageOf;
-    if (o.doc !== doc) {
-      // ready with a (new) document: keep what the old one showed, then take the stored position
-      if (o.doc) finalSave(o);
+    if (!a.ready || !doc || doc === o.staleDoc) {
+      // no longer ready (the book is being loaded again): keep the last position, take it again when ready
+      if (o.doc && !o.unready) {
+        finalSave(o);
+        o.unready = true;
+      }
+      return;
+    }
+    if (o.doc === null || o.unready) {
       o.doc = doc;
+      o.unready = false;
       o.page = a.page;
       o.pending = repo.getProgress(bookId) ?? null;
       setPending(o.pending !== null);
       if (!o.pending) onRestoreRef.current(0);
+    } else if (o.doc !== doc) {
+      // another document while staying ready (PDF text mode): the view keeps its page
+      o.doc = doc;
     }
+    o.pageCount = a.pageCount;
+    o.partial = !!a.partial;
+    o.textMode = !!a.textMode;
+    o.pdfPageOf = a.pdfPageOf;
     if (o.pending && a.pageCount > 0 && a.layoutComplete && !a.partial) {
       const page = resolveProgressPage({ progress: o.pending, pageTotal: a.pageCount, pageOfLine: pageOfLineOf(doc) });
       o.pending = null;

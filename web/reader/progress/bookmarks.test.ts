@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Bookmark } from "../../store";
-import { bookmarkPage, gatherAllBookmarks, makeBookmark, uniqueBookmarkId, withBookmark, withoutBookmark } from "./bookmarks";
+import { bookmarkPage, makeBookmark, uniqueBookmarkId, withBookmark, withoutBookmark } from "./bookmarks";
 import { fakeDoc } from "./testkit";
 import { readStripOffset, stripScrollKey, STRIP_PREFIX, writeStripOffset } from "./stripOffsets";
 
@@ -36,13 +36,6 @@ describe("bookmarks", () => {
     expect(withBookmark(all, bm("a3", "A")).map((b) => b.id)).toEqual(["a1", "b1", "a2", "a3"]);
     expect(withoutBookmark(all, "A", "a1").map((b) => b.id)).toEqual(["b1", "a2"]);
     expect(withoutBookmark(all, "A", "b1")).toEqual(all);
-  });
-
-  it("gathering every bookmark refuses when some belong to a book it was not told of", () => {
-    const table = [bm("a1", "A"), bm("b1", "B"), bm("x1", "X")];
-    const list = (id: string) => table.filter((b) => b.bookId === id);
-    expect(gatherAllBookmarks(["A", "B", "A"], list, 3)).toBeNull();
-    expect(gatherAllBookmarks(["A", "B", "X"], list, 3)?.map((b) => b.id)).toEqual(["a1", "b1", "x1"]);
   });
 });
 

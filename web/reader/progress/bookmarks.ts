@@ -40,13 +40,3 @@ export const withBookmark = (all: readonly Bookmark[], b: Bookmark): Bookmark[] 
 export const withoutBookmark = (all: readonly Bookmark[], bookId: string, id: string): Bookmark[] =>
   all.filter((b) => b.bookId !== bookId || b.id !== id);
 
-/**
- * Every stored bookmark, gathered book by book (each book's in stored order) from the ids the repository
- * knows of; null when that misses some (their count differs from the table's), so that a write never drops bookmarks
- * of a book it cannot see.
- */
-export function gatherAllBookmarks(bookIds: Iterable<string>, listBookmarks: (bookId: string) => Bookmark[], total: number): Bookmark[] | null {
-  const all: Bookmark[] = [];
-  for (const id of new Set(bookIds)) all.push(...listBookmarks(id));
-  return all.length === total ? all : null;
-}

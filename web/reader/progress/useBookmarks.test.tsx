@@ -52,13 +52,12 @@ describe("useBookmarks", () => {
     expect(repo().countBookmarks()).toBe(2);
   });
 
-  it("writes nothing when some stored bookmarks belong to no book it can find", () => {
+  it("keeps bookmarks of books it knows nothing of when it adds one", () => {
     repo().setBookmarks([bm("x1", "unknown")]);
-    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
     const { hook } = useFor("A");
     act(() => hook().add());
-    expect(repo().countBookmarks()).toBe(1);
-    expect(error).toHaveBeenCalled();
+    expect(repo().countBookmarks()).toBe(2);
+    expect(repo().listBookmarks("unknown").map((b) => b.id)).toEqual(["x1"]);
   });
 
   it("deletes one bookmark and queues its deletion through the registered sink", () => {

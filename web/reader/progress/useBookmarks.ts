@@ -5,22 +5,7 @@ import type { BookDocument } from "../../formats";
 import { repo, type BookMeta, type Bookmark } from "../../store";
 import { queueBookmarkDelete } from "../../sync/deletes";
 import { clampPage } from "./anchor";
-import { bookmarkPage, gatherAllBookmarks, makeBookmark, withBookmark, withoutBookmark } from "./bookmarks";
-
-/** Every stored bookmark, or null (logged) when some book's bookmarks cannot be reached. */
-function allBookmarks(bookId: string): Bookmark[] | null {
-  const ids = [
-    bookId,
-    ...repo.listBooks().map((b) => b.id),
-    ...repo.listProgress().map((p) => p.bookId),
-    ...repo.listMarksAll().map((m) => m.bookId),
-    ...repo.listReadingSessions().map((s) => s.bookId),
-    ...repo.listCards().map((c) => c.bookId),
-  ];
-  const all = gatherAllBookmarks(ids, (id) => repo.listBookmarks(id), repo.countBookmarks());
-  if (!all) console.error("[bookmarks] some stored bookmarks belong to no known book; not writing the table");
-  return all;
-}
+import { bookmarkPage, makeBookmark, withBookmark, withoutBookmark } from "./bookmarks";
 
 export function useBookmarks(a: { book: BookMeta; doc: BookDocument | null; page: number; pageCount: number; onJump(page: number): void }): {
   bookmarks: Bookmark[];
@@ -39,8 +24,7 @@ export function useBookmarks(a: { book: BookMeta; doc: BookDocument | null; page
 
   const add = useCallback(() => {
     if (!doc) return;
-    const all = allBookmarks(bookId);
-    if (!all) return;
+    const all = repo.listBookmarksAll();
     const b = makeBookmark({ bookId, page, doc, now: Date.now(), taken: new Set(all.map((x) => x.id)) });
     repo.setBookmarks(withBookmark(all, b));
     reread();
@@ -49,8 +33,7 @@ export function useBookmarks(a: { book: BookMeta; doc: BookDocument | null; page
   const remove = useCallback(
     (id: string) => {
       if (!repo.listBookmarks(bookId).some((b) => b.id === id)) return;
-      const all = allBookmarks(bookId);
-      if (!all) return;
+      const all = repo.listBookmarksAll();
       repo.setBookmarks(withoutBookmark(all, bookId, id));
       queueBookmarkDelete(id, bookId);
       reread();

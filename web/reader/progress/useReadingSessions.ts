@@ -1,6 +1,6 @@
 // Counts reading time while the book is ready and stores it in sessions; exposes the book's total.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { repo } from "../../store";
+import { repo, saveEverythingNow } from "../../store";
 import { formatReadingTime, totalReadingSec } from "./readingTime";
 import { SESSION_TICK_MS, SessionClock } from "./sessions";
 
@@ -33,7 +33,14 @@ export function useReadingSessions(a: { bookId: string; ready: boolean; chromeOp
     recompute();
     const tick = setInterval(() => store(clock.tick(Date.now(), pageVisible())), SESSION_TICK_MS);
     const refresh = setInterval(recompute, READING_TIME_REFRESH_MS);
+    // Closing the window ends the reading too: the time since the last full minute is kept.
+    const onPageHide = () => {
+      store(clock.stop(Date.now()));
+      void saveEverythingNow();
+    };
+    window.addEventListener("pagehide", onPageHide);
     return () => {
+      window.removeEventListener("pagehide", onPageHide);
       clearInterval(tick);
       clearInterval(refresh);
       store(clock.stop(Date.now()));

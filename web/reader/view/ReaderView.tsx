@@ -62,6 +62,16 @@ const defaultOpenDeps = (): OpenDeps => ({
   saveBooks: (list) => repo.saveBooks(list),
 });
 
+/** A complete layout's page count goes to the shelf row, which shows reading progress with it. */
+function storePageCount(bookId: string, count: number): void {
+  if (count <= 0) return;
+  const list = repo.listBooks();
+  const row = list.find((b) => b.id === bookId);
+  if (!row || row.pageCount === count) return;
+  row.pageCount = count;
+  repo.saveBooks(list);
+}
+
 const isEditable = (t: EventTarget | null): boolean =>
   t instanceof HTMLElement && (t.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(t.tagName));
 
@@ -82,6 +92,8 @@ export function ReaderView(props: ReaderViewProps) {
   const [scanned, setScanned] = useState(false);
   const [layoutComplete, setLayoutComplete] = useState(false);
   const [applied, setApplied] = useState<AppliedLayout | null>(null);
+  const appliedRef = useRef(applied);
+  appliedRef.current = applied;
   const [reimports, setReimports] = useState(0);
   const [reimporting, setReimporting] = useState(false);
   const [panel, setPanel] = useState<"bookmarks" | null>(null);
@@ -192,6 +204,7 @@ export function ReaderView(props: ReaderViewProps) {
     const box = { w: layoutBox.w, h: layoutBox.h };
     const key = `${Math.round(box.w)}x${Math.round(box.h)}|${optsKey}`;
     const anchor = anchorRef.current;
+    const relayout = appliedRef.current !== null;
     const refresh = () => {
       setPageCount(d.pageCount);
       setToc(d.toc);
@@ -201,6 +214,7 @@ export function ReaderView(props: ReaderViewProps) {
       refresh();
       setLayoutComplete(true);
       mark("qm:layout:complete");
+      storePageCount(book.id, d.pageCount);
     })
       .then(() => {
         if (gen !== probeGen.current) return;
@@ -213,6 +227,7 @@ export function ReaderView(props: ReaderViewProps) {
         setApplied({ ...box, key });
         refresh();
         if (!d.partial) setLayoutComplete(true);
+        if (relayout) requestAnimationFrame(() => mark("qm:resize:painted"));
       })
       .catch((err: unknown) => {
         if (gen !== probeGen.current) return;

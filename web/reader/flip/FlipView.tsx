@@ -9,7 +9,7 @@ import type { Mark } from "../../store/records";
 import type { CurlRendererFactory, PageCurlRenderer } from "./curlRenderer";
 import { frontLayerStyle, shadeStyle, shownEffect } from "./effects";
 import { flipDurationMs } from "./flipSpeed";
-import { canvasScale, useDevicePixelRatio } from "./pixelRatio";
+import { canvasPixels, useDevicePixelRatio } from "./pixelRatio";
 import { useMarksOverlay, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";
 import { useSnapshot } from "./snapshot";
 import { StripCurl } from "./StripCurl";
@@ -125,9 +125,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
 
   const ratio = useDevicePixelRatio();
   const box = pageBox(boxW, boxH, aspect, stage);
-  const scale = canvasScale(ratio, box.w, box.h);
-  const pw = Math.max(1, Math.round(box.w * scale));
-  const ph = Math.max(1, Math.round(box.h * scale));
+  const { scale, pw, ph } = canvasPixels(ratio, box.w, box.h);
 
   const live = useRef(props);
   live.current = props;

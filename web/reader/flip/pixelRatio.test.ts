@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { canvasScale, currentPixelRatio } from "./pixelRatio";
+import { canvasPixels, canvasScale, currentPixelRatio } from "./pixelRatio";
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -16,11 +16,19 @@ describe("canvas sizing", () => {
     expect(canvasScale(ratio, w, h)).toBeCloseTo(scale, 6);
   });
 
-  it("keeps a zoomed page on a 1920 × 1080 screen within 32 million pixels", () => {
-    const w = 1920 * 4;
-    const h = 1080 * 4;
-    const s = canvasScale(3, w, h);
-    expect(Math.round(w * s) * Math.round(h * s)).toBeLessThanOrEqual(32_000_000 + w + h);
+  it.each([
+    [3, 1920 * 4, 1080 * 4],
+    [2, 7520, 7520 / 0.75],
+    [1, 6000, 5400],
+  ])("keeps a canvas at ratio %f of %f × %f within 32 million pixels, rounding down only when it must", (ratio, w, h) => {
+    const { scale, pw, ph } = canvasPixels(ratio, w, h);
+    expect(pw * ph).toBeLessThanOrEqual(32_000_000);
+    expect(pw * ph).toBeGreaterThan(31_900_000);
+    expect(Math.abs(pw - w * scale)).toBeLessThan(1);
+  });
+
+  it("rounds to nearest when that fits", () => {
+    expect(canvasPixels(2, 300.4, 400.6)).toEqual({ scale: 2, pw: 601, ph: 801 });
   });
 
   it.each([

@@ -24,6 +24,21 @@ export function canvasScale(ratio: number, w: number, h: number): number {
   return Math.max(MIN_CANVAS_SCALE, Math.min(ratio, budget));
 }
 
+/**
+ * Pixel size of a canvas of w × h CSS pixels at `ratio`: round(w·scale) × round(h·scale), rounded down
+ * instead where rounding to nearest would step over the budget.
+ */
+export function canvasPixels(ratio: number, w: number, h: number): { scale: number; pw: number; ph: number } {
+  const scale = canvasScale(ratio, w, h);
+  let pw = Math.max(1, Math.round(w * scale));
+  let ph = Math.max(1, Math.round(h * scale));
+  if (pw * ph > CANVAS_PIXEL_BUDGET && scale > MIN_CANVAS_SCALE) {
+    pw = Math.max(1, Math.floor(w * scale));
+    ph = Math.max(1, Math.floor(h * scale));
+  }
+  return { scale, pw, ph };
+}
+
 /** `currentPixelRatio`, re-read whenever the ratio changes (moving the window to another screen, zooming). */
 export function useDevicePixelRatio(): number {
   const [ratio, setRatio] = useState(currentPixelRatio);

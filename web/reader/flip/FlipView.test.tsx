@@ -176,3 +176,150 @@ describe("FlipView", () => {
     expect(big.onPageChange).not.toHaveBeenCalled();
   });
 });
+
+describe("FlipView pointer and curl seams", () => {
+  const rect = { left: 0, top: 0, width: 600, height: 800, right: 600, bottom: 800, x: 0, y: 0, toJSON() {} };
+  beforeEach(() => {
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue(rect as DOMRect);
+  });
+  const press = (el: HTMLElement, x: number, id = 1) => fireEvent.pointerDown(el, { pointerId: id, button: 0, clientX: x, clientY: 400 });
+  const move = (el: HTMLElement, x: number, id = 1) => fireEvent.pointerMove(el, { pointerId: id, clientX: x, clientY: 400 });
+  const release = (el: HTMLElement, x: number, id = 1) => fireEvent.pointerUp(el, { pointerId: id, clientX: x, clientY: 400 });
+
+  it("returns to rest at once on a click toward a page outside the book", async () => {
+    const v = mount({ renderPage: painter().renderPage, page: 0 });
+    await run(50);
+    press(v.stage(), 60);
+    expect(v.phase()).toBe("drag");
+    release(v.stage(), 60);
+    expect(v.phase()).toBe("idle");
+    await run(3000);
+    expect(v.onPageChange).not.toHaveBeenCalled();
+  });
+
+  it("commits a click at once, and sweeps a short slow drag back to rest", async () => {
+    const v = mount({ renderPage: painter().renderPage });
+    await run(50);
+    press(v.stage(), 500);
+    release(v.stage(), 500);
+    await run(0);
+    expect(v.shift()).toBe("translate3d(-100%, 0, 0)");
+    await run(200);
+    expect(v.onPageChange).toHaveBeenCalledExactlyOnceWith(5);
+    v.rerender({ page: 5 });
+    await run(50);
+    press(v.stage(), 500);
+    for (let x = 490; x >= 400; x -= 10) {
+      await run(40);
+      move(v.stage(), x);
+    }
+    expect(parseFloat(v.shift().slice("translate3d(".length))).toBeCloseTo((-100 * 100) / 600, 9);
+    release(v.stage(), 400);
+    await run(3000);
+    expect(v.phase()).toBe("idle");
+    expect(v.shift()).toBe("translate3d(0%, 0, 0)");
+    expect(v.onPageChange).toHaveBeenCalledTimes(1);
+  });
+
+  it("hands pointer input to the selection engine in selection mode and still turns on a click", async () => {
+    const seen: string[] = [];
+    const redraw = vi.fn();
+    const handler = (name: string) => () => seen.push(name);
+    const engine = {
+      handles: null,
+      dragHandle: () => () => {},
+      selectWordAt: () => true,
+      extendTo: () => {},
+      commitSelection: () => {},
+      loupeAt: () => null,
+      redraw,
+      clear: () => seen.push("clear"),
+      handlers: { onPointerDown: handler("down"), onPointerMove: handler("move"), onPointerUp: handler("up"), onPointerCancel: handler("cancel") },
+    };
+    const apiRef = { current: null as unknown };
+    const v = mount({ renderPage: painter().renderPage, selectionMode: true, useSelectionEngine: () => engine, selectionApiRef: apiRef });
+    await run(50);
+    expect(seen).toEqual(["clear"]);
+    expect(redraw).toHaveBeenCalled();
+    expect((apiRef.current as { selectWordAt: unknown }).selectWordAt).toBe(engine.selectWordAt);
+    press(v.stage(), 100);
+    move(v.stage(), 300);
+    release(v.stage(), 300);
+    await run(3000);
+    expect(seen).toEqual(["clear", "down", "move", "up"]);
+    expect(v.onPageChange).not.toHaveBeenCalled(); // a drag selects, it does not turn
+    press(v.stage(), 100);
+    release(v.stage(), 102);
+    await run(3000);
+    expect(v.onPageChange).toHaveBeenCalledExactlyOnceWith(3);
+  });
+
+  it("encodes a snapshot only in curl mode, and draws a turn with it", async () => {
+    const toBlob = vi.spyOn(HTMLCanvasElement.prototype, "toBlob").mockImplementation(function (cb: BlobCallback) {
+      setTimeout(() => cb(new Blob(["png"])), 5);
+    });
+    const toDataURL = vi.spyOn(HTMLCanvasElement.prototype, "toDataURL").mockReturnValue("data:image/png;base64,AA==");
+    vi.stubGlobal("URL", Object.assign(URL, { createObjectURL: vi.fn(() => "blob:snap"), revokeObjectURL: vi.fn() }));
+    const slide = mount({ renderPage: painter().renderPage });
+    await run(50);
+    fireEvent.keyDown(window, { key: "ArrowRight" });
+    await run(3000);
+    expect(slide.onPageChange).toHaveBeenCalledWith(5);
+    expect(toBlob).not.toHaveBeenCalled();
+    expect(toDataURL).not.toHaveBeenCalled();
+    cleanup();
+
+    const curl = mount({ renderPage: painter().renderPage, mode: "curl" });
+    await run(50);
+    expect(toBlob).toHaveBeenCalledTimes(1);
+    fireEvent.keyDown(window, { key: "ArrowRight" });
+    await run(300);
+    const root = document.querySelector(".flip-root")!;
+    expect(root.querySelectorAll(".flip-front .sp-strip")).toHaveLength(18);
+    expect((root.querySelector(".sp-strip") as HTMLElement).style.backgroundImage).toBe('url("blob:snap")');
+    expect(curl.front().style.visibility).toBe("hidden");
+    expect(root.querySelector(".flip-shade")).toBeNull();
+    expect(root.querySelector(".flip-gl")!.getAttribute("data-on")).toBe("0");
+    await run(3000);
+    expect(curl.onPageChange).toHaveBeenCalledWith(5);
+    expect(root.querySelectorAll(".sp-strip")).toHaveLength(0);
+    expect(toDataURL).not.toHaveBeenCalled(); // the background encoding was always in time
+    vi.unstubAllGlobals();
+  });
+
+  it("lets a curl renderer draw the turn and hands over to the strips when its context is lost", async () => {
+    const draws: number[] = [];
+    let lose = () => {};
+    const factory = vi.fn((_canvas: HTMLCanvasElement, onLost: () => void) => {
+      lose = onLost;
+      let alive = true;
+      return {
+        alive: () => alive,
+        setSize: vi.fn(),
+        setPage: vi.fn(),
+        draw: ({ p }: { p: number }) => void draws.push(p),
+        dispose: () => void (alive = false),
+      };
+    });
+    vi.spyOn(HTMLCanvasElement.prototype, "toBlob").mockImplementation(() => {}); // an encoding that never lands in time
+    const toDataURL = vi.spyOn(HTMLCanvasElement.prototype, "toDataURL").mockReturnValue("data:image/png;base64,AA==");
+    const v = mount({ renderPage: painter().renderPage, mode: "curl", createCurlRenderer: factory });
+    await run(50);
+    const gl = document.querySelector(".flip-gl")!;
+    expect(gl.getAttribute("data-on")).toBe("1");
+    fireEvent.keyDown(window, { key: "ArrowRight" });
+    await run(3000);
+    expect(v.onPageChange).toHaveBeenCalledWith(5);
+    expect(draws.length).toBeGreaterThan(10);
+    expect(document.querySelectorAll(".sp-strip")).toHaveLength(0);
+    act(() => lose());
+    expect(gl.getAttribute("data-on")).toBe("0");
+    v.rerender({ page: 5 });
+    fireEvent.keyDown(window, { key: "ArrowRight" });
+    await run(300);
+    expect(document.querySelectorAll(".flip-front .sp-strip")).toHaveLength(18);
+    expect(toDataURL).toHaveBeenCalledTimes(1); // taken at the turn's start, as the background one had not landed
+    v.rerender({ page: 5, mode: "slide" });
+    expect(factory).toHaveBeenCalledTimes(1);
+  });
+});

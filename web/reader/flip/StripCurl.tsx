@@ -3,6 +3,9 @@ import { curlShade, curlShadeOpacity } from "./effects";
 import { curlStrips, FLIP_MAX_ANGLE } from "./curlStrips";
 import type { Step } from "./turnMath";
 
+/** Each strip reaches this far under its neighbour, so no hairline of the page beneath shows at the joins. */
+const STRIP_OVERLAP_PX = 1;
+
 export function StripCurl(props: { url: string; W: number; H: number; dir: Step; p: number; maxAngle?: number }) {
   const { url, W, H, dir, p } = props;
   const size = `${W}px ${H}px`;
@@ -18,7 +21,7 @@ export function StripCurl(props: { url: string; W: number; H: number; dir: Step;
             className="sp-strip"
             style={{
               left: s.left,
-              width: s.width,
+              width: s.width + STRIP_OVERLAP_PX,
               height: H,
               transformOrigin: `${s.origin} center`,
               transform: `rotateY(${s.angle}deg)`,

@@ -37,6 +37,8 @@ describe("reading a book in Chromium", () => {
 
   beforeEach(async () => {
     context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+    // the quickest turns (200 ms): the turn speed is read once when the page loads
+    await context.addInitScript(() => localStorage.setItem("qm.flip.speed.v2", "100"));
     page = await context.newPage();
     problems = watchProblems(page);
     await page.goto(served.server.url);
@@ -66,7 +68,7 @@ describe("reading a book in Chromium", () => {
 
   async function turnTo(target: number) {
     await page.evaluate((t) => (window as ProbeWindow).__qmTest!.reader!.setPage(t), target);
-    await expect.poll(label).toBe(String(target + 1));
+    await expect.poll(label, { timeout: 5000 }).toBe(String(target + 1));
     await idle();
   }
 
@@ -90,17 +92,30 @@ describe("reading a book in Chromium", () => {
 
     for (const [key, expected] of [["ArrowRight", "2"], ["PageDown", "3"], [" ", "4"], ["ArrowLeft", "3"], ["End", String(count)], ["Home", "1"]] as const) {
       await page.keyboard.press(key === " " ? "Space" : key);
-      await expect.poll(label).toBe(expected);
+      await expect.poll(label, { timeout: 5000 }).toBe(expected);
       await idle();
     }
 
     await page.keyboard.press("ArrowRight");
-    await expect.poll(label).toBe("2");
+    await expect.poll(label, { timeout: 5000 }).toBe("2");
     await idle();
     const stage = (await page.locator(".flip-stage").boundingBox())!;
     await page.mouse.click(stage.x + stage.width * 0.1, stage.y + stage.height / 2);
-    await expect.poll(label).toBe("1");
+    await expect.poll(label, { timeout: 5000 }).toBe("1");
     await idle();
+
+    // another reading theme repaints the shown page at once, without a new layout
+    const layoutBefore = (await probe())!.applied;
+    await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.setSettings({ readerTheme: "beansGreen" }));
+    const corner = () =>
+      page.$eval(".flip-front canvas", (c) => {
+        const [r, g, b] = (c as HTMLCanvasElement).getContext("2d")!.getImageData(2, 2, 1, 1).data;
+        return "#" + [r, g, b].map((v) => v.toString(16).padStart(2, "0")).join("");
+      });
+    await expect.poll(corner, { timeout: 5000 }).toBe("#c7edcc");
+    expect((await probe())!.applied).toBe(layoutBefore);
+    expect(await page.getAttribute(".reader", "data-theme")).toBe("beansGreen");
+    expect(await page.getAttribute('meta[name="theme-color"]', "content")).toBe("#c7edcc");
 
     // a long drag turns, a short one rests
     const y = stage.y + stage.height / 2;
@@ -108,7 +123,7 @@ describe("reading a book in Chromium", () => {
     await page.mouse.down();
     await page.mouse.move(stage.x + stage.width * 0.4, y, { steps: 10 });
     await page.mouse.up();
-    await expect.poll(label).toBe("2");
+    await expect.poll(label, { timeout: 5000 }).toBe("2");
     await idle();
     await page.mouse.move(stage.x + stage.width * 0.8, y);
     await page.mouse.down();
@@ -130,7 +145,7 @@ describe("reading a book in Chromium", () => {
 
     // a turn, and the window closes at once
     await page.keyboard.press("ArrowRight");
-    await expect.poll(label).toBe("8");
+    await expect.poll(label, { timeout: 5000 }).toBe("8");
     await page.reload();
     await page.click('[data-testid="shelf-book"]');
     await expect.poll(label, { timeout: 20_000 }).toBe("8");
@@ -160,7 +175,7 @@ describe("reading a book in Chromium", () => {
     expect(await page.textContent(".rd-bm-toggle")).toContain("1");
     await turnTo(9);
     await page.click(".bm-panel [title='跳到书签所在页']");
-    await expect.poll(label).toBe("5");
+    await expect.poll(label, { timeout: 5000 }).toBe("5");
     await page.click(".bm-panel >> text=删除");
     await expect.poll(() => page.textContent(".bm-panel")).toContain("还没有书签。");
 

@@ -78,7 +78,7 @@ it(`opens and turns a ${CHARS.toLocaleString("en")}-character novel`, async () =
     const turns: number[] = [];
     for (let i = 0; i < TURNS; i++) {
       await page.evaluate(() => {
-        performance.clearMarks("qm:turn:start");
+        performance.clearMarks("qm:turn:painted");
         performance.clearMarks("qm:turn:end");
         (window as unknown as { __keyAt: number }).__keyAt = performance.now();
       });
@@ -87,7 +87,7 @@ it(`opens and turns a ${CHARS.toLocaleString("en")}-character novel`, async () =
       await page.waitForSelector('.flip-root[data-phase="idle"]');
       const t = await page.evaluate(() => {
         const key = (window as unknown as { __keyAt: number }).__keyAt;
-        const start = performance.getEntriesByName("qm:turn:start")[0]?.startTime ?? NaN;
+        const start = performance.getEntriesByName("qm:turn:painted")[0]?.startTime ?? NaN;
         const end = performance.getEntriesByName("qm:turn:end")[0]?.startTime ?? NaN;
         return { paint: start - key, turn: end - key };
       });

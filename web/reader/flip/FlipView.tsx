@@ -300,7 +300,9 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     ensureSnapshot();
     update({ dir: mirror(s, !!live.current.rtl), phase: "flipping", p: 0, hold: false });
     void paintInto("back", target, g).then((current) => {
-      if (current) runTurn(target, 0, 0, g);
+      if (!current) return;
+      mark("qm:turn:painted");
+      runTurn(target, 0, 0, g);
     });
     return true;
   };

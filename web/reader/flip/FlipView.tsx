@@ -510,6 +510,11 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     animate(vs.current.p, 0, CANCEL_MS, t.gen, () => restAfterReturn(t.gen));
   };
 
+  // Capture lost without a release (the window lost focus mid-drag, say): the drag must not stay stuck.
+  const onLostCapture = (e: ReactPointerEvent<HTMLDivElement>) => {
+    if (!selectionMode) onPointerCancel(e);
+  };
+
   const onWheel = (e: ReactWheelEvent<HTMLDivElement>) => {
     if (vs.current.phase !== "idle" || geo.current.overflow) return;
     const at = now();
@@ -532,6 +537,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
         onPointerMove={onPointerMove}
         onPointerUp={onPointerUp}
         onPointerCancel={onPointerCancel}
+        onLostPointerCapture={onLostCapture}
         onWheel={onWheel}
       >
         <div className="flip-layer flip-back">

@@ -119,6 +119,42 @@ describe("page-turn view in Chromium", () => {
     expect(await page.evaluate(() => window.flip.turns)).toEqual([6]);
   });
 
+  it("turns one page for two quick wheel notches", async () => {
+    const { page } = session;
+    await open(page, server.url, { mode: "slide", page: 1 });
+    const box = await stageBox(page);
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, 40);
+    await page.mouse.wheel(0, 40);
+    await settled(page, 3);
+    await page.waitForTimeout(400);
+    expect(await page.evaluate(() => window.flip.turns)).toEqual([1, 2]); // the first one is the host's move to page 2
+  });
+
+  it("re-sizes its canvases when the device pixel ratio changes", async () => {
+    const { page } = session;
+    await open(page, server.url, { mode: "slide", page: 0 });
+    const widths = () => page.evaluate(() => [...document.querySelectorAll(".flip-root canvas")].map((c) => (c as HTMLCanvasElement).width));
+    const cssWidth = (await stageBox(page)).width;
+    expect(await widths()).toEqual([cssWidth, cssWidth, cssWidth]);
+    // headless Chromium re-evaluates resolution queries along with a viewport change
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Emulation.setDeviceMetricsOverride", { width: 1100, height: 800, deviceScaleFactor: 2, mobile: false });
+    try {
+      await page.waitForFunction(() => {
+        const c = document.querySelector(".flip-front canvas") as HTMLCanvasElement;
+        return c.width === Math.round(c.getBoundingClientRect().width * 2);
+      });
+      const w = Math.round((await stageBox(page)).width * 2);
+      expect(await widths()).toEqual([w, w, w]);
+      await settled(page, 1);
+      expect(await frontPixel(page)).toEqual(await colourOf(page, 0));
+    } finally {
+      await cdp.send("Emulation.clearDeviceMetricsOverride");
+      await cdp.detach();
+    }
+  });
+
   it("draws the curl with strips of the page during a turn", async () => {
     const { page } = session;
     await open(page, server.url, { mode: "curl", page: 2 }, 50);

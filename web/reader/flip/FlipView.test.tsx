@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { StrictMode } from "react";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { FlipView, type FlipViewProps } from "./FlipView";
 
@@ -76,6 +77,17 @@ describe("FlipView", () => {
     expect(drawnOn(v.front())).toEqual([4]);
     expect(v.front().getAttribute("width")).toBe("600");
     expect(v.phase()).toBe("idle");
+  });
+
+  it("paints the page under strict mode's mount, unmount and remount", async () => {
+    const { renderPage } = painter();
+    const view = render(
+      <StrictMode>
+        <FlipView mode="slide" pageCount={10} page={4} onPageChange={() => {}} renderPage={renderPage} boxW={600} boxH={800} aspect={0.75} />
+      </StrictMode>,
+    );
+    await run(50);
+    expect(drawnOn(view.container.querySelector(".flip-front canvas")).at(-1)).toBe(4);
   });
 
   it("animates a one-page move from the host only once the back page is painted, and ignores the echo", async () => {

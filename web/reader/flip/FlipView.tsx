@@ -313,9 +313,20 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     });
   };
 
+  const shown = useRef<{ page: number; w: number; h: number; pw: number; ph: number; renderPage: FlipViewProps["renderPage"] } | null>(null);
+  // Unmounting drops every pending paint and animation; a remount (as development's strict mode does)
+  // shows the page afresh. Declared before the showing effect so that it runs first.
+  useEffect(() => {
+    shown.current = null;
+    return () => {
+      gen.current++;
+      cancelAnimation();
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
   // Showing a page: a one-page move from rest animates, the echo of our own turn does nothing, anything
   // else (another page, a new box, canvas size or painter) shows the page at once.
-  const shown = useRef<{ page: number; w: number; h: number; pw: number; ph: number; renderPage: FlipViewProps["renderPage"] } | null>(null);
   useEffect(() => {
     const prev = shown.current;
     shown.current = { page, w: box.w, h: box.h, pw, ph, renderPage };
@@ -339,14 +350,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [page, box.w, box.h, pw, ph, renderPage]);
-
-  useEffect(
-    () => () => {
-      gen.current++;
-      cancelAnimation();
-    },
-    [],
-  );
 
   // Keys on the window, bubbling, so that the reader's own capture-phase keys come first.
   useEffect(() => {

@@ -158,14 +158,18 @@ describe("page-turn view in Chromium", () => {
   it("draws the curl with strips of the page during a turn", async () => {
     const { page } = session;
     await open(page, server.url, { mode: "curl", page: 2 }, 50);
-    await page.waitForTimeout(200); // the snapshot is encoded in the background
     await page.keyboard.press("ArrowRight");
     const during = await page.waitForFunction(() => {
-      const n = document.querySelectorAll(".flip-front .sp-strip").length;
-      return document.querySelector(".flip-root")?.getAttribute("data-phase") === "flipping" && n ? n : 0;
+      const strips = [...document.querySelectorAll(".flip-front .sp-strip")];
+      if (document.querySelector(".flip-root")?.getAttribute("data-phase") !== "flipping" || !strips.length) return null;
+      // the colour at the bottom of each strip: the page being turned
+      const colours = strips.map((s) => {
+        const c = s.querySelector("canvas") as HTMLCanvasElement;
+        return [...c.getContext("2d")!.getImageData(1, Math.floor(c.height * 0.9), 1, 1).data.slice(0, 3)].join();
+      });
+      return { count: strips.length, shades: document.querySelectorAll(".sp-strip .sp-strip-shade").length, colours: [...new Set(colours)] };
     });
-    expect(await during.jsonValue()).toBe(18);
-    expect(await page.evaluate(() => document.querySelectorAll(".sp-strip .sp-strip-shade").length)).toBe(18);
+    expect(await during.jsonValue()).toEqual({ count: 18, shades: 18, colours: [(await colourOf(page, 2)).join()] });
     await settled(page, 4);
     expect(await page.evaluate(() => document.querySelectorAll(".sp-strip").length)).toBe(0);
     expect(await frontPixel(page)).toEqual(await colourOf(page, 3));

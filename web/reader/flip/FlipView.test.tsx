@@ -266,37 +266,28 @@ describe("FlipView pointer and curl seams", () => {
     expect(v.onPageChange).toHaveBeenCalledExactlyOnceWith(3);
   });
 
-  it("encodes a snapshot only in curl mode, and draws a turn with it", async () => {
-    const toBlob = vi.spyOn(HTMLCanvasElement.prototype, "toBlob").mockImplementation(function (cb: BlobCallback) {
-      setTimeout(() => cb(new Blob(["png"])), 5);
-    });
-    const toDataURL = vi.spyOn(HTMLCanvasElement.prototype, "toDataURL").mockReturnValue("data:image/png;base64,AA==");
-    vi.stubGlobal("URL", Object.assign(URL, { createObjectURL: vi.fn(() => "blob:snap"), revokeObjectURL: vi.fn() }));
-    const slide = mount({ renderPage: painter().renderPage });
+  it("draws the curl with strips copied from the front canvas, encoding no image", async () => {
+    const toBlob = vi.spyOn(HTMLCanvasElement.prototype, "toBlob");
+    const toDataURL = vi.spyOn(HTMLCanvasElement.prototype, "toDataURL");
+    const v = mount({ renderPage: painter().renderPage, mode: "curl" });
     await run(50);
-    fireEvent.keyDown(window, { key: "ArrowRight" });
-    await run(3000);
-    expect(slide.onPageChange).toHaveBeenCalledWith(5);
-    expect(toBlob).not.toHaveBeenCalled();
-    expect(toDataURL).not.toHaveBeenCalled();
-    cleanup();
-
-    const curl = mount({ renderPage: painter().renderPage, mode: "curl" });
-    await run(50);
-    expect(toBlob).toHaveBeenCalledTimes(1);
+    const root = document.querySelector(".flip-root")!;
+    expect(root.querySelectorAll(".sp-strip")).toHaveLength(0); // at rest the page is the canvas itself
     fireEvent.keyDown(window, { key: "ArrowRight" });
     await run(300);
-    const root = document.querySelector(".flip-root")!;
-    expect(root.querySelectorAll(".flip-front .sp-strip")).toHaveLength(18);
-    expect((root.querySelector(".sp-strip") as HTMLElement).style.backgroundImage).toBe('url("blob:snap")');
-    expect(curl.front().style.visibility).toBe("hidden");
+    const strips = root.querySelectorAll(".flip-front .sp-strip");
+    expect(strips).toHaveLength(18);
+    expect([...strips].map((s) => drawnOn(s.querySelector("canvas")))).toEqual(Array(18).fill([4]));
+    expect(strips[0].querySelector(".sp-strip-shade")).not.toBeNull();
+    expect(v.front().style.visibility).toBe("hidden");
     expect(root.querySelector(".flip-shade")).toBeNull();
     expect(root.querySelector(".flip-gl")!.getAttribute("data-on")).toBe("0");
     await run(3000);
-    expect(curl.onPageChange).toHaveBeenCalledWith(5);
+    expect(v.onPageChange).toHaveBeenCalledWith(5);
     expect(root.querySelectorAll(".sp-strip")).toHaveLength(0);
-    expect(toDataURL).not.toHaveBeenCalled(); // the background encoding was always in time
-    vi.unstubAllGlobals();
+    expect(v.front().style.visibility).toBe("");
+    expect(toBlob).not.toHaveBeenCalled();
+    expect(toDataURL).not.toHaveBeenCalled();
   });
 
   it("lets a curl renderer draw the turn and hands over to the strips when its context is lost", async () => {
@@ -313,8 +304,6 @@ describe("FlipView pointer and curl seams", () => {
         dispose: () => void (alive = false),
       };
     });
-    vi.spyOn(HTMLCanvasElement.prototype, "toBlob").mockImplementation(() => {}); // an encoding that never lands in time
-    const toDataURL = vi.spyOn(HTMLCanvasElement.prototype, "toDataURL").mockReturnValue("data:image/png;base64,AA==");
     const v = mount({ renderPage: painter().renderPage, mode: "curl", createCurlRenderer: factory });
     await run(50);
     const gl = document.querySelector(".flip-gl")!;
@@ -330,7 +319,6 @@ describe("FlipView pointer and curl seams", () => {
     fireEvent.keyDown(window, { key: "ArrowRight" });
     await run(300);
     expect(document.querySelectorAll(".flip-front .sp-strip")).toHaveLength(18);
-    expect(toDataURL).toHaveBeenCalledTimes(1); // taken at the turn's start, as the background one had not landed
     v.rerender({ page: 5, mode: "slide" });
     expect(factory).toHaveBeenCalledTimes(1);
   });

@@ -11,7 +11,6 @@ import { frontLayerStyle, shadeStyle, shownEffect } from "./effects";
 import { flipDurationMs } from "./flipSpeed";
 import { canvasPixels, useDevicePixelRatio } from "./pixelRatio";
 import { useMarksOverlay, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";
-import { useSnapshot } from "./snapshot";
 import { StripCurl } from "./StripCurl";
 import {
   animationAt,
@@ -75,7 +74,7 @@ interface ViewState {
   dir: Step;
   /** The turned picture stays up until the front canvas holds the new page. */
   hold: boolean;
-  /** Counts paints of the front canvas, so a snapshot knows whether it is current. */
+  /** Counts paints of the front canvas, so the strips know when to copy it again. */
   frontVersion: number;
 }
 
@@ -161,7 +160,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
 
   const renderer = useRef<PageCurlRenderer | null>(null);
   const [rendererAlive, setRendererAlive] = useState(false);
-  const snapshot = useSnapshot();
 
   const useEngine = useRef(props.useSelectionEngine ?? useMarksOverlay).current;
   const getLayers = useCallback(
@@ -188,8 +186,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   useEffect(() => {
     live.current.onHandlesChange?.(engine.handles, engine.dragHandle);
   }, [engine.handles, engine.dragHandle]);
-
-  const stripsWanted = () => geo.current.effect === "curl" && !renderer.current;
 
   const drawRenderer = useCallback(() => {
     const r = renderer.current;
@@ -243,16 +239,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     return gen.current === g;
   };
 
-  const frontPainted = () => {
-    const version = vs.current.frontVersion + 1;
-    update({ frontVersion: version });
-    if (stripsWanted()) snapshot.take(frontRef.current, version);
-  };
-
-  /** Before a turn draws strips, make sure they show the page that is on screen. */
-  const ensureSnapshot = () => {
-    if (stripsWanted() && snapshot.current.current?.version !== vs.current.frontVersion) snapshot.takeNow(frontRef.current, vs.current.frontVersion);
-  };
+  const frontPainted = () => update({ frontVersion: vs.current.frontVersion + 1 });
 
   const redrawOverlay = () => engineRef.current.redraw();
 
@@ -297,7 +284,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     if (vs.current.phase !== "idle" || target < 0 || target >= live.current.pageCount) return false;
     const g = ++gen.current;
     mark("qm:turn:start");
-    ensureSnapshot();
     update({ dir: mirror(s, !!live.current.rtl), phase: "flipping", p: 0, hold: false });
     void paintInto("back", target, g).then((current) => {
       if (current) runTurn(target, 0, 0, g);
@@ -381,10 +367,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
       setRendererAlive(false);
     };
     try {
-      r = factory(canvas, () => {
-        drop();
-        snapshot.take(frontRef.current, vs.current.frontVersion);
-      });
+      r = factory(canvas, drop); // a lost context hands the curl to the strips
     } catch {
       r = null;
     }
@@ -408,12 +391,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     r.setSize(box.w, box.h, pw, ph);
     r.draw({ p: vs.current.p, dir: vs.current.dir });
   }, [box.w, box.h, pw, ph, rendererAlive]);
-
-  // When the strips become the way to draw the curl, they need a picture of the page.
-  useEffect(() => {
-    if (effect === "curl" && !rendererAlive && vs.current.frontVersion > 0) snapshot.take(frontRef.current, vs.current.frontVersion);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [effect, rendererAlive]);
 
   const axisPosition = (e: { clientX: number; clientY: number }) => {
     const rect = stageRef.current!.getBoundingClientRect();
@@ -440,7 +417,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     } catch {
       // capture is a nicety: moves over the stage still arrive
     }
-    ensureSnapshot();
     update({ dir: mirror(step, rtl), phase: "drag", p: 0, hold: false });
     const target = front.current + step;
     if (target >= 0 && target < pageCount) void paintInto("back", target, g);
@@ -526,8 +502,8 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   };
 
   const { phase, p, dir, hold } = view;
-  const snap = snapshot.snap;
-  const strips = effect === "curl" && !rendererAlive && !!snap && snap.version === view.frontVersion && (phase !== "idle" || p > 0);
+  // the strips stand in for the front canvas while the page is off its rest
+  const strips = effect === "curl" && !rendererAlive && (phase !== "idle" || p > 0);
   const shade = shadeStyle(effect, vertical, p, dir);
 
   return (
@@ -548,7 +524,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
         </div>
         <div className="flip-layer flip-front" style={frontLayerStyle(effect, vertical, p, dir)}>
           <canvas ref={frontRef} className="flip-canvas" width={pw} height={ph} style={strips ? { visibility: "hidden" } : undefined} />
-          {effect === "curl" ? strips && <StripCurl url={snap!.url} W={box.w} H={box.h} dir={dir} p={p} /> : <div className="flip-shade" style={shade ?? undefined} />}
+          {effect === "curl" ? strips && <StripCurl source={frontRef.current} version={view.frontVersion} W={box.w} H={box.h} dir={dir} p={p} /> : <div className="flip-shade" style={shade ?? undefined} />}
         </div>
         {effect === "curl" && <canvas ref={glRef} className="flip-gl" data-on={rendererAlive ? "1" : "0"} width={pw} height={ph} />}
         <canvas ref={overlayRef} className="flip-overlay" width={pw} height={ph} style={p > 0 ? { visibility: "hidden" } : undefined} />

@@ -4,7 +4,7 @@ export { MAX_PIXEL_RATIO, CANVAS_PIXEL_BUDGET, MIN_CANVAS_SCALE, currentPixelRat
 export { FLIP_SPEED_KEY, DEFAULT_FLIP_SPEED, parseFlipSpeed, flipDurationMs, setFlipSpeed, getFlipSpeed, subscribeFlipSpeed, useFlipSpeed } from "./flipSpeed";
 export { easeOutCubic, turnDurationMs, releaseDecision, pressStep, wheelStep, mirror, type Step } from "./turnMath";
 export { curlStrips, STRIP_COUNT, FLIP_MAX_ANGLE, type StripBox } from "./curlStrips";
-export { StripCurl } from "./StripCurl";
+export { StripCurl, type StripCurlProps } from "./StripCurl";
 export { curlShade, curlShadeOpacity } from "./effects";
 export type { PageCurlRenderer, CurlRendererFactory } from "./curlRenderer";
 export { useMarksOverlay, type SelectionEngine, type SelectionEngineOptions, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";

@@ -106,6 +106,16 @@ function drawFitted(canvas: HTMLCanvasElement, img: PageImage): void {
   ctx.drawImage(img as CanvasImageSource, (canvas.width - w) / 2, (canvas.height - h) / 2, w, h);
 }
 
+/** Runs `fn` when the page is idle (soon after, where idle callbacks are missing); returns the cancel. */
+function whenIdle(fn: () => void): () => void {
+  if (typeof requestIdleCallback === "function") {
+    const id = requestIdleCallback(fn, { timeout: 500 });
+    return () => cancelIdleCallback(id);
+  }
+  const id = setTimeout(fn, 16);
+  return () => clearTimeout(id);
+}
+
 const now = () => performance.now();
 const mark = (name: string) => {
   try {
@@ -330,10 +340,9 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     if (prev?.page === page && !surfaceChanged) return;
     const w = box.w;
     const h = box.h;
-    const timer = setTimeout(() => {
+    return whenIdle(() => {
       for (const n of [page + 1, page - 1]) if (n >= 0 && n < live.current.pageCount) renderPage(n, w, h).catch(() => {});
-    }, 0);
-    return () => clearTimeout(timer);
+    });
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [page, box.w, box.h, pw, ph, renderPage]);
 

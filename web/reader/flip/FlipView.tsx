@@ -6,10 +6,11 @@ import { flushSync } from "react-dom";
 import type { BlockRange, BookDocument, LayoutOptions } from "../../formats";
 import { themeOf } from "../../formats/paginate/themes";
 import type { Mark } from "../../store/records";
-import type { CurlRendererFactory, PageCurlRenderer } from "./curlRenderer";
+import { useCurlRenderer, type CurlRendererFactory, type PageCurlRenderer } from "./curlRenderer";
 import { frontLayerStyle, shadeStyle, shownEffect } from "./effects";
 import { flipDurationMs } from "./flipSpeed";
 import { canvasPixels, useDevicePixelRatio } from "./pixelRatio";
+import { drawFitted, type PageImage } from "./paintPage";
 import { useMarksOverlay, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";
 import { StripCurl } from "./StripCurl";
 import {
@@ -30,8 +31,7 @@ import {
 import "./flip.css";
 
 export type FlipMode = "curl" | "slide" | "fade";
-
-export type PageImage = HTMLCanvasElement | ImageBitmap | { width: number; height: number };
+export type { PageImage };
 
 export interface FlipViewProps {
   /** Unknown modes curl. */
@@ -92,19 +92,6 @@ interface Tracked {
 
 const NO_MARKS: Mark[] = [];
 const DEFAULT_OPTS: LayoutOptions = { fontSize: 19, lineHeight: 1.9, fontFamily: "serif", theme: "paper" };
-
-function drawFitted(canvas: HTMLCanvasElement, img: PageImage): void {
-  const ctx = canvas.getContext("2d");
-  if (!ctx) return;
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.fillStyle = "#ffffff";
-  ctx.fillRect(0, 0, canvas.width, canvas.height);
-  if (!(img.width > 0 && img.height > 0)) return;
-  const s = Math.min(canvas.width / img.width, canvas.height / img.height);
-  const w = img.width * s;
-  const h = img.height * s;
-  ctx.drawImage(img as CanvasImageSource, (canvas.width - w) / 2, (canvas.height - h) / 2, w, h);
-}
 
 /** Runs `fn` when the page is idle (soon after, where idle callbacks are missing); returns the cancel. */
 function whenIdle(fn: () => void): () => void {
@@ -169,7 +156,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   const backHolds = useRef("");
 
   const renderer = useRef<PageCurlRenderer | null>(null);
-  const [rendererAlive, setRendererAlive] = useState(false);
 
   const useEngine = useRef(props.useSelectionEngine ?? useMarksOverlay).current;
   const getLayers = useCallback(
@@ -365,41 +351,16 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  // The GPU curl, when a factory is given and yields a renderer.
-  const factory = props.createCurlRenderer;
-  useEffect(() => {
-    const canvas = glRef.current;
-    if (effect !== "curl" || !factory || !canvas) return;
-    let r: PageCurlRenderer | null = null;
-    const drop = () => {
-      if (renderer.current === r) renderer.current = null;
-      setRendererAlive(false);
-    };
-    try {
-      r = factory(canvas, drop); // a lost context hands the curl to the strips
-    } catch {
-      r = null;
-    }
-    if (!r) return;
-    renderer.current = r;
-    setRendererAlive(true);
-    const { w, h } = geo.current;
-    r.setSize(w, h, geo.current.pw, geo.current.ph);
-    if (frontRef.current) r.setPage("front", frontRef.current);
-    if (backRef.current) r.setPage("back", backRef.current);
-    r.draw({ p: vs.current.p, dir: vs.current.dir });
-    return () => {
-      drop();
-      r?.dispose();
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [effect, factory]);
-  useEffect(() => {
-    const r = renderer.current;
-    if (!r?.alive()) return;
-    r.setSize(box.w, box.h, pw, ph);
-    r.draw({ p: vs.current.p, dir: vs.current.dir });
-  }, [box.w, box.h, pw, ph, rendererAlive]);
+  const rendererAlive = useCurlRenderer({
+    enabled: effect === "curl",
+    factory: props.createCurlRenderer,
+    renderer,
+    canvas: glRef,
+    front: frontRef,
+    back: backRef,
+    size: { w: box.w, h: box.h, pw, ph },
+    progress: () => vs.current,
+  });
 
   const axisPosition = (e: { clientX: number; clientY: number }) => {
     const rect = stageRef.current!.getBoundingClientRect();

@@ -161,6 +161,24 @@ describe("FlipView", () => {
     input.remove();
   });
 
+  it("mirrors the turn keys for right-to-left books, and slides a vertical curl up and down", async () => {
+    const rtl = mount({ renderPage: painter().renderPage, rtl: true });
+    await run(50);
+    fireEvent.keyDown(window, { key: "ArrowRight" });
+    await run(3000);
+    expect(rtl.onPageChange).toHaveBeenCalledExactlyOnceWith(3);
+    cleanup();
+    const vertical = mount({ renderPage: painter().renderPage, mode: "curl", vertical: true });
+    await run(50);
+    const root = document.querySelector(".flip-root") as HTMLElement;
+    expect([root.dataset.mode, root.dataset.effect]).toEqual(["curl", "slide"]);
+    expect(root.querySelector(".flip-gl")).toBeNull();
+    fireEvent.keyDown(window, { key: "PageDown" });
+    await run(300);
+    expect(vertical.shift()).toMatch(/^translate3d\(0, -\d/);
+    expect(root.querySelectorAll(".sp-strip")).toHaveLength(0);
+  });
+
   it("prefetches the neighbours, and nothing in a book of one page", async () => {
     const many = painter();
     mount({ renderPage: many.renderPage });

@@ -119,17 +119,57 @@ describe("page-turn view in Chromium", () => {
     expect(await page.evaluate(() => window.flip.turns)).toEqual([6]);
   });
 
+  it("turns one page for two quick wheel notches", async () => {
+    const { page } = session;
+    await open(page, server.url, { mode: "slide", page: 1 });
+    const box = await stageBox(page);
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, 40);
+    await page.mouse.wheel(0, 40);
+    await settled(page, 3);
+    await page.waitForTimeout(400);
+    expect(await page.evaluate(() => window.flip.turns)).toEqual([1, 2]); // the first one is the host's move to page 2
+  });
+
+  it("re-sizes its canvases when the device pixel ratio changes", async () => {
+    const { page } = session;
+    await open(page, server.url, { mode: "slide", page: 0 });
+    const widths = () => page.evaluate(() => [...document.querySelectorAll(".flip-root canvas")].map((c) => (c as HTMLCanvasElement).width));
+    const cssWidth = (await stageBox(page)).width;
+    expect(await widths()).toEqual([cssWidth, cssWidth, cssWidth]);
+    // headless Chromium re-evaluates resolution queries along with a viewport change
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Emulation.setDeviceMetricsOverride", { width: 1100, height: 800, deviceScaleFactor: 2, mobile: false });
+    try {
+      await page.waitForFunction(() => {
+        const c = document.querySelector(".flip-front canvas") as HTMLCanvasElement;
+        return c.width === Math.round(c.getBoundingClientRect().width * 2);
+      });
+      const w = Math.round((await stageBox(page)).width * 2);
+      expect(await widths()).toEqual([w, w, w]);
+      await settled(page, 1);
+      expect(await frontPixel(page)).toEqual(await colourOf(page, 0));
+    } finally {
+      await cdp.send("Emulation.clearDeviceMetricsOverride");
+      await cdp.detach();
+    }
+  });
+
   it("draws the curl with strips of the page during a turn", async () => {
     const { page } = session;
     await open(page, server.url, { mode: "curl", page: 2 }, 50);
-    await page.waitForTimeout(200); // the snapshot is encoded in the background
     await page.keyboard.press("ArrowRight");
     const during = await page.waitForFunction(() => {
-      const n = document.querySelectorAll(".flip-front .sp-strip").length;
-      return document.querySelector(".flip-root")?.getAttribute("data-phase") === "flipping" && n ? n : 0;
+      const strips = [...document.querySelectorAll(".flip-front .sp-strip")];
+      if (document.querySelector(".flip-root")?.getAttribute("data-phase") !== "flipping" || !strips.length) return null;
+      // the colour at the bottom of each strip: the page being turned
+      const colours = strips.map((s) => {
+        const c = s.querySelector("canvas") as HTMLCanvasElement;
+        return [...c.getContext("2d")!.getImageData(1, Math.floor(c.height * 0.9), 1, 1).data.slice(0, 3)].join();
+      });
+      return { count: strips.length, shades: document.querySelectorAll(".sp-strip .sp-strip-shade").length, colours: [...new Set(colours)] };
     });
-    expect(await during.jsonValue()).toBe(18);
-    expect(await page.evaluate(() => document.querySelectorAll(".sp-strip .sp-strip-shade").length)).toBe(18);
+    expect(await during.jsonValue()).toEqual({ count: 18, shades: 18, colours: [(await colourOf(page, 2)).join()] });
     await settled(page, 4);
     expect(await page.evaluate(() => document.querySelectorAll(".sp-strip").length)).toBe(0);
     expect(await frontPixel(page)).toEqual(await colourOf(page, 3));

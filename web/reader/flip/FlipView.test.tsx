@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { StrictMode } from "react";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { FlipView, type FlipViewProps } from "./FlipView";
 
@@ -78,6 +79,17 @@ describe("FlipView", () => {
     expect(v.phase()).toBe("idle");
   });
 
+  it("paints the page under strict mode's mount, unmount and remount", async () => {
+    const { renderPage } = painter();
+    const view = render(
+      <StrictMode>
+        <FlipView mode="slide" pageCount={10} page={4} onPageChange={() => {}} renderPage={renderPage} boxW={600} boxH={800} aspect={0.75} />
+      </StrictMode>,
+    );
+    await run(50);
+    expect(drawnOn(view.container.querySelector(".flip-front canvas")).at(-1)).toBe(4);
+  });
+
   it("animates a one-page move from the host only once the back page is painted, and ignores the echo", async () => {
     const p = painter([5]);
     const v = mount({ renderPage: p.renderPage });
@@ -147,6 +159,24 @@ describe("FlipView", () => {
     await run(50);
     expect(v.phase()).toBe("idle");
     input.remove();
+  });
+
+  it("mirrors the turn keys for right-to-left books, and slides a vertical curl up and down", async () => {
+    const rtl = mount({ renderPage: painter().renderPage, rtl: true });
+    await run(50);
+    fireEvent.keyDown(window, { key: "ArrowRight" });
+    await run(3000);
+    expect(rtl.onPageChange).toHaveBeenCalledExactlyOnceWith(3);
+    cleanup();
+    const vertical = mount({ renderPage: painter().renderPage, mode: "curl", vertical: true });
+    await run(50);
+    const root = document.querySelector(".flip-root") as HTMLElement;
+    expect([root.dataset.mode, root.dataset.effect]).toEqual(["curl", "slide"]);
+    expect(root.querySelector(".flip-gl")).toBeNull();
+    fireEvent.keyDown(window, { key: "PageDown" });
+    await run(300);
+    expect(vertical.shift()).toMatch(/^translate3d\(0, -\d/);
+    expect(root.querySelectorAll(".sp-strip")).toHaveLength(0);
   });
 
   it("prefetches the neighbours, and nothing in a book of one page", async () => {
@@ -254,37 +284,28 @@ describe("FlipView pointer and curl seams", () => {
     expect(v.onPageChange).toHaveBeenCalledExactlyOnceWith(3);
   });
 
-  it("encodes a snapshot only in curl mode, and draws a turn with it", async () => {
-    const toBlob = vi.spyOn(HTMLCanvasElement.prototype, "toBlob").mockImplementation(function (cb: BlobCallback) {
-      setTimeout(() => cb(new Blob(["png"])), 5);
-    });
-    const toDataURL = vi.spyOn(HTMLCanvasElement.prototype, "toDataURL").mockReturnValue("data:image/png;base64,AA==");
-    vi.stubGlobal("URL", Object.assign(URL, { createObjectURL: vi.fn(() => "blob:snap"), revokeObjectURL: vi.fn() }));
-    const slide = mount({ renderPage: painter().renderPage });
+  it("draws the curl with strips copied from the front canvas, encoding no image", async () => {
+    const toBlob = vi.spyOn(HTMLCanvasElement.prototype, "toBlob");
+    const toDataURL = vi.spyOn(HTMLCanvasElement.prototype, "toDataURL");
+    const v = mount({ renderPage: painter().renderPage, mode: "curl" });
     await run(50);
-    fireEvent.keyDown(window, { key: "ArrowRight" });
-    await run(3000);
-    expect(slide.onPageChange).toHaveBeenCalledWith(5);
-    expect(toBlob).not.toHaveBeenCalled();
-    expect(toDataURL).not.toHaveBeenCalled();
-    cleanup();
-
-    const curl = mount({ renderPage: painter().renderPage, mode: "curl" });
-    await run(50);
-    expect(toBlob).toHaveBeenCalledTimes(1);
+    const root = document.querySelector(".flip-root")!;
+    expect(root.querySelectorAll(".sp-strip")).toHaveLength(0); // at rest the page is the canvas itself
     fireEvent.keyDown(window, { key: "ArrowRight" });
     await run(300);
-    const root = document.querySelector(".flip-root")!;
-    expect(root.querySelectorAll(".flip-front .sp-strip")).toHaveLength(18);
-    expect((root.querySelector(".sp-strip") as HTMLElement).style.backgroundImage).toBe('url("blob:snap")');
-    expect(curl.front().style.visibility).toBe("hidden");
+    const strips = root.querySelectorAll(".flip-front .sp-strip");
+    expect(strips).toHaveLength(18);
+    expect([...strips].map((s) => drawnOn(s.querySelector("canvas")))).toEqual(Array(18).fill([4]));
+    expect(strips[0].querySelector(".sp-strip-shade")).not.toBeNull();
+    expect(v.front().style.visibility).toBe("hidden");
     expect(root.querySelector(".flip-shade")).toBeNull();
     expect(root.querySelector(".flip-gl")!.getAttribute("data-on")).toBe("0");
     await run(3000);
-    expect(curl.onPageChange).toHaveBeenCalledWith(5);
+    expect(v.onPageChange).toHaveBeenCalledWith(5);
     expect(root.querySelectorAll(".sp-strip")).toHaveLength(0);
-    expect(toDataURL).not.toHaveBeenCalled(); // the background encoding was always in time
-    vi.unstubAllGlobals();
+    expect(v.front().style.visibility).toBe("");
+    expect(toBlob).not.toHaveBeenCalled();
+    expect(toDataURL).not.toHaveBeenCalled();
   });
 
   it("lets a curl renderer draw the turn and hands over to the strips when its context is lost", async () => {
@@ -301,8 +322,6 @@ describe("FlipView pointer and curl seams", () => {
         dispose: () => void (alive = false),
       };
     });
-    vi.spyOn(HTMLCanvasElement.prototype, "toBlob").mockImplementation(() => {}); // an encoding that never lands in time
-    const toDataURL = vi.spyOn(HTMLCanvasElement.prototype, "toDataURL").mockReturnValue("data:image/png;base64,AA==");
     const v = mount({ renderPage: painter().renderPage, mode: "curl", createCurlRenderer: factory });
     await run(50);
     const gl = document.querySelector(".flip-gl")!;
@@ -318,7 +337,6 @@ describe("FlipView pointer and curl seams", () => {
     fireEvent.keyDown(window, { key: "ArrowRight" });
     await run(300);
     expect(document.querySelectorAll(".flip-front .sp-strip")).toHaveLength(18);
-    expect(toDataURL).toHaveBeenCalledTimes(1); // taken at the turn's start, as the background one had not landed
     v.rerender({ page: 5, mode: "slide" });
     expect(factory).toHaveBeenCalledTimes(1);
   });

@@ -6,12 +6,12 @@ import { flushSync } from "react-dom";
 import type { BlockRange, BookDocument, LayoutOptions } from "../../formats";
 import { themeOf } from "../../formats/paginate/themes";
 import type { Mark } from "../../store/records";
-import type { CurlRendererFactory, PageCurlRenderer } from "./curlRenderer";
+import { useCurlRenderer, type CurlRendererFactory, type PageCurlRenderer } from "./curlRenderer";
 import { frontLayerStyle, shadeStyle, shownEffect } from "./effects";
 import { flipDurationMs } from "./flipSpeed";
 import { canvasPixels, useDevicePixelRatio } from "./pixelRatio";
+import { drawFitted, type PageImage } from "./paintPage";
 import { useMarksOverlay, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";
-import { useSnapshot } from "./snapshot";
 import { StripCurl } from "./StripCurl";
 import {
   animationAt,
@@ -31,8 +31,7 @@ import {
 import "./flip.css";
 
 export type FlipMode = "curl" | "slide" | "fade";
-
-export type PageImage = HTMLCanvasElement | ImageBitmap | { width: number; height: number };
+export type { PageImage };
 
 export interface FlipViewProps {
   /** Unknown modes curl. */
@@ -75,7 +74,7 @@ interface ViewState {
   dir: Step;
   /** The turned picture stays up until the front canvas holds the new page. */
   hold: boolean;
-  /** Counts paints of the front canvas, so a snapshot knows whether it is current. */
+  /** Counts paints of the front canvas, so the strips know when to copy it again. */
   frontVersion: number;
 }
 
@@ -94,17 +93,14 @@ interface Tracked {
 const NO_MARKS: Mark[] = [];
 const DEFAULT_OPTS: LayoutOptions = { fontSize: 19, lineHeight: 1.9, fontFamily: "serif", theme: "paper" };
 
-function drawFitted(canvas: HTMLCanvasElement, img: PageImage): void {
-  const ctx = canvas.getContext("2d");
-  if (!ctx) return;
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.fillStyle = "#ffffff";
-  ctx.fillRect(0, 0, canvas.width, canvas.height);
-  if (!(img.width > 0 && img.height > 0)) return;
-  const s = Math.min(canvas.width / img.width, canvas.height / img.height);
-  const w = img.width * s;
-  const h = img.height * s;
-  ctx.drawImage(img as CanvasImageSource, (canvas.width - w) / 2, (canvas.height - h) / 2, w, h);
+/** Runs `fn` when the page is idle (soon after, where idle callbacks are missing); returns the cancel. */
+function whenIdle(fn: () => void): () => void {
+  if (typeof requestIdleCallback === "function") {
+    const id = requestIdleCallback(fn, { timeout: 500 });
+    return () => cancelIdleCallback(id);
+  }
+  const id = setTimeout(fn, 16);
+  return () => clearTimeout(id);
 }
 
 const now = () => performance.now();
@@ -160,8 +156,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   const backHolds = useRef("");
 
   const renderer = useRef<PageCurlRenderer | null>(null);
-  const [rendererAlive, setRendererAlive] = useState(false);
-  const snapshot = useSnapshot();
 
   const useEngine = useRef(props.useSelectionEngine ?? useMarksOverlay).current;
   const getLayers = useCallback(
@@ -188,8 +182,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   useEffect(() => {
     live.current.onHandlesChange?.(engine.handles, engine.dragHandle);
   }, [engine.handles, engine.dragHandle]);
-
-  const stripsWanted = () => geo.current.effect === "curl" && !renderer.current;
 
   const drawRenderer = useCallback(() => {
     const r = renderer.current;
@@ -243,16 +235,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     return gen.current === g;
   };
 
-  const frontPainted = () => {
-    const version = vs.current.frontVersion + 1;
-    update({ frontVersion: version });
-    if (stripsWanted()) snapshot.take(frontRef.current, version);
-  };
-
-  /** Before a turn draws strips, make sure they show the page that is on screen. */
-  const ensureSnapshot = () => {
-    if (stripsWanted() && snapshot.current.current?.version !== vs.current.frontVersion) snapshot.takeNow(frontRef.current, vs.current.frontVersion);
-  };
+  const frontPainted = () => update({ frontVersion: vs.current.frontVersion + 1 });
 
   const redrawOverlay = () => engineRef.current.redraw();
 
@@ -297,7 +280,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     if (vs.current.phase !== "idle" || target < 0 || target >= live.current.pageCount) return false;
     const g = ++gen.current;
     mark("qm:turn:start");
-    ensureSnapshot();
     update({ dir: mirror(s, !!live.current.rtl), phase: "flipping", p: 0, hold: false });
     void paintInto("back", target, g).then((current) => {
       if (!current) return;
@@ -315,9 +297,20 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     });
   };
 
+  const shown = useRef<{ page: number; w: number; h: number; pw: number; ph: number; renderPage: FlipViewProps["renderPage"] } | null>(null);
+  // Unmounting drops every pending paint and animation; a remount (as development's strict mode does)
+  // shows the page afresh. Declared before the showing effect so that it runs first.
+  useEffect(() => {
+    shown.current = null;
+    return () => {
+      gen.current++;
+      cancelAnimation();
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
   // Showing a page: a one-page move from rest animates, the echo of our own turn does nothing, anything
   // else (another page, a new box, canvas size or painter) shows the page at once.
-  const shown = useRef<{ page: number; w: number; h: number; pw: number; ph: number; renderPage: FlipViewProps["renderPage"] } | null>(null);
   useEffect(() => {
     const prev = shown.current;
     shown.current = { page, w: box.w, h: box.h, pw, ph, renderPage };
@@ -335,20 +328,11 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     if (prev?.page === page && !surfaceChanged) return;
     const w = box.w;
     const h = box.h;
-    const timer = setTimeout(() => {
+    return whenIdle(() => {
       for (const n of [page + 1, page - 1]) if (n >= 0 && n < live.current.pageCount) renderPage(n, w, h).catch(() => {});
-    }, 0);
-    return () => clearTimeout(timer);
+    });
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [page, box.w, box.h, pw, ph, renderPage]);
-
-  useEffect(
-    () => () => {
-      gen.current++;
-      cancelAnimation();
-    },
-    [],
-  );
 
   // Keys on the window, bubbling, so that the reader's own capture-phase keys come first.
   useEffect(() => {
@@ -369,50 +353,16 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  // The GPU curl, when a factory is given and yields a renderer.
-  const factory = props.createCurlRenderer;
-  useEffect(() => {
-    const canvas = glRef.current;
-    if (effect !== "curl" || !factory || !canvas) return;
-    let r: PageCurlRenderer | null = null;
-    const drop = () => {
-      if (renderer.current === r) renderer.current = null;
-      setRendererAlive(false);
-    };
-    try {
-      r = factory(canvas, () => {
-        drop();
-        snapshot.take(frontRef.current, vs.current.frontVersion);
-      });
-    } catch {
-      r = null;
-    }
-    if (!r) return;
-    renderer.current = r;
-    setRendererAlive(true);
-    const { w, h } = geo.current;
-    r.setSize(w, h, geo.current.pw, geo.current.ph);
-    if (frontRef.current) r.setPage("front", frontRef.current);
-    if (backRef.current) r.setPage("back", backRef.current);
-    r.draw({ p: vs.current.p, dir: vs.current.dir });
-    return () => {
-      drop();
-      r?.dispose();
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [effect, factory]);
-  useEffect(() => {
-    const r = renderer.current;
-    if (!r?.alive()) return;
-    r.setSize(box.w, box.h, pw, ph);
-    r.draw({ p: vs.current.p, dir: vs.current.dir });
-  }, [box.w, box.h, pw, ph, rendererAlive]);
-
-  // When the strips become the way to draw the curl, they need a picture of the page.
-  useEffect(() => {
-    if (effect === "curl" && !rendererAlive && vs.current.frontVersion > 0) snapshot.take(frontRef.current, vs.current.frontVersion);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [effect, rendererAlive]);
+  const rendererAlive = useCurlRenderer({
+    enabled: effect === "curl",
+    factory: props.createCurlRenderer,
+    renderer,
+    canvas: glRef,
+    front: frontRef,
+    back: backRef,
+    size: { w: box.w, h: box.h, pw, ph },
+    progress: () => vs.current,
+  });
 
   const axisPosition = (e: { clientX: number; clientY: number }) => {
     const rect = stageRef.current!.getBoundingClientRect();
@@ -439,7 +389,6 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     } catch {
       // capture is a nicety: moves over the stage still arrive
     }
-    ensureSnapshot();
     update({ dir: mirror(step, rtl), phase: "drag", p: 0, hold: false });
     const target = front.current + step;
     if (target >= 0 && target < pageCount) void paintInto("back", target, g);
@@ -512,6 +461,11 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     animate(vs.current.p, 0, CANCEL_MS, t.gen, () => restAfterReturn(t.gen));
   };
 
+  // Capture lost without a release (the window lost focus mid-drag, say): the drag must not stay stuck.
+  const onLostCapture = (e: ReactPointerEvent<HTMLDivElement>) => {
+    if (!selectionMode) onPointerCancel(e);
+  };
+
   const onWheel = (e: ReactWheelEvent<HTMLDivElement>) => {
     if (vs.current.phase !== "idle" || geo.current.overflow) return;
     const at = now();
@@ -520,8 +474,8 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   };
 
   const { phase, p, dir, hold } = view;
-  const snap = snapshot.snap;
-  const strips = effect === "curl" && !rendererAlive && !!snap && snap.version === view.frontVersion && (phase !== "idle" || p > 0);
+  // the strips stand in for the front canvas while the page is off its rest
+  const strips = effect === "curl" && !rendererAlive && (phase !== "idle" || p > 0);
   const shade = shadeStyle(effect, vertical, p, dir);
 
   return (
@@ -534,6 +488,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
         onPointerMove={onPointerMove}
         onPointerUp={onPointerUp}
         onPointerCancel={onPointerCancel}
+        onLostPointerCapture={onLostCapture}
         onWheel={onWheel}
       >
         <div className="flip-layer flip-back">
@@ -541,7 +496,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
         </div>
         <div className="flip-layer flip-front" style={frontLayerStyle(effect, vertical, p, dir)}>
           <canvas ref={frontRef} className="flip-canvas" width={pw} height={ph} style={strips ? { visibility: "hidden" } : undefined} />
-          {effect === "curl" ? strips && <StripCurl url={snap!.url} W={box.w} H={box.h} dir={dir} p={p} /> : <div className="flip-shade" style={shade ?? undefined} />}
+          {effect === "curl" ? strips && <StripCurl source={frontRef.current} version={view.frontVersion} W={box.w} H={box.h} dir={dir} p={p} /> : <div className="flip-shade" style={shade ?? undefined} />}
         </div>
         {effect === "curl" && <canvas ref={glRef} className="flip-gl" data-on={rendererAlive ? "1" : "0"} width={pw} height={ph} />}
         <canvas ref={overlayRef} className="flip-overlay" width={pw} height={ph} style={p > 0 ? { visibility: "hidden" } : undefined} />

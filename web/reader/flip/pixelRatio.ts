@@ -57,7 +57,13 @@ export function useDevicePixelRatio(): number {
     // the ratio may have moved between the first render and this effect
     setRatio(currentPixelRatio());
     watch();
-    return () => query?.removeEventListener("change", onChange);
+    // browser zoom also resizes the viewport; some engines report that sooner than the query's change
+    const onResize = () => setRatio(currentPixelRatio());
+    window.addEventListener("resize", onResize);
+    return () => {
+      query?.removeEventListener("change", onChange);
+      window.removeEventListener("resize", onResize);
+    };
   }, []);
   return ratio;
 }

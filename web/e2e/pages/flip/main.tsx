@@ -1,6 +1,6 @@
 // Test-only page (never part of the app's build): the page-turn view over fake pages, each a flat colour
 // with its number, driven from Chromium tests through `window.flip`.
-import { useEffect, useState } from "react";
+import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { FlipView, setFlipSpeed, type FlipViewProps } from "../../../reader/flip";
 
@@ -67,5 +67,9 @@ function Page() {
   return <FlipView {...props} />;
 }
 
-createRoot(document.getElementById("app")!).render(<Page />);
+createRoot(document.getElementById("app")!).render(
+  <StrictMode>
+    <Page />
+  </StrictMode>,
+);
 document.title = "flip ready";

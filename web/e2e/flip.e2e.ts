@@ -124,8 +124,11 @@ describe("page-turn view in Chromium", () => {
     await open(page, server.url, { mode: "slide", page: 1 });
     const box = await stageBox(page);
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    await page.mouse.wheel(0, 40);
-    await page.mouse.wheel(0, 40);
+    // two notches in one task, so that a busy machine cannot spread them past the 280 ms interval
+    await page.evaluate(() => {
+      const stage = document.querySelector(".flip-stage")!;
+      for (let i = 0; i < 2; i++) stage.dispatchEvent(new WheelEvent("wheel", { deltaY: 40, bubbles: true, cancelable: true }));
+    });
     await settled(page, 3);
     await page.waitForTimeout(400);
     expect(await page.evaluate(() => window.flip.turns)).toEqual([1, 2]); // the first one is the host's move to page 2

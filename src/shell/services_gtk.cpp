@@ -9,6 +9,7 @@
 #include "shell/dialog_service_gtk.h"
 #include "shell/downloads_gtk.h"
 #include "shell/fs_scope.h"
+#include "shell/new_window.h"
 #include "shell/link_scripts.h"
 #include "shell/plugins/dialog_plugin.h"
 #include "shell/plugins/fs_plugin.h"
@@ -116,12 +117,9 @@ std::shared_ptr<ProcessControl> make_process_control(Shell& shell) {
   });
 }
 
+// The system's default handler of the address (the default browser for web addresses).
 void open_external(const std::string& uri) {
-  const bool web = uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0;
-  if (!web) return;  // mailto:, tel: and the rest stay closed
-#ifdef QM_TEST_HOOKS
-  if (const char* log = test_env("QM_TEST_OPENER_LOG")) return append_line(log, uri);
-#endif
+  if (!is_web_address(uri)) return;  // mailto:, tel: and the rest stay closed
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
     std::fprintf(stderr, "[opener] cannot open %s: %s\n", uri.c_str(), error != nullptr ? error->message : "?");

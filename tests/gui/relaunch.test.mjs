@@ -4,10 +4,10 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { appendFileSync, existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, realpathSync } from "node:fs";
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
+import { shownWindows, until } from "./kit/desktop.mjs";
 import { BINARY, WATCHED_LAUNCHER, startApp } from "./kit/webdriver.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
@@ -39,25 +39,6 @@ function alive(pid) {
     return true;
   } catch {
     return false;
-  }
-}
-
-function shownWindowsOf(pid) {
-  try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid), "--name", "^Quillmar$"], { encoding: "utf8" })
-      .split("\n").filter(Boolean);
-  } catch {
-    return [];
-  }
-}
-
-async function until(check, what, ms = 30000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = check();
-    if (v) return v;
-    if (Date.now() > end) assert.fail(`timed out waiting for ${what}`);
-    await sleep(100);
   }
 }
 
@@ -95,7 +76,7 @@ describe("relaunch from the page", () => {
     assert.notEqual(newPid, oldPid);
     assert.equal(readFileSync(flushed, "utf8"), "saved before relaunch");
 
-    await until(() => shownWindowsOf(newPid).length === 1, "the new process's window");
+    await until(() => shownWindows("^Quillmar$", newPid).length === 1, "the new process's window");
     await sleep(1500);
     assert.ok(alive(newPid), "the new process did not hand over and end");
 

@@ -2,31 +2,11 @@
 // outside web address goes to the browser exactly as given and never into a web view of ours; a
 // window without an address opens as a popup beside the main view (print pages write into it).
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { installFakeBrowser } from "./kit/fake-browser.mjs";
+import { shownWindows, until } from "./kit/desktop.mjs";
 import { startApp } from "./kit/webdriver.mjs";
-
-/** Ids of the shown top-level windows whose title matches `pattern` (none: []). */
-function shownWindows(pattern) {
-  try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", pattern], { encoding: "utf8" })
-      .split("\n").filter(Boolean);
-  } catch {
-    return [];
-  }
-}
-
-async function until(check, what, ms = 10000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = check();
-    if (v) return v;
-    if (Date.now() > end) assert.fail(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
 
 describe("window.open in the desktop program", () => {
   let app;

@@ -117,14 +117,21 @@ std::shared_ptr<ProcessControl> make_process_control(Shell& shell) {
   });
 }
 
-// The system's default handler of the address (the default browser for web addresses).
+// The system's default handler of the address (the default browser for web addresses). Started
+// without waiting: a handler started over D-Bus may take seconds, and the window must not freeze.
 void open_external(const std::string& uri) {
   if (!is_web_address(uri)) return;  // mailto:, tel: and the rest stay closed
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
-    std::fprintf(stderr, "[opener] cannot open %s: %s\n", uri.c_str(), error != nullptr ? error->message : "?");
-    g_clear_error(&error);
-  }
+  g_app_info_launch_default_for_uri_async(
+      uri.c_str(), nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer p) {
+        std::unique_ptr<char, decltype(&g_free)> uri(static_cast<char*>(p), g_free);
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+          std::fprintf(stderr, "[opener] cannot open %s: %s\n", uri.get(), error != nullptr ? error->message : "?");
+          g_clear_error(&error);
+        }
+      },
+      g_strdup(uri.c_str()));
 }
 
 void add_user_script(WebKitWebView* view, const std::string& origin, const std::string& source) {

@@ -11,7 +11,7 @@ import {
   makeBookId,
   putBookFile,
 } from "../store/files";
-import { invoke } from "../shell/host/bridge";
+import { bookMetadata } from "../shell/host/books";
 import { queueBookDeletes } from "../sync/deletes";
 import { open as openNativeDialog } from "../shell/host/dialog";
 import { logImportFailure } from "../shell/errorlog";
@@ -80,7 +80,7 @@ setDefaultShelfServices(() => ({
   queueBookDeletes,
   health: {
     isFilesystemPath,
-    bookMetadata: (path) => invoke("book_metadata", { path }),
+    bookMetadata,
     read: (ref) => getFileStore().read(ref),
     sniff,
   },

@@ -1,9 +1,10 @@
 // The library in the real program under Xvfb: a TXT book imported by path through the native
 // import dialog (scripted) shows on the shelf, is still there after the program restarts with the
 // same home folder, and its file is read from where it lies (the shelf's health check asks the host
-// about that path; moved away, the card is flagged; the host reads the bytes from the path).
+// about that path; moved away, the card is flagged; the host reads the bytes from the path), and it
+// opens in the reader, which reads it from its path and turns its pages.
 import assert from "node:assert/strict";
-import { copyFileSync, mkdirSync, readFileSync, renameSync, writeFileSync } from "node:fs";
+import { appendFileSync, copyFileSync, mkdirSync, readFileSync, renameSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -47,6 +48,8 @@ describe("importing a book by path in the desktop program", () => {
     mkdirSync(work, { recursive: true });
     mkdirSync(join(HOME, "书库"), { recursive: true });
     copyFileSync(FIXTURE, book);
+    // long enough for several pages in the reader
+    for (let c = 3; c <= 12; c++) appendFileSync(book, `\n第${c}章 夜行\n\n` + "　　少年在长街上慢慢走着，月光照着青石板路，远处传来更夫的梆子声。\n".repeat(30));
     writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [book] }]));
     app = await start();
     await app.waitFor(SHELF, { timeout: 30000 });
@@ -90,5 +93,21 @@ describe("importing a book by path in the desktop program", () => {
     await app.navigate("quillmar://localhost/index.html");
     await app.waitFor(SHELF, { timeout: 30000 });
     assert.deepEqual(await settledCard(app), [{ title: "长夜 行", broken: null }]);
+  });
+
+  it("opens the book in the reader from its path and turns its pages", async () => {
+    await app.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
+    await app.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`, { timeout: 30000 });
+    const count = await app.waitFor(`const n = /\\/ (\\d+)/.exec(document.querySelector(".rd-page-count")?.textContent ?? "")?.[1]; return n && Number(n) > 1 ? Number(n) : false;`);
+    assert.ok(count > 1);
+    assert.equal(await app.run(`return document.querySelector(".rd-page-no").textContent;`), "1");
+    assert.equal(await app.run(`return document.querySelector(".rd-title-main").textContent;`), "长夜 行");
+    await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));`);
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "2" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 15000 });
+    await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "End", bubbles: true }));`);
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${count}";`, { timeout: 15000 });
+    // back to the shelf with Escape
+    await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
+    await app.waitFor(SHELF, { timeout: 15000 });
   });
 });

@@ -20,7 +20,12 @@ async function open(page: Page, url: string, state: Partial<FlipPageState>, spee
 
 /** Waits until the view is at rest on the 1-based page `n`. */
 async function settled(page: Page, n: number) {
-  await page.waitForFunction((n) => document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && document.getElementById("page")?.textContent === String(n), n);
+  const atRest = (n: number) => document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && document.getElementById("page")?.textContent === String(n);
+  await page.waitForFunction(atRest, n);
+  // the page number changes in the same commit that hands the view its new page, before the view's effect
+  // starts the turn: look again two frames later
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await page.waitForFunction(atRest, n);
 }
 
 /** The colour at the middle of the front canvas's bottom edge region (below the page number). */
@@ -121,14 +126,13 @@ describe("page-turn view in Chromium", () => {
 
   it("turns one page for two quick wheel notches", async () => {
     const { page } = session;
-    await open(page, server.url, { mode: "slide", page: 1 });
+    // the slowest turn (2 s), so that a busy machine spacing the notches past 280 ms still sends the second
+    // one while the first turn runs
+    await open(page, server.url, { mode: "slide", page: 1 }, 0);
     const box = await stageBox(page);
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    // two notches in one task, so that a busy machine cannot spread them past the 280 ms interval
-    await page.evaluate(() => {
-      const stage = document.querySelector(".flip-stage")!;
-      for (let i = 0; i < 2; i++) stage.dispatchEvent(new WheelEvent("wheel", { deltaY: 40, bubbles: true, cancelable: true }));
-    });
+    await page.mouse.wheel(0, 40);
+    await page.mouse.wheel(0, 40);
     await settled(page, 3);
     await page.waitForTimeout(400);
     expect(await page.evaluate(() => window.flip.turns)).toEqual([1, 2]); // the first one is the host's move to page 2

@@ -52,7 +52,11 @@ interface AppliedLayout extends Box {
 }
 
 const defaultOpenDeps = (): OpenDeps => ({
-  read: (ref) => getFileStore().read(ref),
+  read: async (ref) => {
+    const bytes = await getFileStore().read(ref);
+    mark("qm:file:read");
+    return bytes;
+  },
   openDocument: (format, bytes, encoding, basePath) => openBookDocument(format, bytes, encoding, basePath),
   isDesktop: isDesktopRuntime,
   isFilesystemPath,
@@ -61,6 +65,10 @@ const defaultOpenDeps = (): OpenDeps => ({
   listBooks: () => repo.listBooks(),
   saveBooks: (list) => repo.saveBooks(list),
 });
+
+/** What a painted page depends on: page, box, pixel ratio, layout, theme and page count (the footer shows it). */
+const paintKey = (p: number, w: number, h: number, dpr: number, optsKey: string, theme: string, count: number) =>
+  [p, Math.round(w), Math.round(h), dpr, optsKey, theme, count].join("|");
 
 /** A complete layout's page count goes to the shelf row, which shows reading progress with it. */
 function storePageCount(bookId: string, count: number): void {
@@ -209,13 +217,17 @@ export function ReaderView(props: ReaderViewProps) {
       setPageCount(d.pageCount);
       setToc(d.toc);
     };
-    d.render(0, box.w, box.h, currentPixelRatio(), opts, () => {
+    const dpr = currentPixelRatio();
+    const first = d.render(0, box.w, box.h, dpr, opts, () => {
       if (gen !== probeGen.current) return;
       refresh();
       setLayoutComplete(true);
       mark("qm:layout:complete");
       storePageCount(book.id, d.pageCount);
-    })
+    });
+    // the page view's first paint of page 0 is this one
+    cache.put(paintKey(0, box.w, box.h, dpr, optsKey, theme.theme, d.pageCount), first);
+    first
       .then(() => {
         if (gen !== probeGen.current) return;
         let p = pageRef.current;
@@ -249,7 +261,7 @@ export function ReaderView(props: ReaderViewProps) {
       const d = docRef.current;
       if (!d) throw new Error("文档尚未就绪");
       const dpr = currentPixelRatio();
-      const key = [p, Math.round(w), Math.round(h), dpr, optsKey, theme.theme, d.pageCount].join("|");
+      const key = paintKey(p, w, h, dpr, optsKey, theme.theme, d.pageCount);
       const canvas = await cache.get(key, () => d.render(p, w, h, dpr, opts));
       setPageCount(d.pageCount);
       if (!firstPaint.current && p === pageRef.current) {

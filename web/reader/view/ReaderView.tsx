@@ -272,9 +272,10 @@ export function ReaderView(props: ReaderViewProps) {
       }
       return canvas;
     },
-    // A new identity only for a new layout or theme: it makes the page views repaint.
+    // A new identity only for a new layout or theme, and once when the layout completes (the page's running
+    // footer shows the page count): it makes the page views repaint.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [applied?.key, theme.theme, doc, cache],
+    [applied?.key, theme.theme, doc, cache, layoutComplete],
   );
 
   // ---- progress, sessions, bookmarks

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "shell/asset_server.h"
+#include "shell/shared_bytes.h"
 
 namespace qm {
 
@@ -18,6 +19,22 @@ bool same_secret(const std::string& a, const std::string& b) {
 bool is_json_body(const std::string& content_type) {
   return content_type.empty() || content_type.rfind("application/json", 0) == 0 ||
          content_type.rfind("text/plain", 0) == 0;
+}
+
+bool accepts_shared_bytes(const IpcRequest& r) {
+  auto it = r.headers.find(kSharedBytesHeader);
+  return it != r.headers.end() && it->second == kSharedBytesHeaderValue;
+}
+
+// The answer to send: a large byte reply moves into shared memory when the page can redeem it.
+IpcAnswer answer_for(Reply r, SharedBytes* shared) {
+  const int status = r.ok() ? 200 : 400;
+  if (shared != nullptr && r.kind == Reply::Kind::Bytes && r.bytes.size() >= kSharedBytesMin) {
+    if (auto ticket = shared->put(r.bytes)) {
+      return {status, Reply::value({{"ticket", *ticket}, {"size", r.bytes.size()}}), true};
+    }
+  }
+  return {status, std::move(r)};
 }
 
 }  // namespace
@@ -46,9 +63,9 @@ void IpcRouter::route(IpcRequest req, Finish finish) {
     post([finish, name = req.name] { finish({403, Reply::failure("IPC request for " + name + " refused")}); });
     return;
   }
-  auto reply = make_responder([post, finish](Reply r) {
-    const int status = r.ok() ? 200 : 400;
-    post([finish, answer = IpcAnswer{status, std::move(r)}]() mutable { finish(std::move(answer)); });
+  SharedBytes* shared = accepts_shared_bytes(req) ? shared_ : nullptr;
+  auto reply = make_responder([post, finish, shared](Reply r) {
+    post([finish, answer = answer_for(std::move(r), shared)]() mutable { finish(std::move(answer)); });
   });
 
   nlohmann::json args = nlohmann::json::object();

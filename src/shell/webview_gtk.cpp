@@ -6,6 +6,7 @@
 
 #include "shell/events_gtk.h"
 #include "shell/scheme_gtk.h"
+#include "shell/shared_bytes_gtk.h"
 #include "shell/webview_dirs.h"
 
 namespace qm::shell {
@@ -101,6 +102,7 @@ void create_main_window(Shell& shell) {
   shell.context = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
   register_app_scheme(shell);
+  load_shared_bytes_extension(shell);
   if (shell.options.automation) enable_automation(shell);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -122,6 +124,7 @@ void create_main_window(Shell& shell) {
   g_object_unref(content);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "create", G_CALLBACK(on_create), &shell);
+  serve_shared_bytes(shell);
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   shell.window = GTK_WINDOW(win);

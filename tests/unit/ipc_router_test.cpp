@@ -8,6 +8,7 @@
 #include "lib/thread_pool.h"
 #include "test_fakes.h"
 #include "shell/ipc_router.h"
+#include "shell/shared_bytes.h"
 
 namespace {
 
@@ -201,3 +202,42 @@ TEST(IpcPath, CommandNamesArePercentDecoded) {
 }
 
 }  // namespace
+
+TEST_F(IpcRouterTest, LargeByteRepliesBecomeTicketsOnlyForPagesThatRedeemThem) {
+  qm::SharedBytes shared;
+  router.set_shared_bytes(&shared);
+  const std::size_t big = qm::kSharedBytesMin;
+  router.plugins().add("plugin:fs|read_big", [big](qm::PluginCall& call) {
+    call.reply->send(qm::Reply::raw(std::vector<std::uint8_t>(big, 7)));
+  });
+  auto redeeming = [this](const std::string& name) {
+    auto r = request(name);
+    r.headers[qm::kSharedBytesHeader] = qm::kSharedBytesHeaderValue;
+    return r;
+  };
+  const auto ticket = route(redeeming("plugin:fs|read_big"));
+  EXPECT_EQ(ticket.status, 200);
+  EXPECT_TRUE(ticket.shared_bytes);
+  const auto value = json::parse(ticket.reply.json);
+  EXPECT_EQ(value["size"], big);
+  auto taken = shared.take(value["ticket"].get<std::string>());
+  ASSERT_TRUE(taken.has_value());
+  EXPECT_EQ(taken->size, big);
+
+  // Inline as before: a page that did not ask, small bytes, failures and values.
+  const auto plain = route(request("plugin:fs|read_big"));
+  EXPECT_FALSE(plain.shared_bytes);
+  EXPECT_EQ(plain.reply.bytes.size(), big);
+  for (const char* name : {"plugin:fs|read_file", "plugin:fs|exists", "plugin:fs|remove", "nope"}) {
+    SCOPED_TRACE(name);
+    const auto a = route(redeeming(name));
+    EXPECT_FALSE(a.shared_bytes);
+    EXPECT_EQ(a.reply.json.find("ticket"), std::string::npos);
+  }
+  EXPECT_EQ(shared.pending(), 0u);
+  // A refused sender gets no ticket either.
+  auto foreign = redeeming("plugin:fs|read_big");
+  foreign.token = "guess";
+  EXPECT_EQ(route(foreign).status, 403);
+  EXPECT_EQ(shared.pending(), 0u);
+}

@@ -10,6 +10,8 @@
 
 #include <openssl/evp.h>
 
+#include "shell/huge_pages.h"
+
 namespace qm {
 
 std::optional<FileFacts> examine_file(const std::string& path) {
@@ -67,6 +69,8 @@ Result<std::vector<std::uint8_t>, std::string> read_whole_file(const std::string
   try {
     struct stat fst {};
     std::size_t cap = ::fstat(fd, &fst) == 0 && fst.st_size > 0 ? static_cast<std::size_t>(fst.st_size) : 0;
+    out.reserve(cap + 1);
+    prefer_huge_pages(out.data(), out.capacity());  // before the first touch
     out.resize(cap + 1);  // one spare byte tells a file that grew from one read to the end
     std::size_t got = 0;
     for (;;) {

@@ -1,0 +1,81 @@
+// Large byte replies handed to the page through shared memory instead of the scheme's response
+// stream (which WebKit copies to the page in 8 KiB pieces). The IPC router puts an approved reply
+// into a sealed anonymous memory file and answers with a one-time ticket; the page's web process
+// redeems the ticket over the web view's message channel and maps the file as the ArrayBuffer.
+// Tickets are random like the IPC token, redeemable once, and dropped unredeemed after a minute.
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// Replies at least this large go through shared memory when the page can take them.
+inline constexpr std::size_t kSharedBytesMin = 256 * 1024;
+// The content type of a ticket reply ({"ticket": "...", "size": n}).
+inline constexpr const char* kSharedBytesType = "application/vnd.quillmar.shared-bytes+json";
+// The request header by which the page says it can redeem tickets, and its value.
+inline constexpr const char* kSharedBytesHeader = "x-qm-accept-bytes";
+inline constexpr const char* kSharedBytesHeaderValue = "shared";
+// Names of the web view messages: the page's request ("(s)" ticket) and the host's answers.
+inline constexpr const char* kTakeBytesMessage = "qm.take-bytes";
+inline constexpr const char* kBytesMessage = "qm.bytes";            // "(t)" size, one descriptor
+inline constexpr const char* kNoBytesMessage = "qm.bytes-missing";  // "(s)" reason
+
+// An owned file descriptor.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& o) noexcept : fd_(o.release()) {}
+  UniqueFd& operator=(UniqueFd&& o) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd();
+  int get() const { return fd_; }
+  int release();
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+class SharedBytes {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  explicit SharedBytes(std::chrono::milliseconds ttl = std::chrono::minutes(1), Clock clock = nullptr);
+
+  // Copies `bytes` into a sealed memory file; its ticket, or nothing when no memory file could be made
+  // (the caller then sends the bytes the ordinary way). Thread-safe.
+  std::optional<std::string> put(const std::vector<std::uint8_t>& bytes);
+
+  struct Taken {
+    UniqueFd fd;
+    std::size_t size = 0;
+  };
+  // The memory file of a ticket, once; nothing for an unknown, redeemed or expired ticket.
+  std::optional<Taken> take(const std::string& ticket);
+
+  std::size_t pending();
+
+ private:
+  void drop_expired(std::chrono::steady_clock::time_point now);  // with mutex_ held
+
+  struct Entry {
+    UniqueFd fd;
+    std::size_t size;
+    std::chrono::steady_clock::time_point expires;
+  };
+  std::chrono::milliseconds ttl_;
+  Clock clock_;
+  std::mutex mutex_;
+  std::map<std::string, Entry> entries_;
+};
+
+}  // namespace qm

@@ -74,6 +74,7 @@ std::optional<SharedBytes::Taken> SharedBytes::take(const std::string& ticket) {
   if (it == entries_.end()) return std::nullopt;
   Taken out{std::move(it->second.fd), it->second.size};
   entries_.erase(it);
+  ++redeemed_;
   return out;
 }
 
@@ -81,6 +82,11 @@ std::size_t SharedBytes::pending() {
   std::lock_guard lock(mutex_);
   drop_expired(clock_());
   return entries_.size();
+}
+
+std::size_t SharedBytes::redeemed() {
+  std::lock_guard lock(mutex_);
+  return redeemed_;
 }
 
 void SharedBytes::drop_expired(std::chrono::steady_clock::time_point now) {

@@ -63,6 +63,7 @@ class SharedBytes {
   std::optional<Taken> take(const std::string& ticket);
 
   std::size_t pending();
+  std::size_t redeemed();  // tickets taken so far
 
  private:
   void drop_expired(std::chrono::steady_clock::time_point now);  // with mutex_ held
@@ -76,6 +77,7 @@ class SharedBytes {
   Clock clock_;
   std::mutex mutex_;
   std::map<std::string, Entry> entries_;
+  std::size_t redeemed_ = 0;
 };
 
 }  // namespace qm

@@ -65,6 +65,12 @@ void load_shared_bytes_extension(Shell& shell) {
 
 void serve_shared_bytes(Shell& shell) {
   g_signal_connect(shell.view, "user-message-received", G_CALLBACK(on_user_message), &shell);
+#ifdef QM_TEST_HOOKS
+  shell.router->add_host_command("__test_shared_bytes", [&shell](PluginCall& call) {
+    call.reply->send(Reply::value({{"redeemed", shell.shared_bytes->redeemed()},
+                                   {"pending", shell.shared_bytes->pending()}}));
+  });
+#endif
 }
 
 }  // namespace qm::shell

@@ -44,6 +44,7 @@ TEST(SharedBytes, ATicketGivesItsBytesOnceInASealedFile) {
   EXPECT_FALSE(shared.take("").has_value());
   EXPECT_FALSE(shared.take(std::string(64, '0')).has_value());
   EXPECT_EQ(shared.pending(), 1u);
+  EXPECT_EQ(shared.redeemed(), 1u);
   auto small = shared.take(*other);
   ASSERT_TRUE(small.has_value());
   EXPECT_EQ(contents(small->fd.get(), 3), (std::vector<std::uint8_t>{1, 2, 3}));

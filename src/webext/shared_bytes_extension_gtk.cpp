@@ -1,8 +1,8 @@
 // The web process side of shared-memory byte replies: gives the app page's main frame a function
 // window.__qm_take_bytes(ticket, resolve, reject) (the bridge script takes it and removes it from the
 // window), which redeems a ticket with the host over the web view's message channel and resolves the
-// memory file it gets back as an ArrayBuffer. Built as a module loaded by
-// WebKit into every web process of the app; it serves no other page or frame.
+// memory file it gets back as an ArrayBuffer. Built as a module that WebKit loads into every web
+// process of the app; it serves no other page or frame.
 #include <errno.h>
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
@@ -73,6 +73,7 @@ JSCValue* array_buffer_from(JSCContext* ctx, WebKitUserMessage* reply, std::stri
                      ? static_cast<guint8*>(jsc_value_array_buffer_get_data(buffer, &length))
                      : nullptr;
   if (data == nullptr && size > 0) {
+    jsc_context_clear_exception(ctx);  // the RangeError of a buffer too large stays here
     error = "out of memory";
   } else if (length != size) {
     error = "short buffer";

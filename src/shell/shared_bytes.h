@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "lib/memory_file.h"
 
 namespace qm {
 
@@ -28,39 +31,19 @@ inline constexpr const char* kTakeBytesMessage = "qm.take-bytes";
 inline constexpr const char* kBytesMessage = "qm.bytes";            // "(t)" size, one descriptor
 inline constexpr const char* kNoBytesMessage = "qm.bytes-missing";  // "(s)" reason
 
-// An owned file descriptor.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& o) noexcept : fd_(o.release()) {}
-  UniqueFd& operator=(UniqueFd&& o) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd();
-  int get() const { return fd_; }
-  int release();
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 class SharedBytes {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   explicit SharedBytes(std::chrono::milliseconds ttl = std::chrono::minutes(1), Clock clock = nullptr);
 
-  // Copies `bytes` into a sealed memory file; its ticket, or nothing when no memory file could be made
-  // (the caller then sends the bytes the ordinary way). Thread-safe.
+  // Parks a memory file; its ticket. Thread-safe.
+  std::string put(std::shared_ptr<const MemoryFile> file);
+  // Copies `bytes` into a memory file first; nothing when none could be made (the caller then sends
+  // the bytes the ordinary way).
   std::optional<std::string> put(const std::vector<std::uint8_t>& bytes);
 
-  struct Taken {
-    UniqueFd fd;
-    std::size_t size = 0;
-  };
-  // The memory file of a ticket, once; nothing for an unknown, redeemed or expired ticket.
-  std::optional<Taken> take(const std::string& ticket);
+  // The memory file of a ticket, once; null for an unknown, redeemed or expired ticket.
+  std::shared_ptr<const MemoryFile> take(const std::string& ticket);
 
   std::size_t pending();
   std::size_t redeemed();  // tickets taken so far
@@ -69,8 +52,7 @@ class SharedBytes {
   void drop_expired(std::chrono::steady_clock::time_point now);  // with mutex_ held
 
   struct Entry {
-    UniqueFd fd;
-    std::size_t size;
+    std::shared_ptr<const MemoryFile> file;
     std::chrono::steady_clock::time_point expires;
   };
   std::chrono::milliseconds ttl_;

@@ -35,19 +35,19 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   }
   const char* ticket = nullptr;
   g_variant_get(params, "(&s)", &ticket);
-  auto taken = shell.shared_bytes->take(ticket);
-  if (!taken) {
+  auto file = shell.shared_bytes->take(ticket);
+  if (!file) {
     refuse(message, "unknown or expired ticket");
     return TRUE;
   }
   GUnixFDList* fds = g_unix_fd_list_new();
-  if (g_unix_fd_list_append(fds, taken->fd.get(), nullptr) < 0) {
+  if (g_unix_fd_list_append(fds, file->fd(), nullptr) < 0) {
     g_object_unref(fds);
     refuse(message, "descriptor not passed");
     return TRUE;
   }
   webkit_user_message_send_reply(
-      message, webkit_user_message_new_with_fd_list(kBytesMessage, g_variant_new("(t)", guint64{taken->size}), fds));
+      message, webkit_user_message_new_with_fd_list(kBytesMessage, g_variant_new("(t)", guint64{file->size()}), fds));
   g_object_unref(fds);
   return TRUE;
 }

@@ -221,8 +221,8 @@ TEST_F(IpcRouterTest, LargeByteRepliesBecomeTicketsOnlyForPagesThatRedeemThem) {
   const auto value = json::parse(ticket.reply.json);
   EXPECT_EQ(value["size"], big);
   auto taken = shared.take(value["ticket"].get<std::string>());
-  ASSERT_TRUE(taken.has_value());
-  EXPECT_EQ(taken->size, big);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->size(), big);
 
   // Inline as before: a page that did not ask, small bytes, failures and values.
   const auto plain = route(request("plugin:fs|read_big"));
@@ -240,4 +240,27 @@ TEST_F(IpcRouterTest, LargeByteRepliesBecomeTicketsOnlyForPagesThatRedeemThem) {
   foreign.token = "guess";
   EXPECT_EQ(route(foreign).status, 403);
   EXPECT_EQ(shared.pending(), 0u);
+}
+
+TEST_F(IpcRouterTest, RepliesHeldInAMemoryFileGoAsTheyAreOrInline) {
+  qm::SharedBytes shared;
+  router.set_shared_bytes(&shared);
+  std::vector<std::uint8_t> content(qm::kSharedBytesMin + 9);
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i % 251);
+  router.plugins().add("plugin:fs|read_held", [&content](qm::PluginCall& call) {
+    call.reply->send(qm::Reply::raw(std::move(qm::MemoryFile::of(content).value())));
+  });
+  auto r = request("plugin:fs|read_held");
+  r.headers[qm::kSharedBytesHeader] = qm::kSharedBytesHeaderValue;
+  const auto ticket = route(r);
+  ASSERT_TRUE(ticket.shared_bytes);
+  auto taken = shared.take(json::parse(ticket.reply.json)["ticket"].get<std::string>());
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->bytes().value(), content);
+
+  const auto inline_reply = route(request("plugin:fs|read_held"));  // a page without the extension
+  EXPECT_EQ(inline_reply.status, 200);
+  EXPECT_FALSE(inline_reply.shared_bytes);
+  EXPECT_EQ(inline_reply.reply.file, nullptr);
+  EXPECT_EQ(inline_reply.reply.bytes, content);
 }

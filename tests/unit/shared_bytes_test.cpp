@@ -1,10 +1,11 @@
-// Byte replies parked in sealed memory files behind one-time tickets.
+// Byte replies held in sealed memory files, parked behind one-time tickets.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 
+#include "lib/memory_file.h"
 #include "shell/shared_bytes.h"
 
 namespace {
@@ -31,23 +32,23 @@ TEST(SharedBytes, ATicketGivesItsBytesOnceInASealedFile) {
   EXPECT_EQ(shared.pending(), 2u);
 
   auto taken = shared.take(*ticket);
-  ASSERT_TRUE(taken.has_value());
-  EXPECT_EQ(taken->size, bytes.size());
-  EXPECT_EQ(contents(taken->fd.get(), bytes.size()), bytes);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->size(), bytes.size());
+  EXPECT_EQ(contents(taken->fd(), bytes.size()), bytes);
   // Sealed: neither writable nor resizable by whoever holds the descriptor.
-  EXPECT_EQ(pwrite(taken->fd.get(), "x", 1, 0), -1);
-  EXPECT_NE(ftruncate(taken->fd.get(), 1), 0);
-  EXPECT_EQ(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, taken->fd.get(), 0), MAP_FAILED);
-  EXPECT_EQ(fcntl(taken->fd.get(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  EXPECT_EQ(pwrite(taken->fd(), "x", 1, 0), -1);
+  EXPECT_NE(ftruncate(taken->fd(), 1), 0);
+  EXPECT_EQ(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, taken->fd(), 0), MAP_FAILED);
+  EXPECT_EQ(fcntl(taken->fd(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
 
-  EXPECT_FALSE(shared.take(*ticket).has_value());  // once
-  EXPECT_FALSE(shared.take("").has_value());
-  EXPECT_FALSE(shared.take(std::string(64, '0')).has_value());
+  EXPECT_FALSE(shared.take(*ticket));  // once
+  EXPECT_FALSE(shared.take(""));
+  EXPECT_FALSE(shared.take(std::string(64, '0')));
   EXPECT_EQ(shared.pending(), 1u);
   EXPECT_EQ(shared.redeemed(), 1u);
   auto small = shared.take(*other);
-  ASSERT_TRUE(small.has_value());
-  EXPECT_EQ(contents(small->fd.get(), 3), (std::vector<std::uint8_t>{1, 2, 3}));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(contents(small->fd(), 3), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST(SharedBytes, UnredeemedTicketsExpire) {
@@ -57,19 +58,37 @@ TEST(SharedBytes, UnredeemedTicketsExpire) {
   now += 40s;
   const auto late = shared.put({2});
   now += 20s;  // the first one is a minute old
-  EXPECT_FALSE(shared.take(*early).has_value());
+  EXPECT_FALSE(shared.take(*early));
   EXPECT_EQ(shared.pending(), 1u);
-  EXPECT_TRUE(shared.take(*late).has_value());
+  EXPECT_TRUE(shared.take(*late));
   EXPECT_EQ(shared.pending(), 0u);
 }
 
 TEST(SharedBytes, EmptyRepliesWork) {
   qm::SharedBytes shared;
-  const auto ticket = shared.put({});
+  const auto ticket = shared.put(std::vector<std::uint8_t>{});
   ASSERT_TRUE(ticket.has_value());
   auto taken = shared.take(*ticket);
-  ASSERT_TRUE(taken.has_value());
-  EXPECT_EQ(taken->size, 0u);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->size(), 0u);
+}
+
+TEST(MemoryFile, HoldsWhatAReadGivesUntilTheEndAndReportsReadErrors) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  ASSERT_EQ(write(pipe_fds[1], "book", 4), 4);
+  close(pipe_fds[1]);
+  auto file = qm::MemoryFile::read_all_of(pipe_fds[0]);
+  close(pipe_fds[0]);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file.value().size(), 4u);
+  EXPECT_EQ(file.value().bytes().value(), (std::vector<std::uint8_t>{'b', 'o', 'o', 'k'}));
+
+  const int dir = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  auto folder = qm::MemoryFile::read_all_of(dir);
+  close(dir);
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error(), EISDIR);
 }
 
 }  // namespace

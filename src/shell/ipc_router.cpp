@@ -1,6 +1,7 @@
 #include "shell/ipc_router.h"
 
 #include <random>
+#include <system_error>
 
 #include "shell/asset_server.h"
 #include "shell/shared_bytes.h"
@@ -26,15 +27,23 @@ bool accepts_shared_bytes(const IpcRequest& r) {
   return it != r.headers.end() && it->second == kSharedBytesHeaderValue;
 }
 
-// The answer to send: a large byte reply moves into shared memory when the page can redeem it.
+// The answer to send: a large byte reply goes into shared memory when the page can redeem it;
+// otherwise a reply held in a memory file is read back here, off the main thread.
 IpcAnswer answer_for(Reply r, SharedBytes* shared) {
-  const int status = r.ok() ? 200 : 400;
-  if (shared != nullptr && r.kind == Reply::Kind::Bytes && r.bytes.size() >= kSharedBytesMin) {
-    if (auto ticket = shared->put(r.bytes)) {
-      return {status, Reply::value({{"ticket", *ticket}, {"size", r.bytes.size()}}), true};
-    }
+  if (r.kind != Reply::Kind::Bytes) return {r.ok() ? 200 : 400, std::move(r)};
+  const std::size_t size = r.file ? r.file->size() : r.bytes.size();
+  if (shared != nullptr && size >= kSharedBytesMin) {
+    auto ticket = r.file ? std::optional(shared->put(r.file)) : shared->put(r.bytes);
+    if (ticket) return {200, Reply::value({{"ticket", *ticket}, {"size", size}}), true};
   }
-  return {status, std::move(r)};
+  if (r.file) {
+    auto bytes = r.file->bytes();
+    if (!bytes) {
+      return {400, Reply::failure("reading the reply failed: " + std::system_category().message(bytes.error()))};
+    }
+    r = Reply::raw(std::move(bytes.value()));
+  }
+  return {200, std::move(r)};
 }
 
 }  // namespace

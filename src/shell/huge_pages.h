@@ -1,7 +1,7 @@
-// Large buffers (book files, tens of MiB) are backed by huge pages where the kernel allows it: with
-// 4 KiB pages every first touch is a fault, and on virtual machines a fault can cost tens of
-// microseconds, so filling a fresh 100 MiB buffer took most of a second. Header-only: the web
-// process extension uses it too.
+// Large buffers (a book's bytes, tens of MiB) are backed by huge pages where the kernel allows it:
+// with 4 KiB pages every first touch is a fault, and on virtual machines a fault can cost tens of
+// microseconds, so filling a fresh 100 MiB buffer took most of a second. Header-only, for the web
+// process extension.
 #pragma once
 #include <sys/mman.h>
 

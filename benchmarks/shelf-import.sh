@@ -5,5 +5,5 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here/web"
 [[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error
-npx vite build >/dev/null
+
 npx vitest run --config vitest.bench.config.ts e2e/bench/shelf-import 2>&1 | grep -E '\[bench\]|FAIL|Error' || true

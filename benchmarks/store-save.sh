@@ -6,4 +6,4 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here/web"
 [[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error
-npx vitest run --config vitest.bench.config.ts --reporter=dot --silent=false
+npx vitest run --config vitest.bench.config.ts --reporter=dot --silent=false e2e/bench/store-save.bench.ts

@@ -5,6 +5,7 @@ export default defineConfig({
   test: {
     include: ["e2e/bench/*.bench.ts"],
     environment: "node",
+    globalSetup: ["e2e/globalSetup.ts"],
     testTimeout: 300_000,
     hookTimeout: 120_000,
   },

@@ -9,6 +9,7 @@
 #include "shell/dialog_service_gtk.h"
 #include "shell/downloads_gtk.h"
 #include "shell/fs_scope.h"
+#include "shell/new_window.h"
 #include "shell/link_scripts.h"
 #include "shell/plugins/dialog_plugin.h"
 #include "shell/plugins/fs_plugin.h"
@@ -116,17 +117,21 @@ std::shared_ptr<ProcessControl> make_process_control(Shell& shell) {
   });
 }
 
+// The system's default handler of the address (the default browser for web addresses). Started
+// without waiting: a handler started over D-Bus may take seconds, and the window must not freeze.
 void open_external(const std::string& uri) {
-  const bool web = uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0;
-  if (!web) return;  // mailto:, tel: and the rest stay closed
-#ifdef QM_TEST_HOOKS
-  if (const char* log = test_env("QM_TEST_OPENER_LOG")) return append_line(log, uri);
-#endif
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
-    std::fprintf(stderr, "[opener] cannot open %s: %s\n", uri.c_str(), error != nullptr ? error->message : "?");
-    g_clear_error(&error);
-  }
+  if (!is_web_address(uri)) return;  // mailto:, tel: and the rest stay closed
+  g_app_info_launch_default_for_uri_async(
+      uri.c_str(), nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer p) {
+        std::unique_ptr<char, decltype(&g_free)> uri(static_cast<char*>(p), g_free);
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+          std::fprintf(stderr, "[opener] cannot open %s: %s\n", uri.get(), error != nullptr ? error->message : "?");
+          g_clear_error(&error);
+        }
+      },
+      g_strdup(uri.c_str()));
 }
 
 void add_user_script(WebKitWebView* view, const std::string& origin, const std::string& source) {

@@ -1,10 +1,12 @@
 // Window "main" and its web view: persistent website data, the app scheme, the page bridge, and the
-// policies the front-end relies on (popups for print pages, no navigation away from the app origin).
+// policies the front-end relies on (popups for print pages, outside addresses in the default browser,
+// no navigation away from the app origin).
 #include "shell/webview_gtk.h"
 
 #include "shell/main_window_gtk.h"
 
 #include "shell/events_gtk.h"
+#include "shell/new_window.h"
 #include "shell/scheme_gtk.h"
 #include "shell/shared_bytes_gtk.h"
 #include "shell/webview_dirs.h"
@@ -15,11 +17,6 @@ namespace {
 
 bool is_app_uri(const Shell& shell, const char* uri) {
   return uri != nullptr && g_str_has_prefix(uri, (shell.config.origin() + "/").c_str());
-}
-
-bool is_external_uri(const char* uri) {
-  return uri != nullptr && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://") ||
-                            g_str_has_prefix(uri, "mailto:") || g_str_has_prefix(uri, "tel:"));
 }
 
 WebKitWebsiteDataManager* make_data_manager(const Shell& shell) {
@@ -33,12 +30,44 @@ WebKitWebsiteDataManager* make_data_manager(const Shell& shell) {
                                          "origin-storage-ratio", 0.5, "total-storage-ratio", 0.8, nullptr);
 }
 
-// Popups without an address (print pages written by the page) get their own window.
-GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction*, gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data);
+GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data);
+
+// Every view of ours (the main one and its popups) follows the same window and navigation rules.
+void apply_view_policies(Shell& shell, WebKitWebView* view) {
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), &shell);
+}
+
+// Sends an outside web address to the system's default browser; says whether the request is done
+// with (true: no window of ours opens).
+bool divert_new_window(Shell& shell, const char* uri) {
+  switch (new_window_target(uri != nullptr ? uri : "", shell.config.origin())) {
+    case NewWindowTarget::Popup:
+      return false;
+    case NewWindowTarget::DefaultBrowser:
+      if (shell.open_external) shell.open_external(uri);
+      return true;
+    case NewWindowTarget::Refused:
+      return true;
+  }
+  return true;
+}
+
+// window.open: outside web addresses go to the default browser (the page gets null back); a blank
+// window or an app page opens in a popup related to the opener (print pages write into it).
+GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (divert_new_window(shell, uri)) return nullptr;
   GtkWidget* popup = webkit_web_view_new_with_related_view(view);
+  apply_view_policies(shell, WEBKIT_WEB_VIEW(popup));
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(win), 900, 700);
   gtk_container_add(GTK_CONTAINER(win), popup);
+  // the window is titled after its page, as a print dialog or the desktop's window list shows it
+  g_object_bind_property(popup, "title", win, "title", G_BINDING_DEFAULT);
   g_signal_connect_swapped(popup, "ready-to-show", G_CALLBACK(gtk_widget_show_all), win);
   g_signal_connect_swapped(popup, "close", G_CALLBACK(gtk_widget_destroy), win);
   return popup;
@@ -52,15 +81,12 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    if (is_external_uri(uri)) {
-      // External addresses never open inside the app; the opener service decides about them.
-      if (shell.open_external) shell.open_external(uri);
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    return FALSE;  // about:blank and friends: allowed, see on_create
+    // a link or form aimed at a new window: the same rule as window.open
+    if (!divert_new_window(shell, uri)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
   }
-  // The main view never leaves the app origin (a dropped file or a plain link would navigate it).
+  // No view leaves the app origin (a dropped file or a plain link would navigate it).
   if (webkit_navigation_action_is_redirect(action) == FALSE && !is_app_uri(shell, uri) &&
       g_strcmp0(uri, "about:blank") != 0) {
 #ifdef QM_TEST_HOOKS
@@ -122,8 +148,7 @@ void create_main_window(Shell& shell) {
                                             nullptr));
   g_object_unref(settings);
   g_object_unref(content);
-  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
-  g_signal_connect(shell.view, "create", G_CALLBACK(on_create), &shell);
+  apply_view_policies(shell, shell.view);
   serve_shared_bytes(shell);
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -7,6 +7,7 @@ import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
+import { installFakeBrowser } from "./kit/fake-browser.mjs";
 import { startApp } from "./kit/webdriver.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
@@ -30,7 +31,9 @@ function signPackage() {
 describe("plugin services", () => {
   let app;
   let server;
+  let browser;
   before(async () => {
+    browser = installFakeBrowser();
     mkdirSync(outside, { recursive: true });
     mkdirSync(join(work, "install"), { recursive: true });
     writeFileSync(installed, "old build");
@@ -61,7 +64,6 @@ describe("plugin services", () => {
       env: {
         QM_TEST_DIALOG_SCRIPT: join(work, "dialogs.json"),
         QM_TEST_DIALOG_LOG: join(work, "dialogs.log"),
-        QM_TEST_OPENER_LOG: join(work, "opened.log"),
         QM_TEST_DOWNLOAD_LOG: join(work, "downloads.log"),
         QM_TEST_UPDATER_ENDPOINT: `http://127.0.0.1:${server.address().port}/latest.json`,
         QM_TEST_UPDATER_PUBKEY: pubkey,
@@ -156,7 +158,7 @@ describe("plugin services", () => {
       return { message, href: location.href };`);
     assert.match(r.message, /not allowed to open https:\/\/example\.org\/blank/);
     assert.equal(r.href, "quillmar://localhost/index.html");
-    assert.equal(existsSync(join(work, "opened.log")), false);
+    assert.deepEqual(browser.opened(), []);
   });
 
   it("saves downloads into Downloads under a free name without asking", async () => {

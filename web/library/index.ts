@@ -11,7 +11,8 @@ import {
   makeBookId,
   putBookFile,
 } from "../store/files";
-import { invoke } from "../shell/host/bridge";
+import { bookMetadata } from "../shell/host/books";
+import { queueBookDeletes } from "../sync/deletes";
 import { open as openNativeDialog } from "../shell/host/dialog";
 import { logImportFailure } from "../shell/errorlog";
 import { checkStorageWarning, formatSize } from "../shell/maintenance/storage";
@@ -76,11 +77,10 @@ setDefaultShelfServices(() => ({
   listProgress: () => [...repo.listProgress()],
   removeBook: (id) => repo.removeBook(id),
   removeFile: (ref, id) => getFileStore().remove(ref, id),
-  // sync deletions are queued once the sync engine exists
-  queueBookDeletes: () => undefined,
+  queueBookDeletes,
   health: {
     isFilesystemPath,
-    bookMetadata: (path) => invoke("book_metadata", { path }),
+    bookMetadata,
     read: (ref) => getFileStore().read(ref),
     sniff,
   },

@@ -110,6 +110,10 @@ export function createRepo(s: StoreState) {
     listBookmarks(bookId: string): Bookmark[] {
       return s.cache.bookmarks.filter((b) => b.bookId === bookId);
     },
+    /** Every book's bookmarks in stored order (a copy). */
+    listBookmarksAll(): Bookmark[] {
+      return [...s.cache.bookmarks];
+    },
     countBookmarks(): number {
       return s.cache.bookmarks.length;
     },

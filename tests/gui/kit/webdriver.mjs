@@ -9,6 +9,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 export const BINARY = process.env.QM_BINARY;
 const DRIVER = process.env.QM_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
 const LAUNCHER = join(import.meta.dirname, "launch-app.sh");
+export const WATCHED_LAUNCHER = join(import.meta.dirname, "launch-app-watched.sh");
 // Read when used: a caller may point QM_TEST_TMP elsewhere between runs.
 const tmp = () => process.env.QM_TEST_TMP ?? "/tmp";
 /** The driver's and the program's output (a file, so no leftover process holds the test's pipes). */
@@ -141,10 +142,11 @@ export class Session {
     }
   }
 
-  /** Ends the program through its normal exit path (storage written out), then the session and driver. */
-  async close() {
-    await this.invoke("__test_exit", { code: 0 }).catch(() => {});
-    if (!(await waitForExit(10000))) {
+  /** Ends the program through its normal exit path (storage written out), then the session and driver.
+   * `programEnded`: the program the session drove has ended already (nothing to ask or wait for). */
+  async close({ programEnded = false } = {}) {
+    if (!programEnded) await this.invoke("__test_exit", { code: 0 }).catch(() => {});
+    if (!programEnded && !(await waitForExit(10000))) {
       try {
         await fetch(`${this.base}/session/${this.id}`, { method: "DELETE", signal: AbortSignal.timeout(10000) });
       } catch {
@@ -157,8 +159,9 @@ export class Session {
   }
 }
 
-/** Starts WebKitWebDriver and a session running the app with --automation (plus `args`). */
-export async function startApp({ args = [], binary = BINARY, env = {} } = {}) {
+/** Starts WebKitWebDriver and a session running the app with --automation (plus `args`); `launcher`
+ * is the script the driver starts (launch-app.sh, or launch-app-watched.sh to record exit codes). */
+export async function startApp({ args = [], binary = BINARY, env = {}, launcher = LAUNCHER } = {}) {
   if (!binary) throw new Error("QM_BINARY is not set");
   const port = await freePort();
   const log = openSync(logPath(), "a");
@@ -183,7 +186,7 @@ export async function startApp({ args = [], binary = BINARY, env = {} } = {}) {
     headers: { "Content-Type": "application/json" },
     body: JSON.stringify({
       capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary: LAUNCHER, args: ["--automation", ...args] } },
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: launcher, args: ["--automation", ...args] } },
       },
     }),
   });

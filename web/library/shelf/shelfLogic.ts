@@ -1,5 +1,6 @@
 // The bookshelf's pure rules: search filter, size and progress texts, recent books, book health.
 import type { BookMeta, Sniffing } from "../types";
+import { bookRef } from "../../store/records/book";
 
 export function filterBooks<T extends Pick<BookMeta, "title" | "author">>(books: T[], q: string): T[] {
   const needle = q.trim().toLowerCase();
@@ -41,10 +42,7 @@ export function recentTooltip(book: Pick<BookMeta, "title" | "author">): string 
   return book.author ? `${book.title} · ${book.author}` : book.title;
 }
 
-/** Where a book's bytes are: its source reference unless empty or a "blob:" URL, else its id. */
-export function bookRef(book: Pick<BookMeta, "id" | "sourceRef">): string {
-  return book.sourceRef && !book.sourceRef.startsWith("blob:") ? book.sourceRef : book.id;
-}
+export { bookRef };
 
 export const HEALTH_MISSING = "文件丢失";
 export const HEALTH_NOT_PDF = "不是 PDF";

@@ -83,18 +83,29 @@ export function App() {
     repo.setSettings(next);
   }, []);
 
+  /** Back from the reader: the shelf shows what reading changed (recent order, page counts). */
+  const closeReader = useCallback(() => {
+    setOpen(null);
+    reload();
+  }, [reload]);
+
   // Escape closes the reader; in the shell it does nothing at this level.
   useEffect(() => {
     if (!open) return;
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") setOpen(null);
+      if (e.key === "Escape") closeReader();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [open]);
+  }, [open, closeReader]);
 
   /** Every path that opens a book comes here; of two quick opens the later reply wins. */
   const openBook = useCallback(async (book: BookMeta, ai = false, task?: StudyTask) => {
+    try {
+      performance.mark("qm:open:click");
+    } catch {
+      // no performance timeline
+    }
     const target = await resolveOpenTarget(book);
     if (!mounted.current) return;
     setOpen({ book: target, ai: ai || task !== undefined, task });
@@ -152,8 +163,8 @@ export function App() {
   );
 
   const Reader = readerComponent();
-  if (open && Reader) {
-    const close = () => setOpen(null);
+  if (open) {
+    const close = closeReader;
     return (
       <ReaderErrorBoundary onBack={close}>
         <Reader

@@ -1,7 +1,8 @@
-// The reader is provided by its own subsystem; the shell only knows the properties it hands over.
+// The reader the application root renders while a book is open. Tests put a stand-in in its place.
 import type { ComponentType } from "react";
 import type { BookMeta, ReaderSettings } from "../../store/records";
 import type { StudyTask } from "../views";
+import { ReaderView } from "../../reader";
 
 export interface ReaderSlotProps {
   book: BookMeta;
@@ -13,12 +14,13 @@ export interface ReaderSlotProps {
   initialTask?: StudyTask;
 }
 
-let reader: ComponentType<ReaderSlotProps> | null = null;
+let standIn: ComponentType<ReaderSlotProps> | null = null;
 
+/** Tests only: replaces the reader (null restores the real one). */
 export function provideReader(component: ComponentType<ReaderSlotProps> | null): void {
-  reader = component;
+  standIn = component;
 }
 
-export function readerComponent(): ComponentType<ReaderSlotProps> | null {
-  return reader;
+export function readerComponent(): ComponentType<ReaderSlotProps> {
+  return standIn ?? ReaderView;
 }

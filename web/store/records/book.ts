@@ -31,3 +31,8 @@ export interface BookMeta {
   /** Transient: the stored book's own `sourceRef` when the reader is handed an OCR'd copy. Never stored. */
   originRef?: string;
 }
+
+/** Where a book's bytes are: its source reference unless empty or a "blob:" URL, else its id. */
+export function bookRef(book: Pick<BookMeta, "id" | "sourceRef">): string {
+  return book.sourceRef && !book.sourceRef.startsWith("blob:") ? book.sourceRef : book.id;
+}

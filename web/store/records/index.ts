@@ -1,4 +1,5 @@
 export type { BookFormat, BookMeta } from "./book";
+export { bookRef } from "./book";
 export type { ProgressRecord } from "./progress";
 export type { Bookmark } from "./bookmark";
 export type { Mark, MarkColor } from "./mark";

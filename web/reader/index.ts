@@ -1,0 +1,3 @@
+// The reader: the view of one open book and the services other parts of the app use.
+export { ReaderView, type ReaderViewProps } from "./view/ReaderView";
+export { detectEnvironment, isMobileEnvironment, isPhoneLike, isIosDevice, useMobileWatch } from "./env/environment";

@@ -1,0 +1,491 @@
+// The screen that shows one open book: it owns the loaded document, the current page, the page view and its
+// geometry, and the bars and panels around the pages.
+import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
+import { openBookDocument, type BookDocument, type TocEntry } from "../../formats";
+import { getFileStore, isDesktopRuntime, isFilesystemPath } from "../../store/files";
+import { repo, type BookMeta, type ReaderSettings } from "../../store";
+import { logRenderFailure } from "../../shell/errorlog";
+import type { StudyTask } from "../../shell/views";
+import { FlipView, currentPixelRatio } from "../flip";
+import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
+import { useMobileWatch } from "../env/environment";
+import { readerGeometry, type Box } from "./geometry";
+import { openReaderBook, type OpenDeps } from "./openBook";
+import { reimportBookFile } from "./reimport";
+import { applyThemeMeta, effectiveTheme, layoutKeyOf, layoutOptions, resetThemeMeta } from "./theme";
+import { doubleClickZoom, fitPage, WHEEL_ZOOM, ZOOM_IN, ZOOM_OUT, zoomBy } from "./zoom";
+import { useStageSize } from "./useStageSize";
+import { useToast } from "./useToast";
+import { PageCache } from "./pageCache";
+import { mark } from "./perfMarks";
+import { ReaderTopBar, titleLine } from "./ReaderTopBar";
+import { ReaderBottomBar } from "./ReaderBottomBar";
+import { ReaderError } from "./ReaderError";
+import { useAiSwitch } from "./useAiSwitch";
+import { useReaderTestHook } from "./testHook";
+import "./reader.css";
+
+export interface ReaderViewProps {
+  book: BookMeta;
+  settings: ReaderSettings;
+  onSettings(settings: ReaderSettings): void;
+  onBack(): void;
+  onBackToShelf?(): void;
+  initialAi: boolean;
+  initialTask?: StudyTask;
+}
+
+/** Optional members of the paged kinds of document (PDF pages, comics). */
+interface PagedDocument extends BookDocument {
+  partial?: boolean;
+  getPageAspect?(page: number): number;
+  getAspect?(): number;
+  aspectReady?: Promise<unknown>;
+  prefetch?(page: number): void;
+  direction?: "ltr" | "rtl";
+  coverDataUrl?: string | null;
+}
+
+/** The box and options the shown pages were laid out with (applied after the layout is made). */
+interface AppliedLayout extends Box {
+  key: string;
+}
+
+const defaultOpenDeps = (): OpenDeps => ({
+  read: (ref) => getFileStore().read(ref),
+  openDocument: (format, bytes, encoding, basePath) => openBookDocument(format, bytes, encoding, basePath),
+  isDesktop: isDesktopRuntime,
+  isFilesystemPath,
+  logRenderFailure,
+  storage: typeof localStorage !== "undefined" ? localStorage : null,
+  listBooks: () => repo.listBooks(),
+  saveBooks: (list) => repo.saveBooks(list),
+});
+
+/** A complete layout's page count goes to the shelf row, which shows reading progress with it. */
+function storePageCount(bookId: string, count: number): void {
+  if (count <= 0) return;
+  const list = repo.listBooks();
+  const row = list.find((b) => b.id === bookId);
+  if (!row || row.pageCount === count) return;
+  row.pageCount = count;
+  repo.saveBooks(list);
+}
+
+const isEditable = (t: EventTarget | null): boolean =>
+  t instanceof HTMLElement && (t.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(t.tagName));
+
+function windowShape() {
+  const w = typeof window !== "undefined" ? window.innerWidth : 1200;
+  const h = typeof window !== "undefined" ? window.innerHeight : 800;
+  return { innerWidth: w, landscape: w > h, dockBand: w >= 920 && w <= 1500 };
+}
+
+export function ReaderView(props: ReaderViewProps) {
+  const { book, settings, onSettings, onBack } = props;
+  const [doc, setDoc] = useState<PagedDocument | null>(null);
+  const [ready, setReady] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [page, setPage] = useState(0);
+  const [pageCount, setPageCount] = useState(0);
+  const [, setToc] = useState<TocEntry[]>([]);
+  const [scanned, setScanned] = useState(false);
+  const [layoutComplete, setLayoutComplete] = useState(false);
+  const [applied, setApplied] = useState<AppliedLayout | null>(null);
+  const appliedRef = useRef(applied);
+  appliedRef.current = applied;
+  const [reimports, setReimports] = useState(0);
+  const [reimporting, setReimporting] = useState(false);
+  const [panel, setPanel] = useState<"bookmarks" | null>(null);
+  const [mobile, setMobile] = useState(false);
+  const [shape, setShape] = useState(windowShape);
+  const [aspectTick, setAspectTick] = useState(0);
+  const [toast, showToast] = useToast();
+  const textMode = false;
+  const focus = false;
+
+  const stageRef = useRef<HTMLDivElement>(null);
+  const topRef = useRef<HTMLElement>(null);
+  const bottomRef = useRef<HTMLElement>(null);
+  const { size: stage, measured } = useStageSize(stageRef);
+  const docRef = useRef<PagedDocument | null>(null);
+  docRef.current = doc;
+  const pageRef = useRef(page);
+  pageRef.current = page;
+  const anchorRef = useRef<ReturnType<NonNullable<BookDocument["lineAtPage"]>>>(null);
+  const cache = useMemo(() => new PageCache<HTMLCanvasElement>(), [doc]);
+  const firstPaint = useRef(false);
+
+  useMobileWatch(setMobile);
+  useEffect(() => {
+    const update = () => setShape(windowShape());
+    window.addEventListener("resize", update);
+    window.addEventListener("orientationchange", update);
+    return () => {
+      window.removeEventListener("resize", update);
+      window.removeEventListener("orientationchange", update);
+    };
+  }, []);
+  useAiSwitch();
+
+  const theme = effectiveTheme(settings, focus);
+  const opts = useMemo(() => layoutOptions(settings, theme.theme), [settings, theme.theme]);
+  const optsKey = layoutKeyOf(opts);
+
+  const geo = readerGeometry({
+    format: book.format,
+    textMode,
+    stage,
+    settings,
+    mobile,
+    innerWidth: shape.innerWidth,
+    landscape: shape.landscape,
+    pageAspect: doc?.getPageAspect?.(page) ?? null,
+    docAspect: doc?.getAspect?.() ?? null,
+  });
+  // Two-page spreads and continuous strips are their own views; until a book kind has one, its pages turn
+  // one at a time.
+  const view = "flip" as const;
+
+  // ---- opening
+  useEffect(() => {
+    let current = true;
+    setReady(false);
+    setError(null);
+    setPage(0);
+    setPageCount(0);
+    setToc([]);
+    setDoc(null);
+    setApplied(null);
+    setLayoutComplete(false);
+    setPanel(null);
+    firstPaint.current = false;
+    let opened: BookDocument | null = null;
+    void openReaderBook(book, defaultOpenDeps(), () => current).then((out) => {
+      if (out.kind === "stale") return;
+      if (out.kind === "error") {
+        setError(out.message);
+        return;
+      }
+      opened = out.doc;
+      mark("qm:doc:loaded");
+      setScanned(out.scanned);
+      setDoc(out.doc as PagedDocument);
+      setPageCount(out.doc.pageCount);
+      setToc(out.doc.toc);
+      setLayoutComplete(!("partial" in out.doc));
+      setReady(true);
+    });
+    return () => {
+      current = false;
+      opened?.destroy();
+    };
+    // The opening depends on these fields only; other changes of the record (a new page count) do not reopen.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [book.id, book.title, book.encoding, book.sourceRef, reimports]);
+
+  // PDFs learn their page aspects late; every size follows once they are known.
+  useEffect(() => {
+    if (!doc?.aspectReady) return;
+    let live = true;
+    void doc.aspectReady.then(() => live && setAspectTick((n) => n + 1));
+    return () => {
+      live = false;
+    };
+  }, [doc]);
+
+  // ---- layout: lay the book out for the box the page view paints, and keep the reader's place across it
+  const layoutBox = geo.single;
+  const probeGen = useRef(0);
+  useEffect(() => {
+    const d = doc;
+    if (!ready || !d || !measured) return;
+    const gen = ++probeGen.current;
+    const box = { w: layoutBox.w, h: layoutBox.h };
+    const key = `${Math.round(box.w)}x${Math.round(box.h)}|${optsKey}`;
+    const anchor = anchorRef.current;
+    const relayout = appliedRef.current !== null;
+    const refresh = () => {
+      setPageCount(d.pageCount);
+      setToc(d.toc);
+    };
+    d.render(0, box.w, box.h, currentPixelRatio(), opts, () => {
+      if (gen !== probeGen.current) return;
+      refresh();
+      setLayoutComplete(true);
+      mark("qm:layout:complete");
+      storePageCount(book.id, d.pageCount);
+    })
+      .then(() => {
+        if (gen !== probeGen.current) return;
+        let p = pageRef.current;
+        if (anchor && d.pageOfLine) {
+          const q = d.pageOfLine(anchor);
+          if (Number.isFinite(q) && q >= 0) p = q;
+        }
+        setPage(Math.max(0, Math.min(Math.max(0, d.pageCount - 1), p)));
+        setApplied({ ...box, key });
+        refresh();
+        if (!d.partial) setLayoutComplete(true);
+        if (relayout) requestAnimationFrame(() => mark("qm:resize:painted"));
+      })
+      .catch((err: unknown) => {
+        if (gen !== probeGen.current) return;
+        const message = err instanceof Error ? err.message : String(err);
+        logRenderFailure(book.format, 0, message.slice(0, 80));
+        setError(message);
+      });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [ready, doc, measured, layoutBox.w, layoutBox.h, optsKey, textMode, aspectTick]);
+
+  // The anchor of the shown page in the shown layout: a relayout maps it to its new page.
+  useEffect(() => {
+    anchorRef.current = ready && applied && doc?.lineAtPage ? doc.lineAtPage(page) : null;
+  }, [ready, applied, doc, page, pageCount]);
+
+  // ---- painting
+  const renderPage = useCallback(
+    async (p: number, w: number, h: number) => {
+      const d = docRef.current;
+      if (!d) throw new Error("文档尚未就绪");
+      const dpr = currentPixelRatio();
+      const key = [p, Math.round(w), Math.round(h), dpr, optsKey, theme.theme, d.pageCount].join("|");
+      const canvas = await cache.get(key, () => d.render(p, w, h, dpr, opts));
+      setPageCount(d.pageCount);
+      if (!firstPaint.current && p === pageRef.current) {
+        firstPaint.current = true;
+        requestAnimationFrame(() => mark("qm:firstpage:painted"));
+      }
+      return canvas;
+    },
+    // A new identity only for a new layout or theme: it makes the page views repaint.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [applied?.key, theme.theme, doc, cache],
+  );
+
+  // ---- progress, sessions, bookmarks
+  const onRestore = useCallback((p: number) => setPage(p), []);
+  useReadingProgress({
+    book,
+    doc,
+    ready: ready && applied !== null,
+    page,
+    pageCount,
+    layoutComplete,
+    partial: doc?.partial === true,
+    textMode,
+    onRestore,
+  });
+  useReadingSessions({ bookId: book.id, ready });
+  const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
+  const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
+
+  // A comic warms the decoder for the page it is about to show.
+  useEffect(() => {
+    if (ready && book.format === "comic") doc?.prefetch?.(page);
+  }, [ready, doc, page, book.format]);
+
+  // ---- zoom
+  const settingsRef = useRef(settings);
+  settingsRef.current = settings;
+  const zoom = useCallback((f: number) => onSettings(zoomBy(settingsRef.current, f)), [onSettings]);
+  const toPageFit = useCallback(() => onSettings(fitPage(settingsRef.current)), [onSettings]);
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.ctrlKey || e.metaKey || e.altKey || isEditable(e.target)) return;
+      if (e.key === "+" || e.key === "=") zoom(ZOOM_IN);
+      else if (e.key === "-" || e.key === "_") zoom(ZOOM_OUT);
+      else if (e.key === "0") {
+        toPageFit();
+        showToast("适应页面");
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [zoom, toPageFit, showToast]);
+
+  // Ctrl/⌘ + wheel over the pages zooms and never reaches the page views.
+  useEffect(() => {
+    const el = stageRef.current;
+    if (!el) return;
+    const onWheel = (e: WheelEvent) => {
+      if (!e.ctrlKey && !e.metaKey) return;
+      e.preventDefault();
+      e.stopPropagation();
+      zoom(e.deltaY < 0 ? WHEEL_ZOOM : 1 / WHEEL_ZOOM);
+    };
+    el.addEventListener("wheel", onWheel, { capture: true, passive: false });
+    return () => el.removeEventListener("wheel", onWheel, { capture: true });
+  }, [zoom, error]);
+
+  const pagedImages = book.format === "comic" || (book.format === "pdf" && !textMode);
+  const onDoubleClick = (e: React.MouseEvent<HTMLDivElement>) => {
+    if (!ready || !pagedImages) return;
+    const el = stageRef.current;
+    if (!el) return;
+    const fx = (el.scrollLeft + e.nativeEvent.offsetX) / Math.max(1, el.scrollWidth);
+    const fy = (el.scrollTop + e.nativeEvent.offsetY) / Math.max(1, el.scrollHeight);
+    const natural = (doc as { pageSize?: (p: number) => { width: number } | null } | null)?.pageSize?.(page) ?? null;
+    onSettings(doubleClickZoom(settings, natural, Math.min(geo.box.w, geo.box.h * geo.aspect)));
+    requestAnimationFrame(() => {
+      el.scrollLeft = fx * el.scrollWidth - el.clientWidth / 2;
+      el.scrollTop = fy * el.scrollHeight - el.clientHeight / 2;
+    });
+  };
+  usePan(stageRef, pagedImages && ready);
+
+  // ---- window colours and bar heights
+  useEffect(() => {
+    applyThemeMeta(theme);
+  }, [theme.theme, theme.dark]); // eslint-disable-line react-hooks/exhaustive-deps
+  useEffect(() => resetThemeMeta, []);
+  const [bars, setBars] = useState({ top: 64, bottom: 40 });
+  useEffect(() => {
+    if (typeof ResizeObserver === "undefined") return;
+    const ro = new ResizeObserver(() =>
+      setBars({ top: topRef.current?.offsetHeight || 64, bottom: bottomRef.current?.offsetHeight || 40 }),
+    );
+    if (topRef.current) ro.observe(topRef.current);
+    if (bottomRef.current) ro.observe(bottomRef.current);
+    return () => ro.disconnect();
+  }, [error]);
+
+  useReaderTestHook({ doc, page, pageCount, applied: applied?.key ?? null, layoutComplete, settings, onSettings, setPage: goTo });
+
+  const reimport = async (file: File) => {
+    setReimporting(true);
+    const out = await reimportBookFile(book, file, {
+      ...defaultOpenDeps(),
+      put: (ref, blob) => getFileStore().put(ref, blob),
+    });
+    setReimporting(false);
+    if (out.ok) setReimports((n) => n + 1);
+    else showToast(out.message);
+  };
+
+  if (error !== null) {
+    return (
+      <div className="reader reader--error" data-theme={theme.theme}>
+        <ReaderError title={book.title} message={error} busy={reimporting} onReimport={(f) => void reimport(f)} onBack={onBack} />
+        {toast && <div className="reader-toast">{toast}</div>}
+      </div>
+    );
+  }
+
+  const classes = ["reader"];
+  if (focus) classes.push("focus");
+  if (shape.dockBand) classes.push("reader--dock3");
+  if (panel === "bookmarks") classes.push("pn-marks");
+  if (settings.flipDirection === "v") classes.push("v-flip");
+  const style = { "--reader-top-h": `${bars.top}px`, "--reader-bottom-h": `${bars.bottom}px` } as CSSProperties;
+  const title = doc?.meta.title || book.title;
+  const author = doc?.meta.author || book.author;
+  const flipMode = ["curl", "slide", "fade"].includes(settings.flipMode) ? settings.flipMode : "curl";
+
+  return (
+    <div className={classes.join(" ")} data-theme={theme.theme} data-bg={theme.bg} data-paper={theme.dark ? "dark" : "light"} style={style}>
+      <div ref={topRef as React.RefObject<HTMLDivElement>} className="rd-top-wrap">
+        <ReaderTopBar
+          title={title}
+          subtitle={titleLine(author, book.format, pageCount)}
+          bookmarkCount={bookmarks.bookmarks.length}
+          bookmarksOpen={panel === "bookmarks"}
+          onBack={onBack}
+          onToggleBookmarks={() => setPanel((p) => (p === "bookmarks" ? null : "bookmarks"))}
+        />
+      </div>
+      <main className="rd-main">
+        <div ref={stageRef} className="reader-stage" data-scanned={scanned ? "1" : undefined} onDoubleClick={onDoubleClick}>
+          {!ready || !applied ? (
+            <div className="rd-opening">正在打开…</div>
+          ) : (
+            view === "flip" && (
+              <FlipView
+                mode={flipMode}
+                pageCount={pageCount}
+                page={page}
+                onPageChange={setPage}
+                renderPage={renderPage}
+                boxW={geo.box.w}
+                boxH={geo.box.h}
+                aspect={geo.aspect}
+                stage={{ w: applied.w, h: applied.h }}
+                selectionMode={false}
+                tapToSelect={false}
+                tapToFlip={!mobile}
+                dragEnabled={!mobile}
+                rtl={geo.rtl}
+                vertical={settings.flipDirection === "v"}
+                doc={doc}
+                opts={opts}
+              />
+            )
+          )}
+        </div>
+        {panel === "bookmarks" && (
+          <BookmarksPanel
+            bookmarks={bookmarks.bookmarks}
+            page={page}
+            pageOf={bookmarks.pageOf}
+            onAdd={bookmarks.add}
+            onJump={bookmarks.jump}
+            onDelete={bookmarks.remove}
+            onClose={() => setPanel(null)}
+          />
+        )}
+      </main>
+      <div ref={bottomRef as React.RefObject<HTMLDivElement>} className="rd-bottom-wrap">
+        <ReaderBottomBar
+          page={page}
+          pageCount={pageCount}
+          spread={false}
+          settings={settings}
+          onPage={goTo}
+          onZoomIn={() => zoom(ZOOM_IN)}
+          onZoomOut={() => zoom(ZOOM_OUT)}
+          onFitPage={toPageFit}
+        />
+      </div>
+      {toast && <div className="reader-toast">{toast}</div>}
+    </div>
+  );
+}
+
+/** Comics and PDF pages larger than the page area are moved with the pointer; pans never reach the page views. */
+function usePan(ref: React.RefObject<HTMLDivElement | null>, enabled: boolean): void {
+  useEffect(() => {
+    const el = ref.current;
+    if (!el || !enabled) return;
+    let pan: { id: number; x: number; y: number } | null = null;
+    const down = (e: PointerEvent) => {
+      if (e.button !== 0) return;
+      if (el.scrollWidth <= el.clientWidth + 1 && el.scrollHeight <= el.clientHeight + 1) return;
+      pan = { id: e.pointerId, x: e.clientX, y: e.clientY };
+      e.stopPropagation();
+    };
+    const move = (e: PointerEvent) => {
+      if (!pan || e.pointerId !== pan.id) return;
+      el.scrollLeft -= e.clientX - pan.x;
+      el.scrollTop -= e.clientY - pan.y;
+      pan.x = e.clientX;
+      pan.y = e.clientY;
+      e.stopPropagation();
+    };
+    const up = (e: PointerEvent) => {
+      if (!pan || e.pointerId !== pan.id) return;
+      pan = null;
+      e.stopPropagation();
+    };
+    el.addEventListener("pointerdown", down, true);
+    el.addEventListener("pointermove", move, true);
+    el.addEventListener("pointerup", up, true);
+    el.addEventListener("pointercancel", up, true);
+    return () => {
+      el.removeEventListener("pointerdown", down, true);
+      el.removeEventListener("pointermove", move, true);
+      el.removeEventListener("pointerup", up, true);
+      el.removeEventListener("pointercancel", up, true);
+    };
+  }, [ref, enabled]);
+}

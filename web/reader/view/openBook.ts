@@ -1,0 +1,92 @@
+// Opening a book in the reader: read its bytes, load the document, and fill in the shelf row. A run that a
+// newer one overtook stops at its next step and destroys a document it has just opened.
+import type { BookDocument } from "../../formats";
+import { bookRef, type BookMeta } from "../../store/records";
+
+export const MISSING_FILE = "书架里找不到这本书的文件本体（浏览器可能清理过本地存储）。请用下方按钮重新导入。";
+
+export interface OpenDeps {
+  read(ref: string): Promise<Blob>;
+  openDocument(format: string, bytes: Blob, encoding: string | undefined, basePath: string | undefined): Promise<BookDocument>;
+  isDesktop(): boolean;
+  isFilesystemPath(ref: string): boolean;
+  logRenderFailure(format: string, page: number, message: string): void;
+  storage: Pick<Storage, "getItem" | "setItem"> | null;
+  listBooks(): BookMeta[];
+  saveBooks(list: BookMeta[]): void;
+}
+
+export type OpenOutcome =
+  | { kind: "ready"; doc: BookDocument; scanned: boolean }
+  | { kind: "error"; message: string }
+  | { kind: "stale" };
+
+export const scanFlagKey = (bookId: string) => `qm.scan.${bookId}`;
+
+function errorText(err: unknown): string {
+  return err instanceof Error ? err.message : String(err);
+}
+
+/** The scan flag: a stored value wins; with none stored, a document that says it is scanned stores "1". */
+export function scannedState(deps: Pick<OpenDeps, "storage">, bookId: string, doc: BookDocument): boolean {
+  let stored: string | null = null;
+  try {
+    stored = deps.storage?.getItem(scanFlagKey(bookId)) ?? null;
+  } catch {
+    stored = null;
+  }
+  if (stored !== null) return stored === "1";
+  if (!doc.isScanned) return false;
+  try {
+    deps.storage?.setItem(scanFlagKey(bookId), "1");
+  } catch {
+    // the flag lives in memory for this opening
+  }
+  return true;
+}
+
+/**
+ * The shelf row after opening: the document's page count (a flow document has none yet, and a known count is
+ * never replaced by 0), its non-empty title and author, and the reference the bytes came from — the book's own
+ * reference when it was handed an OCR'd copy.
+ */
+export function fillBookRow(deps: Pick<OpenDeps, "listBooks" | "saveBooks">, book: BookMeta, doc: BookDocument, ref: string): void {
+  const list = deps.listBooks();
+  const row = list.find((b) => b.id === book.id);
+  if (!row) return;
+  if (doc.pageCount > 0 || !(row.pageCount > 0)) row.pageCount = doc.pageCount;
+  if (doc.meta.title) row.title = doc.meta.title;
+  if (doc.meta.author) row.author = doc.meta.author;
+  row.sourceRef = book.originRef ?? ref;
+  deps.saveBooks(list);
+}
+
+export async function openReaderBook(book: BookMeta, deps: OpenDeps, isCurrent: () => boolean): Promise<OpenOutcome> {
+  const ref = bookRef(book);
+  let bytes: Blob;
+  try {
+    bytes = await deps.read(ref);
+  } catch {
+    return isCurrent() ? { kind: "error", message: MISSING_FILE } : { kind: "stale" };
+  }
+  if (!isCurrent()) return { kind: "stale" };
+  let doc: BookDocument | null = null;
+  try {
+    const basePath = deps.isDesktop() && deps.isFilesystemPath(book.sourceRef) ? book.sourceRef : undefined;
+    doc = await deps.openDocument(book.format, bytes, book.encoding, basePath);
+    if (!isCurrent()) {
+      doc.destroy();
+      return { kind: "stale" };
+    }
+    if (!doc.meta.title) doc.meta.title = book.title;
+    const scanned = scannedState(deps, book.id, doc);
+    fillBookRow(deps, book, doc, ref);
+    return { kind: "ready", doc, scanned };
+  } catch (err) {
+    const message = errorText(err);
+    doc?.destroy();
+    if (!isCurrent()) return { kind: "stale" };
+    deps.logRenderFailure(book.format, 0, message.slice(0, 80));
+    return { kind: "error", message };
+  }
+}

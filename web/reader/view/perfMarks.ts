@@ -1,0 +1,16 @@
+// Named points in time that the benchmarks read (performance.getEntriesByName).
+export type ReaderMark =
+  | "qm:open:click"
+  | "qm:doc:loaded"
+  | "qm:firstpage:painted"
+  | "qm:layout:complete"
+  | "qm:resize:settled"
+  | "qm:resize:painted";
+
+export function mark(name: ReaderMark): void {
+  try {
+    performance.mark(name);
+  } catch {
+    // no performance timeline
+  }
+}

@@ -1,0 +1,24 @@
+// The AI switch follows the sign-in state: "1" signed in, "0" signed out, written when the reader opens and
+// whenever the sign-in state changes; while signed in the privacy notice counts as acknowledged.
+import { useEffect } from "react";
+import { isLoggedIn } from "../../sync/auth";
+
+export const AUTH_CHANGED_EVENT = "qm-auth-changed";
+
+export function writeAiSwitch(storage: Pick<Storage, "setItem"> | null, signedIn: boolean): void {
+  try {
+    storage?.setItem("qm.ai.enabled", signedIn ? "1" : "0");
+    if (signedIn) storage?.setItem("qm.ai.privacyAck", "1");
+  } catch {
+    // storage unavailable: the AI tools read the switch as off
+  }
+}
+
+export function useAiSwitch(): void {
+  useEffect(() => {
+    const update = () => writeAiSwitch(typeof localStorage !== "undefined" ? localStorage : null, isLoggedIn());
+    update();
+    window.addEventListener(AUTH_CHANGED_EVENT, update);
+    return () => window.removeEventListener(AUTH_CHANGED_EVENT, update);
+  }, []);
+}

@@ -1,0 +1,44 @@
+// The measured size of the page area. The first measurement applies at once; later changes settle for a
+// moment first, so dragging a window edge costs one layout, not one per pixel.
+import { useEffect, useState, type RefObject } from "react";
+import type { Box } from "./geometry";
+import { MIN_SIDE } from "./geometry";
+import { mark } from "./perfMarks";
+
+export const PLACEHOLDER_STAGE: Box = { w: 900, h: 1150 };
+export const RESIZE_SETTLE_MS = 200;
+
+export function useStageSize(ref: RefObject<HTMLElement | null>): { size: Box; measured: boolean } {
+  const [state, setState] = useState<{ size: Box; measured: boolean }>({ size: PLACEHOLDER_STAGE, measured: false });
+  useEffect(() => {
+    const el = ref.current;
+    if (!el || typeof ResizeObserver === "undefined") return;
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    let first = true;
+    const apply = (w: number, h: number) => {
+      const size = { w: Math.max(MIN_SIDE, Math.round(w)), h: Math.max(MIN_SIDE, Math.round(h)) };
+      setState((s) => (s.measured && s.size.w === size.w && s.size.h === size.h ? s : { size, measured: true }));
+    };
+    const ro = new ResizeObserver((entries) => {
+      const r = entries[entries.length - 1]?.contentRect;
+      if (!r || r.width <= 0 || r.height <= 0) return;
+      if (first) {
+        first = false;
+        apply(r.width, r.height);
+        return;
+      }
+      if (timer) clearTimeout(timer);
+      timer = setTimeout(() => {
+        timer = null;
+        mark("qm:resize:settled");
+        apply(r.width, r.height);
+      }, RESIZE_SETTLE_MS);
+    });
+    ro.observe(el);
+    return () => {
+      ro.disconnect();
+      if (timer) clearTimeout(timer);
+    };
+  }, [ref]);
+  return state;
+}

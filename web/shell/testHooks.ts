@@ -1,0 +1,10 @@
+// Test builds only: what end-to-end tests read of the page's records. `__QM_TEST_HOOKS__` is false in every
+// other build, and the whole module is dropped.
+import { repo } from "../store";
+
+export function installTestHooks(): void {
+  if (!__QM_TEST_HOOKS__) return;
+  const w = window as unknown as { __qmTest?: Record<string, unknown> };
+  w.__qmTest ??= {};
+  w.__qmTest.sessions = () => repo.listReadingSessions().map((s) => ({ ...s }));
+}

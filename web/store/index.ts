@@ -19,6 +19,11 @@ export const persistNow = store.persistNow;
  * calls it before quitting; code that reloads the page awaits it first.
  */
 export const saveEverythingNow = store.saveEverythingNow;
+/**
+ * The save for a page about to go away: when the database is free the dirty tables are written and the image
+ * write is issued before this returns; otherwise it starts `saveEverythingNow`.
+ */
+export const saveOnHide = store.saveOnHide;
 export const usesDatabase = store.usesDatabase;
 export const currentSpace = store.currentSpace;
 

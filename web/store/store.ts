@@ -1,5 +1,5 @@
 // One store instance: state, repository and the operations on the database and its spaces.
-import { flush, markDirty, persistNow, saveEverythingNow, schedulePersist } from "./flush";
+import { flush, markDirty, persistNow, saveEverythingNow, saveOnHide, schedulePersist } from "./flush";
 import { createRepo } from "./repo";
 import { adoptLocalData, initRepository, rememberedSpace, switchSpace } from "./spaces";
 import { createState, type DirtyTable, type StoreDeps } from "./state";
@@ -19,6 +19,7 @@ export function createStore(deps: StoreDeps) {
     flushNow: () => flush(state),
     /** Flushes dirty tables and saves the image now; for the host's pre-exit call and reloads. */
     saveEverythingNow: () => saveEverythingNow(state),
+    saveOnHide: () => saveOnHide(state),
     /** True once opened on the database; false in local-storage mode or before opening. */
     usesDatabase: () => state.db !== null,
     currentSpace: () => state.space,

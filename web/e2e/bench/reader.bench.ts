@@ -49,6 +49,7 @@ it(`opens and turns a ${CHARS.toLocaleString("en")}-character novel`, async () =
   const lines: string[] = [];
   const opens: number[] = [];
   const layouts: number[] = [];
+  const steps: number[][] = [];
   for (let run = 0; run < 3; run++) {
     await page.evaluate(() => performance.clearMarks());
     await page.click('[data-testid="shelf-book"]');
@@ -56,18 +57,24 @@ it(`opens and turns a ${CHARS.toLocaleString("en")}-character novel`, async () =
     await page.waitForFunction(() => performance.getEntriesByName("qm:layout:complete").length > 0, null, { timeout: 120_000 });
     const t = await page.evaluate(() => {
       const at = (n: string) => performance.getEntriesByName(n)[0]?.startTime ?? NaN;
-      return { click: at("qm:open:click"), loaded: at("qm:doc:loaded"), first: at("qm:firstpage:painted"), done: at("qm:layout:complete") };
+      return { click: at("qm:open:click"), read: at("qm:file:read"), loaded: at("qm:doc:loaded"), first: at("qm:firstpage:painted"), done: at("qm:layout:complete") };
     });
+    steps.push([t.read - t.click, t.loaded - t.read, t.first - t.loaded]);
     opens.push(t.first - t.click);
     layouts.push(t.done - t.click);
-    if (run === 0) lines.push(`  of which reading + decoding the file   ${ms(t.loaded - t.click)}`);
     if (run < 2) {
       await page.keyboard.press("Escape");
       await page.waitForSelector('[data-testid="shelf-book"]');
     }
   }
   const o = stats(opens);
-  lines.unshift(`  click → first page painted             median ${ms(o.median)} of ${opens.length} opens (target 300 ms)`);
+  const part = (i: number) => ms(stats(steps.map((s) => s[i])).median);
+  lines.unshift(
+    `  click → first page painted             median ${ms(o.median)} of ${opens.length} opens (target 300 ms)`,
+    `    click → file read from storage       ${part(0)}`,
+    `    file → document (decode, blocks)     ${part(1)}`,
+    `    document → first page painted        ${part(2)}`,
+  );
   lines.push(`  click → whole book laid out            median ${ms(stats(layouts).median)}`);
 
   await page.waitForSelector('.flip-root[data-phase="idle"]');

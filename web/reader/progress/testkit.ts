@@ -18,7 +18,7 @@ const current = (): Store => {
 export async function storeModule(importOriginal: () => Promise<unknown>) {
   const actual = (await importOriginal()) as Record<string, unknown>;
   const repo = new Proxy({}, { get: (_t, key) => (current().repo as Record<string | symbol, unknown>)[key] });
-  return { ...actual, repo, saveEverythingNow: () => current().saveEverythingNow() };
+  return { ...actual, repo, saveEverythingNow: () => current().saveEverythingNow(), saveOnHide: () => current().saveOnHide() };
 }
 
 export async function freshStore(): Promise<Store> {

@@ -3,7 +3,7 @@
 // unloading the page saves at once and writes the database out.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { BookDocument } from "../../formats";
-import { repo, saveEverythingNow, type BookMeta, type ProgressRecord } from "../../store";
+import { repo, saveOnHide, type BookMeta, type ProgressRecord } from "../../store";
 import { pageOfLineOf } from "./anchor";
 import { resolveProgressPage, saveProgress } from "./progress";
 
@@ -78,8 +78,9 @@ function finalSave(o: Opening): void {
   clearTimer(o);
   if (!canSave(o)) return;
   save(o);
-  repo.flushProgressNow().catch(logFailure("writing the reading position failed"));
-  saveEverythingNow().catch(logFailure("saving the database failed"));
+  // The page may be going away: the database's own hide handler ran before this one, so the position is
+  // written and the image write issued here and now, not in a later task that an unload never reaches.
+  saveOnHide();
 }
 
 function scheduleSave(o: Opening): void {

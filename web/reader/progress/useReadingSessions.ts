@@ -1,6 +1,6 @@
 // Counts reading time while the book is ready and stores it in sessions; exposes the book's total.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { repo, saveEverythingNow } from "../../store";
+import { repo, saveOnHide } from "../../store";
 import { formatReadingTime, totalReadingSec } from "./readingTime";
 import { SESSION_TICK_MS, SessionClock } from "./sessions";
 
@@ -36,7 +36,7 @@ export function useReadingSessions(a: { bookId: string; ready: boolean; chromeOp
     // Closing the window ends the reading too: the time since the last full minute is kept.
     const onPageHide = () => {
       store(clock.stop(Date.now()));
-      void saveEverythingNow();
+      saveOnHide();
     };
     window.addEventListener("pagehide", onPageHide);
     return () => {

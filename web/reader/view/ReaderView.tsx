@@ -13,7 +13,7 @@ import { readerGeometry, type Box } from "./geometry";
 import { openReaderBook, type OpenDeps } from "./openBook";
 import { reimportBookFile } from "./reimport";
 import { applyThemeMeta, effectiveTheme, layoutKeyOf, layoutOptions, resetThemeMeta } from "./theme";
-import { doubleClickZoom, fitPage, WHEEL_ZOOM, ZOOM_IN, ZOOM_OUT, zoomBy } from "./zoom";
+import { doubleClickZoom, fitPage, ZOOM_IN, ZOOM_OUT, zoomBy } from "./zoom";
 import { useStageSize } from "./useStageSize";
 import { useToast } from "./useToast";
 import { PageCache } from "./pageCache";
@@ -22,6 +22,9 @@ import { ReaderTopBar, titleLine } from "./ReaderTopBar";
 import { ReaderBottomBar } from "./ReaderBottomBar";
 import { ReaderError } from "./ReaderError";
 import { useAiSwitch } from "./useAiSwitch";
+import { useComicDefaults } from "./useComicDefaults";
+import { usePan } from "./usePan";
+import { useZoomInput } from "./useZoomInput";
 import { useReaderTestHook } from "./testHook";
 import "./reader.css";
 
@@ -52,7 +55,11 @@ interface AppliedLayout extends Box {
 }
 
 const defaultOpenDeps = (): OpenDeps => ({
-  read: (ref) => getFileStore().read(ref),
+  read: async (ref) => {
+    const bytes = await getFileStore().read(ref);
+    mark("qm:file:read");
+    return bytes;
+  },
   openDocument: (format, bytes, encoding, basePath) => openBookDocument(format, bytes, encoding, basePath),
   isDesktop: isDesktopRuntime,
   isFilesystemPath,
@@ -61,6 +68,10 @@ const defaultOpenDeps = (): OpenDeps => ({
   listBooks: () => repo.listBooks(),
   saveBooks: (list) => repo.saveBooks(list),
 });
+
+/** What a painted page depends on: page, box, pixel ratio, layout, theme and page count (the footer shows it). */
+const paintKey = (p: number, w: number, h: number, dpr: number, optsKey: string, theme: string, count: number) =>
+  [p, Math.round(w), Math.round(h), dpr, optsKey, theme, count].join("|");
 
 /** A complete layout's page count goes to the shelf row, which shows reading progress with it. */
 function storePageCount(bookId: string, count: number): void {
@@ -71,9 +82,6 @@ function storePageCount(bookId: string, count: number): void {
   row.pageCount = count;
   repo.saveBooks(list);
 }
-
-const isEditable = (t: EventTarget | null): boolean =>
-  t instanceof HTMLElement && (t.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(t.tagName));
 
 function windowShape() {
   const w = typeof window !== "undefined" ? window.innerWidth : 1200;
@@ -112,6 +120,8 @@ export function ReaderView(props: ReaderViewProps) {
   docRef.current = doc;
   const pageRef = useRef(page);
   pageRef.current = page;
+  const settingsRef = useRef(settings);
+  settingsRef.current = settings;
   const anchorRef = useRef<ReturnType<NonNullable<BookDocument["lineAtPage"]>>>(null);
   const cache = useMemo(() => new PageCache<HTMLCanvasElement>(), [doc]);
   const firstPaint = useRef(false);
@@ -209,13 +219,17 @@ export function ReaderView(props: ReaderViewProps) {
       setPageCount(d.pageCount);
       setToc(d.toc);
     };
-    d.render(0, box.w, box.h, currentPixelRatio(), opts, () => {
+    const dpr = currentPixelRatio();
+    const first = d.render(0, box.w, box.h, dpr, opts, () => {
       if (gen !== probeGen.current) return;
       refresh();
       setLayoutComplete(true);
       mark("qm:layout:complete");
       storePageCount(book.id, d.pageCount);
-    })
+    });
+    // the page view's first paint of page 0 is this one
+    cache.put(paintKey(0, box.w, box.h, dpr, optsKey, theme.theme, d.pageCount), first);
+    first
       .then(() => {
         if (gen !== probeGen.current) return;
         let p = pageRef.current;
@@ -249,7 +263,7 @@ export function ReaderView(props: ReaderViewProps) {
       const d = docRef.current;
       if (!d) throw new Error("文档尚未就绪");
       const dpr = currentPixelRatio();
-      const key = [p, Math.round(w), Math.round(h), dpr, optsKey, theme.theme, d.pageCount].join("|");
+      const key = paintKey(p, w, h, dpr, optsKey, theme.theme, d.pageCount);
       const canvas = await cache.get(key, () => d.render(p, w, h, dpr, opts));
       setPageCount(d.pageCount);
       if (!firstPaint.current && p === pageRef.current) {
@@ -280,44 +294,21 @@ export function ReaderView(props: ReaderViewProps) {
   const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
   const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
 
+  useComicDefaults({ ready, doc, book, settingsRef, onSettings, showToast });
+
   // A comic warms the decoder for the page it is about to show.
   useEffect(() => {
     if (ready && book.format === "comic") doc?.prefetch?.(page);
   }, [ready, doc, page, book.format]);
 
   // ---- zoom
-  const settingsRef = useRef(settings);
-  settingsRef.current = settings;
   const zoom = useCallback((f: number) => onSettings(zoomBy(settingsRef.current, f)), [onSettings]);
   const toPageFit = useCallback(() => onSettings(fitPage(settingsRef.current)), [onSettings]);
 
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.ctrlKey || e.metaKey || e.altKey || isEditable(e.target)) return;
-      if (e.key === "+" || e.key === "=") zoom(ZOOM_IN);
-      else if (e.key === "-" || e.key === "_") zoom(ZOOM_OUT);
-      else if (e.key === "0") {
-        toPageFit();
-        showToast("适应页面");
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [zoom, toPageFit, showToast]);
-
-  // Ctrl/⌘ + wheel over the pages zooms and never reaches the page views.
-  useEffect(() => {
-    const el = stageRef.current;
-    if (!el) return;
-    const onWheel = (e: WheelEvent) => {
-      if (!e.ctrlKey && !e.metaKey) return;
-      e.preventDefault();
-      e.stopPropagation();
-      zoom(e.deltaY < 0 ? WHEEL_ZOOM : 1 / WHEEL_ZOOM);
-    };
-    el.addEventListener("wheel", onWheel, { capture: true, passive: false });
-    return () => el.removeEventListener("wheel", onWheel, { capture: true });
-  }, [zoom, error]);
+  useZoomInput(stageRef, zoom, () => {
+    toPageFit();
+    showToast("适应页面");
+  });
 
   const pagedImages = book.format === "comic" || (book.format === "pdf" && !textMode);
   const onDoubleClick = (e: React.MouseEvent<HTMLDivElement>) => {
@@ -450,42 +441,4 @@ export function ReaderView(props: ReaderViewProps) {
       {toast && <div className="reader-toast">{toast}</div>}
     </div>
   );
-}
-
-/** Comics and PDF pages larger than the page area are moved with the pointer; pans never reach the page views. */
-function usePan(ref: React.RefObject<HTMLDivElement | null>, enabled: boolean): void {
-  useEffect(() => {
-    const el = ref.current;
-    if (!el || !enabled) return;
-    let pan: { id: number; x: number; y: number } | null = null;
-    const down = (e: PointerEvent) => {
-      if (e.button !== 0) return;
-      if (el.scrollWidth <= el.clientWidth + 1 && el.scrollHeight <= el.clientHeight + 1) return;
-      pan = { id: e.pointerId, x: e.clientX, y: e.clientY };
-      e.stopPropagation();
-    };
-    const move = (e: PointerEvent) => {
-      if (!pan || e.pointerId !== pan.id) return;
-      el.scrollLeft -= e.clientX - pan.x;
-      el.scrollTop -= e.clientY - pan.y;
-      pan.x = e.clientX;
-      pan.y = e.clientY;
-      e.stopPropagation();
-    };
-    const up = (e: PointerEvent) => {
-      if (!pan || e.pointerId !== pan.id) return;
-      pan = null;
-      e.stopPropagation();
-    };
-    el.addEventListener("pointerdown", down, true);
-    el.addEventListener("pointermove", move, true);
-    el.addEventListener("pointerup", up, true);
-    el.addEventListener("pointercancel", up, true);
-    return () => {
-      el.removeEventListener("pointerdown", down, true);
-      el.removeEventListener("pointermove", move, true);
-      el.removeEventListener("pointerup", up, true);
-      el.removeEventListener("pointercancel", up, true);
-    };
-  }, [ref, enabled]);
 }

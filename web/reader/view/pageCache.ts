@@ -23,6 +23,11 @@ export class PageCache<T> {
     return made;
   }
 
+  /** Keeps a paint made elsewhere (the layout's first page) for the view that asks for it next. */
+  put(key: string, made: Promise<T>): void {
+    this.get(key, () => made);
+  }
+
   clear(): void {
     this.entries.clear();
   }

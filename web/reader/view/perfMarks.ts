@@ -1,6 +1,7 @@
 // Named points in time that the benchmarks read (performance.getEntriesByName).
 export type ReaderMark =
   | "qm:open:click"
+  | "qm:file:read"
   | "qm:doc:loaded"
   | "qm:firstpage:painted"
   | "qm:layout:complete"

@@ -1,0 +1,36 @@
+// A comic, once per opening: its own reading direction (only when its metadata names one, so that a comic
+// without one never undoes the reader's choice) and its cover for a shelf row that has none.
+import { useEffect, useRef, type MutableRefObject } from "react";
+import type { BookDocument } from "../../formats";
+import { repo, type BookMeta, type ReaderSettings } from "../../store";
+
+interface Args {
+  ready: boolean;
+  doc: (BookDocument & { coverDataUrl?: string | null }) | null;
+  book: BookMeta;
+  settingsRef: MutableRefObject<ReaderSettings>;
+  onSettings(settings: ReaderSettings): void;
+  showToast(text: string): void;
+}
+
+export function useComicDefaults({ ready, doc, book, settingsRef, onSettings, showToast }: Args): void {
+  const seen = useRef<BookDocument | null>(null);
+  useEffect(() => {
+    if (!ready || !doc || book.format !== "comic" || seen.current === doc) return;
+    seen.current = doc;
+    const own = doc.meta.direction;
+    if (own && own !== settingsRef.current.comicDirection) {
+      onSettings({ ...settingsRef.current, comicDirection: own });
+      if (own === "rtl") showToast("已按 ComicInfo.xml 切换为「从右向左」（日漫）阅读");
+    }
+    if (doc.coverDataUrl) {
+      const list = repo.listBooks();
+      const row = list.find((b) => b.id === book.id);
+      if (row && !row.cover) {
+        row.cover = doc.coverDataUrl;
+        repo.saveBooks(list);
+      }
+    }
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [ready, doc, book.format, book.id]);
+}

@@ -1,8 +1,7 @@
 // Page-side read_book_bytes throughput for a 100 MiB file, against reading the same file with
-// `cat > /dev/null` in the same run. Prints MiB/s (median of several runs) and the ratio. Also prints
-// the page's own floor: how fast it fills a fresh 100 MiB ArrayBuffer from memory (`ArrayBuffer.slice`),
-// which bounds any transport that hands the page a new buffer (on virtual machines where first
-// touches of fresh memory are costly it sits far below `cat`, which reuses one small buffer).
+// `cat > /dev/null` in the same run. Prints MiB/s (median of several runs) and the ratio. Both vary
+// from run to run on virtual machines: the page's figure with whether its new 100 MiB buffer lands on
+// memory touched before (first touches are costly there), cat's with the page cache.
 // Run: bash benchmarks/read_book_bytes.sh (builds nothing; uses build-test/quillmar, a test-hook build).
 import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
@@ -42,27 +41,15 @@ try {
        if (buf.byteLength !== arguments[2]) throw new Error("short read: " + buf.byteLength);
        if (i > 0) rates.push(buf.byteLength / 1048576 / secs); // the first run warms up
      }
-     const src = new Uint8Array(arguments[2]).fill(7);
-     const floor = [];
-     for (let i = 0; i <= arguments[1]; i++) {
-       const t0 = performance.now();
-       const copy = src.buffer.slice(0);
-       const secs = (performance.now() - t0) / 1000;
-       if (copy.byteLength !== arguments[2]) throw new Error("short copy");
-       if (i > 0) floor.push(copy.byteLength / 1048576 / secs);
-     }
-     return { rates, floor };`,
+     return rates;`,
     file,
     RUNS,
     SIZE,
   );
-  const p = median(page.rates);
+  const p = median(page);
   const c = median(cat);
-  const f = median(page.floor);
   console.log(`read_book_bytes 100 MiB: page ${p.toFixed(0)} MiB/s, cat ${c.toFixed(0)} MiB/s ` +
     `(median of ${RUNS}); ratio ${(p / c).toFixed(2)} (target >= 0.33)`);
-  console.log(`page floor (fresh 100 MiB ArrayBuffer copy): ${f.toFixed(0)} MiB/s; read_book_bytes at ` +
-    `${(p / f).toFixed(2)} of it`);
 } finally {
   await app.invoke("__test_exit", { code: 0 }).catch(() => {});
   await app.close();

@@ -1,5 +1,7 @@
 // Page-side read_book_bytes throughput for a 100 MiB file, against reading the same file with
-// `cat > /dev/null` in the same run. Prints MiB/s (median of several runs) and the ratio.
+// `cat > /dev/null` in the same run. Prints MiB/s (median of several runs) and the ratio. Both vary
+// from run to run on virtual machines: the page's figure with whether its new 100 MiB buffer lands on
+// memory touched before (first touches are costly there), cat's with the page cache.
 // Run: bash benchmarks/read_book_bytes.sh (builds nothing; uses build-test/quillmar, a test-hook build).
 import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";

@@ -13,6 +13,7 @@
 #include "commands/ocr/ocr_task_registry.h"
 #include "lib/app_handle.h"
 #include "lib/command_error.h"
+#include "lib/memory_file.h"
 #include "lib/result.h"
 
 namespace qm {
@@ -20,8 +21,9 @@ namespace qm {
 using Bytes = std::vector<std::uint8_t>;
 
 namespace books {
-// Replies: raw bytes; BookFileEntry as a JSON object; null. Failures: CommandError.
-Result<Bytes, CommandError> read_book_bytes(const std::string& path);
+// Replies: raw bytes (for the file's bytes, held in a memory file); BookFileEntry as a JSON object;
+// null. Failures: CommandError.
+Result<MemoryFile, CommandError> read_book_bytes(const std::string& path);
 Result<nlohmann::ordered_json, CommandError> book_metadata(const std::string& path);
 Result<nlohmann::ordered_json, CommandError> import_book_from_path(DbPool& db, const std::string& id,
                                                                    const std::string& path);

@@ -33,7 +33,7 @@ Reply from(Result<T, CommandError>&& r) {
   if (!r.ok()) return Reply::failure(r.error());
   if constexpr (std::is_same_v<T, Unit>) {
     return Reply::value(nullptr);
-  } else if constexpr (std::is_same_v<T, Bytes>) {
+  } else if constexpr (std::is_same_v<T, Bytes> || std::is_same_v<T, MemoryFile>) {
     return Reply::raw(std::move(r.value()));
   } else {
     return Reply::value(r.value());

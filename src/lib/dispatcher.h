@@ -16,7 +16,7 @@ namespace qm {
 
 // The bodies the dispatcher calls. The defaults are the real ones; tests pass fakes.
 struct CommandBodies {
-  std::function<Result<Bytes, CommandError>(const std::string&)> read_book_bytes = books::read_book_bytes;
+  std::function<Result<MemoryFile, CommandError>(const std::string&)> read_book_bytes = books::read_book_bytes;
   std::function<Result<nlohmann::ordered_json, CommandError>(const std::string&)> book_metadata = books::book_metadata;
   std::function<Result<nlohmann::ordered_json, CommandError>(DbPool&, const std::string&, const std::string&)>
       import_book_from_path = books::import_book_from_path;

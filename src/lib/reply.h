@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/command_error.h"
+#include "lib/memory_file.h"
 
 namespace qm {
 
@@ -20,12 +21,14 @@ struct Reply {
   Kind kind = Kind::Value;
   std::string json = "null";        // Value and Failure: the JSON text
   std::vector<std::uint8_t> bytes;  // Bytes: the raw body
+  std::shared_ptr<const MemoryFile> file;  // Bytes: the raw body in a memory file instead (then `bytes` is empty)
 
-  static Reply value(const nlohmann::ordered_json& v) { return {Kind::Value, v.dump(), {}}; }
-  static Reply value_json(std::string json_text) { return {Kind::Value, std::move(json_text), {}}; }
-  static Reply raw(std::vector<std::uint8_t> b) { return {Kind::Bytes, {}, std::move(b)}; }
-  static Reply failure(const std::string& text) { return {Kind::Failure, nlohmann::json(text).dump(), {}}; }
-  static Reply failure(const CommandError& e) { return {Kind::Failure, e.to_json(), {}}; }
+  static Reply value(const nlohmann::ordered_json& v) { return {Kind::Value, v.dump(), {}, nullptr}; }
+  static Reply value_json(std::string json_text) { return {Kind::Value, std::move(json_text), {}, nullptr}; }
+  static Reply raw(std::vector<std::uint8_t> b) { return {Kind::Bytes, {}, std::move(b), nullptr}; }
+  static Reply raw(MemoryFile f) { return {Kind::Bytes, {}, {}, std::make_shared<const MemoryFile>(std::move(f))}; }
+  static Reply failure(const std::string& text) { return {Kind::Failure, nlohmann::json(text).dump(), {}, nullptr}; }
+  static Reply failure(const CommandError& e) { return {Kind::Failure, e.to_json(), {}, nullptr}; }
 
   bool ok() const { return kind != Kind::Failure; }
 };

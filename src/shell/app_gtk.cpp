@@ -66,6 +66,8 @@ void build_services(Shell& shell) {
   const std::string token = make_ipc_token();
   shell.router = std::make_unique<IpcRouter>(token, shell.config.origin(), shell.config.window.label,
                                              *shell.dispatcher, post_to_main);
+  shell.shared_bytes = std::make_unique<SharedBytes>();
+  shell.router->set_shared_bytes(shell.shared_bytes.get());
   shell.bridge = bridge_script(shell.config.origin(), token);
   shell.assets = std::make_unique<AssetServer>(
       std::span(assets::kEmbeddedAssets, assets::kEmbeddedAssetCount), shell.config.csp,

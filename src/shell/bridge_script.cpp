@@ -4,22 +4,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/shared_bytes.h"
+
 namespace qm {
 
 namespace {
 // Requests: POST <origin>/__ipc/<name>. A JSON body by default; an ArrayBuffer or typed array is
 // sent as raw bytes. Replies: application/octet-stream resolves an ArrayBuffer, JSON resolves its
 // value; a non-2xx reply rejects with its JSON value (a {code, message} object or a text), never
-// with an Error instance.
+// with an Error instance. Where the web process extension gave this page its ticket function, large
+// byte replies come as a shared-memory ticket, redeemed here for the ArrayBuffer.
 constexpr const char* kScript = R"JS((() => {
   if (window.__QUILLMAR_IPC__) return;
   const ORIGIN = __ORIGIN__;
   const TOKEN = __TOKEN__;
+  const SHARED_BYTES = __SHARED_TYPE__;
+  const takeBytes = typeof window.__qm_take_bytes === "function" ? window.__qm_take_bytes : null;
+  delete window.__qm_take_bytes;
   const listeners = new Map();
   let nextId = 1;
   const isBytes = (v) => v instanceof ArrayBuffer || ArrayBuffer.isView(v);
   async function invoke(cmd, args, options) {
     const headers = { "X-QM-Token": TOKEN };
+    if (takeBytes) headers["X-QM-Accept-Bytes"] = __SHARED_VALUE__;
     const extra = (options && options.headers) || {};
     for (const k of Object.keys(extra)) headers[k] = String(extra[k]);
     let body;
@@ -38,6 +45,11 @@ constexpr const char* kScript = R"JS((() => {
     }
     const type = res.headers.get("Content-Type") || "";
     if (res.ok && type.startsWith("application/octet-stream")) return await res.arrayBuffer();
+    if (res.ok && type.startsWith(SHARED_BYTES)) {
+      const { ticket } = await res.json();
+      return await new Promise((resolve, reject) =>
+        takeBytes(String(ticket), resolve, (why) => reject("IPC transport failed: " + String(why))));
+    }
     const text = await res.text();
     let value;
     try {
@@ -97,6 +109,8 @@ std::string bridge_script(const std::string& ipc_origin, const std::string& toke
   std::string s = kScript;
   replace_all(s, "__ORIGIN__", nlohmann::json(ipc_origin).dump());
   replace_all(s, "__TOKEN__", nlohmann::json(token).dump());
+  replace_all(s, "__SHARED_TYPE__", nlohmann::json(kSharedBytesType).dump());
+  replace_all(s, "__SHARED_VALUE__", nlohmann::json(kSharedBytesHeaderValue).dump());
   return s;
 }
 

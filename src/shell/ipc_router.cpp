@@ -1,8 +1,10 @@
 #include "shell/ipc_router.h"
 
 #include <random>
+#include <system_error>
 
 #include "shell/asset_server.h"
+#include "shell/shared_bytes.h"
 
 namespace qm {
 
@@ -18,6 +20,30 @@ bool same_secret(const std::string& a, const std::string& b) {
 bool is_json_body(const std::string& content_type) {
   return content_type.empty() || content_type.rfind("application/json", 0) == 0 ||
          content_type.rfind("text/plain", 0) == 0;
+}
+
+bool accepts_shared_bytes(const IpcRequest& r) {
+  auto it = r.headers.find(kSharedBytesHeader);
+  return it != r.headers.end() && it->second == kSharedBytesHeaderValue;
+}
+
+// The answer to send: a large byte reply goes into shared memory when the page can redeem it;
+// otherwise a reply held in a memory file is read back here, off the main thread.
+IpcAnswer answer_for(Reply r, SharedBytes* shared) {
+  if (r.kind != Reply::Kind::Bytes) return {r.ok() ? 200 : 400, std::move(r)};
+  const std::size_t size = r.file ? r.file->size() : r.bytes.size();
+  if (shared != nullptr && size >= kSharedBytesMin) {
+    auto ticket = r.file ? std::optional(shared->put(r.file)) : shared->put(r.bytes);
+    if (ticket) return {200, Reply::value({{"ticket", *ticket}, {"size", size}}), true};
+  }
+  if (r.file) {
+    auto bytes = r.file->bytes();
+    if (!bytes) {
+      return {400, Reply::failure("reading the reply failed: " + std::system_category().message(bytes.error()))};
+    }
+    r = Reply::raw(std::move(bytes.value()));
+  }
+  return {200, std::move(r)};
 }
 
 }  // namespace
@@ -46,9 +72,9 @@ void IpcRouter::route(IpcRequest req, Finish finish) {
     post([finish, name = req.name] { finish({403, Reply::failure("IPC request for " + name + " refused")}); });
     return;
   }
-  auto reply = make_responder([post, finish](Reply r) {
-    const int status = r.ok() ? 200 : 400;
-    post([finish, answer = IpcAnswer{status, std::move(r)}]() mutable { finish(std::move(answer)); });
+  SharedBytes* shared = accepts_shared_bytes(req) ? shared_ : nullptr;
+  auto reply = make_responder([post, finish, shared](Reply r) {
+    post([finish, answer = answer_for(std::move(r), shared)]() mutable { finish(std::move(answer)); });
   });
 
   nlohmann::json args = nlohmann::json::object();

@@ -1,7 +1,9 @@
 // The page -> host channel. Every POST to "/__ipc/<name>" on the app origin comes here. In order:
 // the per-process token, the sender (main view, app origin), then plugin commands (permission check
 // first) or host commands (the dispatcher, no permission needed), else "Command <name> not found".
-// Whatever thread answers, the transport is finished on the main thread, exactly once.
+// Whatever thread answers, the transport is finished on the main thread, exactly once. Large byte
+// replies to a page that can redeem them become shared-memory tickets (see shared_bytes.h), made on
+// the answering thread.
 #pragma once
 #include <functional>
 #include <map>
@@ -23,10 +25,13 @@ struct IpcRequest {
   std::map<std::string, std::string> headers;  // names in lower case
 };
 
+class SharedBytes;
+
 // HTTP status of a reply: 200 success, 400 a failure value, 403 refused (wrong token or sender).
 struct IpcAnswer {
   int status;
   Reply reply;
+  bool shared_bytes = false;  // reply is a ticket {"ticket", "size"} for bytes held in shared memory
 };
 
 class IpcRouter {
@@ -41,6 +46,8 @@ class IpcRouter {
   void set_permission_check(PermissionCheck check) { permission_ = std::move(check); }
   // Host-side commands outside the twelve (test hooks): no permission check, like host commands.
   void add_host_command(const std::string& name, PluginHandler handler);
+  // Where large byte replies are parked for the page; without one every reply goes inline.
+  void set_shared_bytes(SharedBytes* store) { shared_ = store; }
 
   // Called on the main thread by the scheme handler.
   void route(IpcRequest request, Finish finish);
@@ -58,6 +65,7 @@ class IpcRouter {
   PluginRegistry plugins_;
   PluginRegistry host_extra_;
   PermissionCheck permission_;
+  SharedBytes* shared_ = nullptr;
 };
 
 // Percent-decodes the command part of "/__ipc/<name>"; empty optional when the path is not under it.

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "shell/shared_bytes.h"
+
 namespace qm::shell {
 
 namespace {
@@ -89,6 +91,7 @@ void handle_ipc(Shell& shell, WebKitURISchemeRequest* request, std::string name)
       auto* text = new std::string(std::move(answer.reply.json));
       body = g_bytes_new_with_free_func(text->data(), text->size(),
                                         [](gpointer p) { delete static_cast<std::string*>(p); }, text);
+      if (answer.shared_bytes) type = kSharedBytesType;
     }
     // A request whose page went away is finished into nothing; WebKit drops it.
     finish(request, answer.status, type, {{"Cache-Control", "no-store"}}, body);

@@ -34,7 +34,7 @@ Reply to_reply(PluginResult r) {
   if (!r.ok()) {
     const Json& f = r.error();
     if (f.is_string()) return Reply::failure(f.get<std::string>());
-    return Reply{Reply::Kind::Failure, f.dump(-1, ' ', false, kReplace), {}};
+    return Reply{Reply::Kind::Failure, f.dump(-1, ' ', false, kReplace), {}, nullptr};
   }
   if (auto* bytes = std::get_if<ByteVec>(&r.value())) return Reply::raw(std::move(*bytes));
   return Reply::value_json(std::get<Json>(r.value()).dump(-1, ' ', false, kReplace));

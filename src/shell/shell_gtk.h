@@ -16,6 +16,7 @@
 #include "shell/event_bus.h"
 #include "shell/host_app_handle.h"
 #include "shell/ipc_router.h"
+#include "shell/shared_bytes.h"
 
 namespace qm::shell {
 
@@ -32,6 +33,7 @@ struct Shell {
   std::unique_ptr<ThreadPool> shell_runtime;  // runs the task commands
   std::unique_ptr<Dispatcher> dispatcher;
   std::unique_ptr<IpcRouter> router;
+  std::unique_ptr<SharedBytes> shared_bytes;  // large byte replies waiting for the page
   std::unique_ptr<AssetServer> assets;
   std::string bridge;  // the page bridge script
   // Hands an external address (http, https, mailto, tel) to the system; set by the opener service.

@@ -8,6 +8,7 @@
 #include "shell/events_gtk.h"
 #include "shell/new_window.h"
 #include "shell/scheme_gtk.h"
+#include "shell/shared_bytes_gtk.h"
 #include "shell/webview_dirs.h"
 
 namespace qm::shell {
@@ -127,6 +128,7 @@ void create_main_window(Shell& shell) {
   shell.context = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
   register_app_scheme(shell);
+  load_shared_bytes_extension(shell);
   if (shell.options.automation) enable_automation(shell);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -147,6 +149,7 @@ void create_main_window(Shell& shell) {
   g_object_unref(settings);
   g_object_unref(content);
   apply_view_policies(shell, shell.view);
+  serve_shared_bytes(shell);
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   shell.window = GTK_WINDOW(win);

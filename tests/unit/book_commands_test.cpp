@@ -99,7 +99,9 @@ TEST(BookCommands, ReadReturnsTheFileBytesWithoutASizeLimit) {
   std::string content("\x00\x01\xff binary\r\n", 12);
   auto bytes = books::read_book_bytes(dir.write("b.bin", content));
   ASSERT_TRUE(bytes);
-  EXPECT_EQ(std::string(bytes.value().begin(), bytes.value().end()), content);
+  auto back = bytes.value().bytes();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::string(back.value().begin(), back.value().end()), content);
 
   auto big = books::read_book_bytes(sparse_file(dir, "big.pdf", 201 * 1024 * 1024 + 3));
   ASSERT_TRUE(big);

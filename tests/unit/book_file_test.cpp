@@ -72,7 +72,9 @@ TEST(ReadWholeFile, ReadsEveryByteAndRefusesWhatNeverEnds) {
   for (int i = 0; i < 300'000; ++i) content.push_back(static_cast<char>(i * 7));
   auto bytes = qm::read_whole_file(dir.write("book.bin", content));
   ASSERT_TRUE(bytes);
-  EXPECT_EQ(std::string(bytes.value().begin(), bytes.value().end()), content);
+  auto back = bytes.value().bytes();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::string(back.value().begin(), back.value().end()), content);
 
   auto folder = qm::read_whole_file(dir.path().string());
   ASSERT_FALSE(folder);

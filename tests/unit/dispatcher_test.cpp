@@ -36,10 +36,10 @@ struct Seen {
 
 qm::CommandBodies fake_bodies(Seen& seen) {
   qm::CommandBodies b;
-  b.read_book_bytes = [&](const std::string& p) -> qm::Result<qm::Bytes, qm::CommandError> {
+  b.read_book_bytes = [&](const std::string& p) -> qm::Result<qm::MemoryFile, qm::CommandError> {
     seen.set("read " + p);
     if (p == "/missing") return qm::fail(qm::CommandError{10001, "path not found: /missing"});
-    return qm::Bytes{1, 2, 3};
+    return std::move(qm::MemoryFile::of(qm::Bytes{1, 2, 3}).value());
   };
   b.book_metadata = [&](const std::string& p) -> qm::Result<nlohmann::ordered_json, qm::CommandError> {
     seen.set("meta " + p);
@@ -126,7 +126,9 @@ class DispatcherTest : public ::testing::Test {
     cv.wait_for(l, std::chrono::seconds(5), [&] { return got.has_value(); });
     EXPECT_TRUE(got.has_value()) << name;
     std::lock_guard sl(seen.mu);
-    if (got->kind == Reply::Kind::Bytes) return {Kind::Bytes, std::to_string(got->bytes.size()), seen.last};
+    if (got->kind == Reply::Kind::Bytes) {
+      return {Kind::Bytes, std::to_string(got->file ? got->file->size() : got->bytes.size()), seen.last};
+    }
     if (got->kind == Reply::Kind::Value) return {Kind::Value, got->json, seen.last};
     return {json::parse(got->json).is_object() ? Kind::CommandError : Kind::Text, got->json, seen.last};
   }

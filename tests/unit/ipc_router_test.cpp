@@ -8,6 +8,7 @@
 #include "lib/thread_pool.h"
 #include "test_fakes.h"
 #include "shell/ipc_router.h"
+#include "shell/shared_bytes.h"
 
 namespace {
 
@@ -201,3 +202,65 @@ TEST(IpcPath, CommandNamesArePercentDecoded) {
 }
 
 }  // namespace
+
+TEST_F(IpcRouterTest, LargeByteRepliesBecomeTicketsOnlyForPagesThatRedeemThem) {
+  qm::SharedBytes shared;
+  router.set_shared_bytes(&shared);
+  const std::size_t big = qm::kSharedBytesMin;
+  router.plugins().add("plugin:fs|read_big", [big](qm::PluginCall& call) {
+    call.reply->send(qm::Reply::raw(std::vector<std::uint8_t>(big, 7)));
+  });
+  auto redeeming = [this](const std::string& name) {
+    auto r = request(name);
+    r.headers[qm::kSharedBytesHeader] = qm::kSharedBytesHeaderValue;
+    return r;
+  };
+  const auto ticket = route(redeeming("plugin:fs|read_big"));
+  EXPECT_EQ(ticket.status, 200);
+  EXPECT_TRUE(ticket.shared_bytes);
+  const auto value = json::parse(ticket.reply.json);
+  EXPECT_EQ(value["size"], big);
+  auto taken = shared.take(value["ticket"].get<std::string>());
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->size(), big);
+
+  // Inline as before: a page that did not ask, small bytes, failures and values.
+  const auto plain = route(request("plugin:fs|read_big"));
+  EXPECT_FALSE(plain.shared_bytes);
+  EXPECT_EQ(plain.reply.bytes.size(), big);
+  for (const char* name : {"plugin:fs|read_file", "plugin:fs|exists", "plugin:fs|remove", "nope"}) {
+    SCOPED_TRACE(name);
+    const auto a = route(redeeming(name));
+    EXPECT_FALSE(a.shared_bytes);
+    EXPECT_EQ(a.reply.json.find("ticket"), std::string::npos);
+  }
+  EXPECT_EQ(shared.pending(), 0u);
+  // A refused sender gets no ticket either.
+  auto foreign = redeeming("plugin:fs|read_big");
+  foreign.token = "guess";
+  EXPECT_EQ(route(foreign).status, 403);
+  EXPECT_EQ(shared.pending(), 0u);
+}
+
+TEST_F(IpcRouterTest, RepliesHeldInAMemoryFileGoAsTheyAreOrInline) {
+  qm::SharedBytes shared;
+  router.set_shared_bytes(&shared);
+  std::vector<std::uint8_t> content(qm::kSharedBytesMin + 9);
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i % 251);
+  router.plugins().add("plugin:fs|read_held", [&content](qm::PluginCall& call) {
+    call.reply->send(qm::Reply::raw(std::move(qm::MemoryFile::of(content).value())));
+  });
+  auto r = request("plugin:fs|read_held");
+  r.headers[qm::kSharedBytesHeader] = qm::kSharedBytesHeaderValue;
+  const auto ticket = route(r);
+  ASSERT_TRUE(ticket.shared_bytes);
+  auto taken = shared.take(json::parse(ticket.reply.json)["ticket"].get<std::string>());
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->bytes().value(), content);
+
+  const auto inline_reply = route(request("plugin:fs|read_held"));  // a page without the extension
+  EXPECT_EQ(inline_reply.status, 200);
+  EXPECT_FALSE(inline_reply.shared_bytes);
+  EXPECT_EQ(inline_reply.reply.file, nullptr);
+  EXPECT_EQ(inline_reply.reply.bytes, content);
+}

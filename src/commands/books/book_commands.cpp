@@ -24,7 +24,7 @@ BookFileEntry describe(const std::string& path, const FileFacts& f) {
 
 }  // namespace
 
-Result<Bytes, CommandError> read_book_bytes(const std::string& path) {
+Result<MemoryFile, CommandError> read_book_bytes(const std::string& path) {
   if (!examine_file(path)) return fail(path_not_found(path));
   auto bytes = read_whole_file(path);
   if (!bytes) return fail(CommandError{error_code::kReadFailed, "read failed for " + path + ": " + bytes.error()});

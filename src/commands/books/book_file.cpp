@@ -10,6 +10,7 @@
 
 #include <openssl/evp.h>
 
+
 namespace qm {
 
 std::optional<FileFacts> examine_file(const std::string& path) {
@@ -54,7 +55,7 @@ std::string to_hex(const unsigned char* p, std::size_t n) {
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>, std::string> read_whole_file(const std::string& path) {
+Result<MemoryFile, std::string> read_whole_file(const std::string& path) {
   if (path.find('\0') != std::string::npos) return fail(std::string("invalid path"));
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
@@ -63,31 +64,10 @@ Result<std::vector<std::uint8_t>, std::string> read_whole_file(const std::string
   }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fail(std::system_category().message(errno));
-  std::vector<std::uint8_t> out;
-  try {
-    struct stat fst {};
-    std::size_t cap = ::fstat(fd, &fst) == 0 && fst.st_size > 0 ? static_cast<std::size_t>(fst.st_size) : 0;
-    out.resize(cap + 1);  // one spare byte tells a file that grew from one read to the end
-    std::size_t got = 0;
-    for (;;) {
-      if (got == out.size()) out.resize(out.size() * 2);
-      ssize_t r = ::read(fd, out.data() + got, out.size() - got);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail(std::system_category().message(err));
-      }
-      if (r == 0) break;
-      got += static_cast<std::size_t>(r);
-    }
-    out.resize(got);
-  } catch (const std::bad_alloc&) {
-    ::close(fd);
-    return fail(std::string("out of memory"));
-  }
+  auto bytes = MemoryFile::read_all_of(fd);
   ::close(fd);
-  return out;
+  if (!bytes) return fail(std::system_category().message(bytes.error()));
+  return std::move(bytes.value());
 }
 
 std::optional<std::string> file_fingerprint(const std::string& path, std::uint64_t size) {

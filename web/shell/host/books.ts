@@ -32,23 +32,32 @@ export function toArrayBuffer(reply: unknown): ArrayBuffer {
   throw { code: BOOK_ERROR.readFailed, message: "unexpected reply for read_book_bytes" } satisfies CommandError;
 }
 
-/** The whole file at `path`, read by the host. */
-export async function readBookBytes(path: string): Promise<ArrayBuffer> {
-  return toArrayBuffer(await invoke<unknown>("read_book_bytes", { path }));
+/** How the book commands reach the host (the page bridge; tests pass their own). */
+export type BookInvoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+
+/** The host's four book commands over `call`. */
+export function bookCommands(call: BookInvoke = invoke) {
+  return {
+    /** The whole file at `path`, read by the host. */
+    async readBookBytes(path: string): Promise<ArrayBuffer> {
+      return toArrayBuffer(await call("read_book_bytes", { path }));
+    },
+    /** Size, modification time and fingerprint of the file at `path`; nothing is recorded. */
+    bookMetadata(path: string): Promise<BookFileEntry> {
+      return call("book_metadata", { path }) as Promise<BookFileEntry>;
+    },
+    /** Records the file at `path` under the book id `id` in the host's book file index. */
+    importBookFromPath(id: string, path: string): Promise<BookFileEntry> {
+      return call("import_book_from_path", { id, path }) as Promise<BookFileEntry>;
+    },
+    /** Forgets the book's index entry; the file on disk is untouched. */
+    async deleteBookLink(bookId: string): Promise<null> {
+      await call("delete_book_link", { bookId });
+      return null;
+    },
+  };
 }
 
-/** Size, modification time and fingerprint of the file at `path`; nothing is recorded. */
-export function bookMetadata(path: string): Promise<BookFileEntry> {
-  return invoke<BookFileEntry>("book_metadata", { path });
-}
+export type BookCommands = ReturnType<typeof bookCommands>;
 
-/** Records the file at `path` under the book id `id` in the host's book file index. */
-export function importBookFromPath(id: string, path: string): Promise<BookFileEntry> {
-  return invoke<BookFileEntry>("import_book_from_path", { id, path });
-}
-
-/** Forgets the book's index entry; the file on disk is untouched. */
-export async function deleteBookLink(bookId: string): Promise<null> {
-  await invoke<null>("delete_book_link", { bookId });
-  return null;
-}
+export const { readBookBytes, bookMetadata, importBookFromPath, deleteBookLink } = bookCommands();

@@ -1,6 +1,7 @@
 // The page's book-file store: in a browser every book's bytes live in IndexedDB; in the desktop program a
 // book imported by path is read in place through the host, and books that arrived as bytes use IndexedDB.
-import { invoke as hostInvoke, isDesktopRuntime } from "../../shell/host/bridge";
+import { isDesktopRuntime } from "../../shell/host/bridge";
+import { bookCommands, type BookCommands, type BookFileEntry, type BookInvoke } from "../../shell/host/books";
 import { deleteBookFile, getBookFile, putBookFile } from "./bookFiles";
 import { fingerprintSalt, makeBookId } from "./bookId";
 import { isFilesystemPath } from "./sniff";
@@ -8,8 +9,7 @@ import type { BookFormat, BookMeta } from "../records";
 
 export { isDesktopRuntime };
 
-export type Invoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
-
+export type Invoke = BookInvoke;
 
 export interface FileStore {
   read(ref: string): Promise<Blob>;
@@ -25,17 +25,6 @@ async function readFromIdb(ref: string): Promise<Blob> {
   return blob;
 }
 
-/** A raw-byte host reply arrives as an ArrayBuffer, a typed array or a plain list of byte values. */
-function bytesToBlob(reply: unknown): Blob {
-  if (reply instanceof ArrayBuffer) return new Blob([reply]);
-  if (ArrayBuffer.isView(reply)) {
-    const view = new Uint8Array(reply.buffer, reply.byteOffset, reply.byteLength);
-    return new Blob([view.slice()]);
-  }
-  if (Array.isArray(reply)) return new Blob([Uint8Array.from(reply as number[])]);
-  throw new Error("read_book_bytes: unexpected reply");
-}
-
 export class WebFileStore implements FileStore {
   read(ref: string): Promise<Blob> {
     return readFromIdb(ref);
@@ -49,15 +38,20 @@ export class WebFileStore implements FileStore {
 }
 
 export class DesktopFileStore implements FileStore {
+  private readonly host: BookCommands;
+
+  /** `invoke` replaces the page bridge (tests). */
   constructor(
-    private readonly invoke: Invoke = hostInvoke as Invoke,
+    invoke?: Invoke,
     private readonly now: () => number = Date.now,
-  ) {}
+  ) {
+    this.host = bookCommands(invoke);
+  }
 
   async read(ref: string): Promise<Blob> {
     if (!isFilesystemPath(ref)) return readFromIdb(ref);
     try {
-      return bytesToBlob(await this.invoke("read_book_bytes", { path: ref }));
+      return new Blob([await this.host.readBookBytes(ref)]);
     } catch (err) {
       // The file moved or vanished: a copy the user supplied again is kept under the same key.
       const copy = await getBookFile(ref).catch(() => null);
@@ -72,7 +66,7 @@ export class DesktopFileStore implements FileStore {
 
   async remove(ref: string, bookId: string = ref): Promise<void> {
     try {
-      await this.invoke("delete_book_link", { bookId });
+      await this.host.deleteBookLink(bookId);
     } catch (err) {
       console.warn("[fileStore] delete_book_link failed:", bookId, err);
     }
@@ -80,13 +74,13 @@ export class DesktopFileStore implements FileStore {
   }
 
   async ingestPath(path: string, format: BookFormat): Promise<BookMeta> {
-    const meta = (await this.invoke("book_metadata", { path })) as { size?: number; sha256?: string | null };
+    const meta: Partial<BookFileEntry> = await this.host.bookMetadata(path);
     const size = Number(meta?.size ?? 0);
     const last = path.split(/[/\\]/).pop() ?? "";
     const name = last === "" ? path : last;
     const salt = meta?.sha256 ? fingerprintSalt(meta.sha256) : this.now();
     const id = makeBookId(name, size, salt);
-    await this.invoke("import_book_from_path", { id, path });
+    await this.host.importBookFromPath(id, path);
     const now = this.now();
     const dot = name.lastIndexOf(".");
     return {

@@ -1,0 +1,153 @@
+// The web process side of shared-memory byte replies: gives the app page's main frame a function
+// window.__qm_take_bytes(ticket, resolve, reject) (the bridge script takes it and removes it from the
+// window), which redeems a ticket with the host over the web view's message channel and resolves the
+// memory file it gets back as an ArrayBuffer. Built as a module that WebKit loads into every web
+// process of the app; it serves no other page or frame.
+#include <errno.h>
+#include <gio/gunixfdlist.h>
+#include <unistd.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <string>
+
+#include "shell/huge_pages.h"
+#include "shell/shared_bytes.h"
+
+namespace {
+
+using qm::kBytesMessage;
+using qm::kTakeBytesMessage;
+
+WebKitWebExtension* g_extension = nullptr;
+std::string g_app_prefix;  // "<app origin>/"
+
+struct Pending {
+  JSCValue* resolve;
+  JSCValue* reject;
+  ~Pending() {
+    g_object_unref(resolve);
+    g_object_unref(reject);
+  }
+};
+
+void call(JSCValue* fn, JSCValue* arg) {
+  JSCValue* r = jsc_value_function_call(fn, JSC_TYPE_VALUE, arg, G_TYPE_NONE);
+  if (r != nullptr) g_object_unref(r);
+}
+
+void reject(Pending& p, const std::string& text) {
+  JSCValue* v = jsc_value_new_string(jsc_value_get_context(p.reject), text.c_str());
+  call(p.reject, v);
+  g_object_unref(v);
+}
+
+// Copies the memory file into `data`.
+bool read_all(int fd, guint8* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, data + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The reply's memory file copied into a new ArrayBuffer of the page. (JavaScriptCore keeps array
+// buffer memory in its own cage, so the mapping itself cannot become the buffer.)
+JSCValue* array_buffer_from(JSCContext* ctx, WebKitUserMessage* reply, std::string& error) {
+  GVariant* params = webkit_user_message_get_parameters(reply);
+  GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
+  if (params == nullptr || !g_variant_is_of_type(params, G_VARIANT_TYPE("(t)")) || fds == nullptr ||
+      g_unix_fd_list_get_length(fds) != 1) {
+    error = "malformed reply";
+    return nullptr;
+  }
+  guint64 size = 0;
+  g_variant_get(params, "(t)", &size);
+  JSCValue* ctor = jsc_context_get_value(ctx, "ArrayBuffer");
+  JSCValue* buffer = jsc_value_constructor_call(ctor, G_TYPE_DOUBLE, static_cast<double>(size), G_TYPE_NONE);
+  g_object_unref(ctor);
+  gsize length = 0;
+  guint8* data = buffer != nullptr && jsc_value_is_array_buffer(buffer)
+                     ? static_cast<guint8*>(jsc_value_array_buffer_get_data(buffer, &length))
+                     : nullptr;
+  if (data == nullptr && size > 0) {
+    jsc_context_clear_exception(ctx);  // the RangeError of a buffer too large stays here
+    error = "out of memory";
+  } else if (length != size) {
+    error = "short buffer";
+  } else if (const int fd = g_unix_fd_list_get(fds, 0, nullptr); fd < 0) {
+    error = "descriptor lost";
+  } else {
+    qm::prefer_huge_pages(data, size);
+    const bool ok = read_all(fd, data, size);
+    close(fd);
+    if (ok) return buffer;
+    error = "read failed";
+  }
+  if (buffer != nullptr) g_object_unref(buffer);
+  return nullptr;
+}
+
+void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
+  auto* p = static_cast<Pending*>(data);
+  GError* err = nullptr;
+  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &err);
+  if (reply == nullptr) {
+    reject(*p, err != nullptr ? err->message : "no reply");
+    if (err != nullptr) g_error_free(err);
+  } else if (g_strcmp0(webkit_user_message_get_name(reply), kBytesMessage) != 0) {
+    const char* reason = "refused";
+    GVariant* params = webkit_user_message_get_parameters(reply);
+    if (params != nullptr && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) g_variant_get(params, "(&s)", &reason);
+    reject(*p, reason);
+  } else {
+    std::string error;
+    JSCValue* buffer = array_buffer_from(jsc_value_get_context(p->resolve), reply, error);
+    if (buffer != nullptr) {
+      call(p->resolve, buffer);
+      g_object_unref(buffer);
+    } else {
+      reject(*p, error);
+    }
+  }
+  if (reply != nullptr) g_object_unref(reply);
+  delete p;
+}
+
+void take_bytes(const char* ticket, JSCValue* resolve, JSCValue* reject_fn, gpointer page_id) {
+  WebKitWebPage* page = webkit_web_extension_get_page(g_extension, GPOINTER_TO_UINT(page_id));
+  if (page == nullptr || ticket == nullptr || !jsc_value_is_function(resolve) || !jsc_value_is_function(reject_fn)) {
+    return;
+  }
+  auto* p = new Pending{JSC_VALUE(g_object_ref(resolve)), JSC_VALUE(g_object_ref(reject_fn))};
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(kTakeBytesMessage, g_variant_new("(s)", ticket)),
+                                       nullptr, on_reply, p);
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  const char* uri = webkit_frame_get_uri(frame);
+  if (!webkit_frame_is_main_frame(frame) || uri == nullptr || !g_str_has_prefix(uri, g_app_prefix.c_str())) return;
+  JSCContext* ctx = webkit_frame_get_js_context_for_script_world(frame, world);
+  JSCValue* fn = jsc_value_new_function(ctx, "__qm_take_bytes", G_CALLBACK(take_bytes),
+                                        GUINT_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE, 3,
+                                        G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  JSCValue* global = jsc_context_get_global_object(ctx);
+  jsc_value_object_set_property(global, "__qm_take_bytes", fn);
+  g_object_unref(global);
+  g_object_unref(fn);
+  g_object_unref(ctx);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                                const GVariant* data) {
+  auto* origin = const_cast<GVariant*>(data);
+  if (origin == nullptr || !g_variant_is_of_type(origin, G_VARIANT_TYPE_STRING)) return;
+  g_extension = extension;
+  g_app_prefix = std::string(g_variant_get_string(origin, nullptr)) + "/";
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
+                   nullptr);
+}

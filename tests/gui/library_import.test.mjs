@@ -104,8 +104,13 @@ describe("importing a book by path in the desktop program", () => {
     assert.equal(await app.run(`return document.querySelector(".rd-title-main").textContent;`), "长夜 行");
     await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));`);
     await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "2" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 15000 });
-    await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "End", bubbles: true }));`);
-    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${count}";`, { timeout: 15000 });
+    // End goes to the last page; the count may still grow while the book's layout completes, so End is
+    // pressed again until the last page shown is the last page of the book
+    const last = await app.waitFor(`const no = document.querySelector(".rd-page-no")?.textContent;
+      if (no && document.querySelector(".rd-page-count")?.textContent === "/ " + no) return Number(no);
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "End", bubbles: true }));
+      return false;`, { timeout: 15000 });
+    assert.ok(last >= count);
     // back to the shelf with Escape
     await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
     await app.waitFor(SHELF, { timeout: 15000 });

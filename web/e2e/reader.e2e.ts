@@ -191,6 +191,24 @@ describe("reading a book in Chromium", () => {
     expect(problems).toEqual([]);
   });
 
+  it("zooms with Ctrl + wheel without turning, and goes back to page fit with 0", async () => {
+    await openBook();
+    const stage = (await page.locator(".flip-stage").boundingBox())!;
+    await page.mouse.move(stage.x + stage.width / 2, stage.y + stage.height / 2);
+    await page.keyboard.down("Control");
+    await page.mouse.wheel(0, -40);
+    await page.keyboard.up("Control");
+    await expect.poll(() => page.textContent(".rd-zoom-value")).toBe("112%");
+    await idle();
+    expect(await label()).toBe("1");
+    await page.keyboard.press("0");
+    await expect.poll(() => page.textContent(".rd-zoom-value")).toBe("适应");
+    expect(await page.textContent(".reader-toast")).toBe("适应页面");
+    await page.click("[aria-label='放大页面']");
+    await expect.poll(() => page.textContent(".rd-zoom-value")).toBe("115%");
+    expect(problems).toEqual([]);
+  });
+
   it("shows the error screen for a book whose file is gone, and goes back", async () => {
     await page.evaluate(async () => {
       const req = indexedDB.open("quillmar");

@@ -4,6 +4,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"
+# a relative build folder is taken from where the script was called, before the script changes folder
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 shift || true
 
 missing=()

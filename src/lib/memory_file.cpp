@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
 namespace qm {
 
@@ -54,32 +54,20 @@ int seal(int fd) {
 
 }  // namespace
 
-Result<MemoryFile, int> MemoryFile::read_all_of(int source) {
-  auto fd = new_memory_file();
-  if (!fd) return fail(fd.error());
-  // One reused buffer per thread: a fresh one per call would be fresh memory to touch each time.
-  constexpr std::size_t kChunk = 1 << 20;
-  thread_local std::unique_ptr<std::uint8_t[]> chunk;
-  if (!chunk) chunk = std::make_unique<std::uint8_t[]>(kChunk);
-  std::size_t size = 0;
-  for (;;) {
-    const ssize_t n = ::read(source, chunk.get(), kChunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(errno);
-    if (n == 0) break;
-    if (int err = write_all(fd.value().get(), chunk.get(), static_cast<std::size_t>(n))) return fail(err);
-    size += static_cast<std::size_t>(n);
-  }
-  if (int err = seal(fd.value().get())) return fail(err);
-  return MemoryFile(std::move(fd.value()), size);
-}
-
 Result<MemoryFile, int> MemoryFile::of(std::span<const std::uint8_t> bytes) {
   auto fd = new_memory_file();
   if (!fd) return fail(fd.error());
   if (int err = write_all(fd.value().get(), bytes.data(), bytes.size())) return fail(err);
   if (int err = seal(fd.value().get())) return fail(err);
   return MemoryFile(std::move(fd.value()), bytes.size());
+}
+
+Result<MemoryFile, int> MemoryFile::of_regular_file(UniqueFd file) {
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+  return MemoryFile(std::move(file), static_cast<std::size_t>(st.st_size));
 }
 
 Result<std::vector<std::uint8_t>, int> MemoryFile::bytes() const {
@@ -89,7 +77,7 @@ Result<std::vector<std::uint8_t>, int> MemoryFile::bytes() const {
     const ssize_t n = ::pread(fd_.get(), out.data() + done, size_ - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(errno);
-    if (n == 0) return fail(EIO);
+    if (n == 0) return fail(ENODATA);
     done += static_cast<std::size_t>(n);
   }
   return out;

@@ -1,7 +1,8 @@
-// Bytes in a sealed anonymous memory file (memfd): written once, then neither writable nor resizable.
-// A reply held this way can hand its descriptor to another process instead of copying the bytes, and
-// filling one never touches fresh user memory (the kernel allocates its pages), which on virtual
-// machines costs more than the copy itself.
+// Reply bytes behind a read-only file descriptor, so another process can read them itself instead of
+// being sent a copy. Either a sealed anonymous memory file (memfd: written once, then neither writable
+// nor resizable), or a regular file on disk opened read-only, whose bytes are read only when collected
+// (one copy in all: the file straight into its reader's buffer). A file on disk may shrink meanwhile:
+// readers take exactly `size()` bytes and treat fewer as a failure, never as the whole reply.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,14 +33,15 @@ class UniqueFd {
 
 class MemoryFile {
  public:
-  // Everything `source` reads from its current offset to its end. Failures give the errno of the
-  // failing call (a folder fails with EISDIR).
-  static Result<MemoryFile, int> read_all_of(int source);
+  // The bytes copied into a new sealed memory file.
   static Result<MemoryFile, int> of(std::span<const std::uint8_t> bytes);
+  // A regular file opened read-only, held as it is: its size now is the reply's size. Failures give an
+  // errno: EISDIR for a folder, EINVAL for anything else that is not a regular file.
+  static Result<MemoryFile, int> of_regular_file(UniqueFd file);
 
   int fd() const { return fd_.get(); }
   std::size_t size() const { return size_; }
-  // The bytes back in ordinary memory.
+  // The bytes back in ordinary memory; ENODATA when the file now holds fewer than `size()`.
   Result<std::vector<std::uint8_t>, int> bytes() const;
 
  private:

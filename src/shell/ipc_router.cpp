@@ -1,5 +1,6 @@
 #include "shell/ipc_router.h"
 
+#include <cerrno>
 #include <random>
 #include <system_error>
 
@@ -28,7 +29,7 @@ bool accepts_shared_bytes(const IpcRequest& r) {
 }
 
 // The answer to send: a large byte reply goes into shared memory when the page can redeem it;
-// otherwise a reply held in a memory file is read back here, off the main thread.
+// otherwise a reply held behind a descriptor is read back here, off the main thread.
 IpcAnswer answer_for(Reply r, SharedBytes* shared) {
   if (r.kind != Reply::Kind::Bytes) return {r.ok() ? 200 : 400, std::move(r)};
   const std::size_t size = r.file ? r.file->size() : r.bytes.size();
@@ -39,7 +40,9 @@ IpcAnswer answer_for(Reply r, SharedBytes* shared) {
   if (r.file) {
     auto bytes = r.file->bytes();
     if (!bytes) {
-      return {400, Reply::failure("reading the reply failed: " + std::system_category().message(bytes.error()))};
+      const std::string why = bytes.error() == ENODATA ? "the file shrank while it was read"
+                                                        : std::system_category().message(bytes.error());
+      return {400, Reply::failure("reading the reply failed: " + why)};
     }
     r = Reply::raw(std::move(bytes.value()));
   }

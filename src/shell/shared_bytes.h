@@ -1,7 +1,8 @@
 // Large byte replies handed to the page through shared memory instead of the scheme's response
-// stream (which WebKit copies to the page in 8 KiB pieces). The IPC router puts an approved reply
-// into a sealed anonymous memory file and answers with a one-time ticket; the page's web process
-// redeems the ticket over the web view's message channel and maps the file as the ArrayBuffer.
+// stream (which WebKit copies to the page in 8 KiB pieces). The IPC router parks an approved reply's
+// read-only descriptor (a sealed memory file, or the book file itself for `read_book_bytes`) and
+// answers with a one-time ticket; the page's web process redeems the ticket over the web view's
+// message channel and reads the descriptor straight into the page's new ArrayBuffer.
 // Tickets are random like the IPC token, redeemable once, and dropped unredeemed after a minute.
 #pragma once
 #include <chrono>

@@ -1,8 +1,11 @@
 #include "shell/shared_bytes_gtk.h"
 
 #include <gio/gunixfdlist.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "shell/shared_bytes.h"
 
@@ -15,6 +18,16 @@ std::filesystem::path extension_dir() {
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path() : exe.parent_path() / "webext";
 }
+
+#ifdef QM_TEST_HOOKS
+// Test hook: a file cut to a size when the next ticket is redeemed, as if it shrank between the
+// command and the page's collection of its bytes.
+struct Shrink {
+  std::string path;
+  off_t size;
+};
+std::optional<Shrink> g_shrink_on_take;
+#endif
 
 void refuse(WebKitUserMessage* message, const char* reason) {
   webkit_user_message_send_reply(message, webkit_user_message_new(kNoBytesMessage, g_variant_new("(s)", reason)));
@@ -40,6 +53,12 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
     refuse(message, "unknown or expired ticket");
     return TRUE;
   }
+#ifdef QM_TEST_HOOKS
+  if (g_shrink_on_take) {
+    if (::truncate(g_shrink_on_take->path.c_str(), g_shrink_on_take->size) != 0) g_warning("test shrink failed");
+    g_shrink_on_take.reset();
+  }
+#endif
   GUnixFDList* fds = g_unix_fd_list_new();
   if (g_unix_fd_list_append(fds, file->fd(), nullptr) < 0) {
     g_object_unref(fds);
@@ -69,6 +88,10 @@ void serve_shared_bytes(Shell& shell) {
   shell.router->add_host_command("__test_shared_bytes", [&shell](PluginCall& call) {
     call.reply->send(Reply::value({{"redeemed", shell.shared_bytes->redeemed()},
                                    {"pending", shell.shared_bytes->pending()}}));
+  });
+  shell.router->add_host_command("__test_shrink_on_take", [](PluginCall& call) {
+    g_shrink_on_take = Shrink{call.args.value("path", ""), call.args.value("size", off_t{0})};
+    call.reply->send(Reply::value(nullptr));
   });
 #endif
 }

@@ -7,6 +7,6 @@ namespace qm::shell {
 // On the fresh web context, before any web process starts: the extension beside the executable
 // ("webext/"), told the app origin. Without it the page simply gets every reply inline.
 void load_shared_bytes_extension(Shell& shell);
-// On the main view: answers ticket requests from its app-origin page with the memory file.
+// On the main view: answers ticket requests from its app-origin page with the reply's read-only descriptor.
 void serve_shared_bytes(Shell& shell);
 }  // namespace qm::shell

@@ -1,7 +1,7 @@
 // The web process side of shared-memory byte replies: gives the app page's main frame a function
 // window.__qm_take_bytes(ticket, resolve, reject) (the bridge script takes it and removes it from the
 // window), which redeems a ticket with the host over the web view's message channel and resolves the
-// memory file it gets back as an ArrayBuffer. Built as a module that WebKit loads into every web
+// descriptor it gets back (a sealed memory file, or the book file opened read-only) as an ArrayBuffer. Built as a module that WebKit loads into every web
 // process of the app; it serves no other page or frame.
 #include <errno.h>
 #include <gio/gunixfdlist.h>
@@ -41,20 +41,25 @@ void reject(Pending& p, const std::string& text) {
   g_object_unref(v);
 }
 
-// Copies the memory file into `data`.
-bool read_all(int fd, guint8* data, std::size_t size) {
+// Reads exactly `size` bytes from the start of `fd` into `data`; the failure's text, or empty. A book
+// file may have shrunk since the host stated its size: fewer bytes is a failure, never a short reply.
+std::string read_exactly(int fd, guint8* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = pread(fd, data + done, size - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return std::string("read failed: ") + g_strerror(errno);
+    if (n == 0) {
+      return "read failed: the file holds " + std::to_string(done) + " bytes, not the " + std::to_string(size) +
+             " stated (it changed while it was read)";
+    }
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return {};
 }
 
-// The reply's memory file copied into a new ArrayBuffer of the page. (JavaScriptCore keeps array
-// buffer memory in its own cage, so the mapping itself cannot become the buffer.)
+// The reply's bytes read into a new ArrayBuffer of the page. (JavaScriptCore keeps array buffer
+// memory in its own cage, so a mapping of the file cannot itself become the buffer.)
 JSCValue* array_buffer_from(JSCContext* ctx, WebKitUserMessage* reply, std::string& error) {
   GVariant* params = webkit_user_message_get_parameters(reply);
   GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
@@ -81,10 +86,9 @@ JSCValue* array_buffer_from(JSCContext* ctx, WebKitUserMessage* reply, std::stri
     error = "descriptor lost";
   } else {
     qm::prefer_huge_pages(data, size);
-    const bool ok = read_all(fd, data, size);
+    error = read_exactly(fd, data, size);
     close(fd);
-    if (ok) return buffer;
-    error = "read failed";
+    if (error.empty()) return buffer;
   }
   if (buffer != nullptr) g_object_unref(buffer);
   return nullptr;

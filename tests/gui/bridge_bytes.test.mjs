@@ -61,6 +61,25 @@ describe("byte replies through the bridge", () => {
     assert.equal(r.pending, 0);
   });
 
+  it("rejects a book that shrank between the command and the collection with a read error", async () => {
+    const f = fixture("shrinking.epub", 3 * MIB);
+    assert.equal((await app.invoke("__test_shrink_on_take", { path: f.path, size: MIB })).ok, true);
+    const r = await app.run(
+      `try {
+         const buf = await window.__QUILLMAR_IPC__.invoke("read_book_bytes", { path: arguments[0] });
+         return { resolved: buf.byteLength };
+       } catch (e) {
+         return { rejected: String(e) };
+       }`,
+      f.path,
+    );
+    assert.deepEqual(r, {
+      rejected: `IPC transport failed: read failed: the file holds ${MIB} bytes, not the ${3 * MIB} stated ` +
+        "(it changed while it was read)",
+    });
+    assert.equal((await app.invoke("__test_shared_bytes")).value.pending, 0);
+  });
+
   it("still rejects errors, unknown and refused commands with the plain failure value", async () => {
     assert.deepEqual(await app.invoke("read_book_bytes", { path: "/nope/x.pdf" }), {
       ok: false, error: { code: 10001, message: "path not found: /nope/x.pdf" }, isError: false,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -102,6 +104,13 @@ TEST(BookCommands, ReadReturnsTheFileBytesWithoutASizeLimit) {
   auto back = bytes.value().bytes();
   ASSERT_TRUE(back);
   EXPECT_EQ(std::string(back.value().begin(), back.value().end()), content);
+  // The book itself, held read-only (blocking, closed on exec) for whoever collects the reply.
+  EXPECT_EQ(fcntl(bytes.value().fd(), F_GETFL) & (O_ACCMODE | O_NONBLOCK), O_RDONLY);
+  EXPECT_EQ(fcntl(bytes.value().fd(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+
+  const auto fifo = dir / "pipe.epub";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(outcome(books::read_book_bytes(fifo)), "10010 read failed for " + fifo + ": not a regular file");
 
   auto big = books::read_book_bytes(sparse_file(dir, "big.pdf", 201 * 1024 * 1024 + 3));
   ASSERT_TRUE(big);

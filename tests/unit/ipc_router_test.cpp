@@ -1,6 +1,9 @@
 // The IPC router: sender checks, plugin commands behind the permission check, host commands, and
 // replies finished on the main thread exactly once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 #include <thread>
@@ -9,6 +12,7 @@
 #include "test_fakes.h"
 #include "shell/ipc_router.h"
 #include "shell/shared_bytes.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -263,4 +267,36 @@ TEST_F(IpcRouterTest, RepliesHeldInAMemoryFileGoAsTheyAreOrInline) {
   EXPECT_FALSE(inline_reply.shared_bytes);
   EXPECT_EQ(inline_reply.reply.file, nullptr);
   EXPECT_EQ(inline_reply.reply.bytes, content);
+}
+
+TEST_F(IpcRouterTest, ABookFileIsParkedAsItIsAndReadInlineOnlyWhole) {
+  qm::SharedBytes shared;
+  router.set_shared_bytes(&shared);
+  qm::test::TempDir dir;
+  const std::string path = dir.write("book.pdf", std::string(qm::kSharedBytesMin + 9, 'b'));
+  router.plugins().add("plugin:fs|read_book", [&path](qm::PluginCall& call) {
+    auto file = qm::MemoryFile::of_regular_file(qm::UniqueFd(open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+    call.reply->send(qm::Reply::raw(std::move(file.value())));
+  });
+  auto r = request("plugin:fs|read_book");
+  r.headers[qm::kSharedBytesHeader] = qm::kSharedBytesHeaderValue;
+  const auto ticket = route(r);
+  ASSERT_TRUE(ticket.shared_bytes);
+  EXPECT_EQ(json::parse(ticket.reply.json)["size"], qm::kSharedBytesMin + 9);
+  auto taken = shared.take(json::parse(ticket.reply.json)["ticket"].get<std::string>());
+  ASSERT_TRUE(taken);
+  struct stat held {}, on_disk {};
+  ASSERT_EQ(fstat(taken->fd(), &held), 0);
+  ASSERT_EQ(stat(path.c_str(), &on_disk), 0);
+  EXPECT_EQ(held.st_ino, on_disk.st_ino) << "the book's own descriptor, not a copy";
+
+  // A book that shrinks between the command and the inline read is a failure, not short bytes.
+  router.plugins().add("plugin:fs|read_shrinking", [&path](qm::PluginCall& call) {
+    auto file = qm::MemoryFile::of_regular_file(qm::UniqueFd(open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+    EXPECT_EQ(truncate(path.c_str(), 100), 0);
+    call.reply->send(qm::Reply::raw(std::move(file.value())));
+  });
+  const auto shrunk = route(request("plugin:fs|read_shrinking"));
+  EXPECT_EQ(shrunk.status, 400);
+  EXPECT_EQ(json::parse(shrunk.reply.json), "reading the reply failed: the file shrank while it was read");
 }

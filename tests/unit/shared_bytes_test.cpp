@@ -1,4 +1,5 @@
-// Byte replies held in sealed memory files, parked behind one-time tickets.
+// Byte replies held behind read-only descriptors (sealed memory files or book files), parked behind
+// one-time tickets.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -73,22 +74,34 @@ TEST(SharedBytes, EmptyRepliesWork) {
   EXPECT_EQ(taken->size(), 0u);
 }
 
-TEST(MemoryFile, HoldsWhatAReadGivesUntilTheEndAndReportsReadErrors) {
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  ASSERT_EQ(write(pipe_fds[1], "book", 4), 4);
-  close(pipe_fds[1]);
-  auto file = qm::MemoryFile::read_all_of(pipe_fds[0]);
-  close(pipe_fds[0]);
+TEST(MemoryFile, HoldsARegularFileReadOnlyAndNeverReadsItShort) {
+  char path[] = "/tmp/qm-memory-file-XXXXXX";
+  const int writer = mkstemp(path);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "a whole book", 12), 12);
+  auto file = qm::MemoryFile::of_regular_file(qm::UniqueFd(open(path, O_RDONLY | O_CLOEXEC)));
   ASSERT_TRUE(file);
-  EXPECT_EQ(file.value().size(), 4u);
-  EXPECT_EQ(file.value().bytes().value(), (std::vector<std::uint8_t>{'b', 'o', 'o', 'k'}));
+  EXPECT_EQ(file.value().size(), 12u);
+  EXPECT_EQ(contents(file.value().fd(), 12), (std::vector<std::uint8_t>{'a', ' ', 'w', 'h', 'o', 'l', 'e', ' ', 'b',
+                                                                           'o', 'o', 'k'}));
+  EXPECT_EQ(pwrite(file.value().fd(), "x", 1, 0), -1) << "whoever holds the descriptor cannot write the book";
 
-  const int dir = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  auto folder = qm::MemoryFile::read_all_of(dir);
-  close(dir);
+  ASSERT_EQ(ftruncate(writer, 5), 0);  // the book shrinks before the reply is collected
+  auto back = file.value().bytes();
+  ASSERT_FALSE(back);
+  EXPECT_EQ(back.error(), ENODATA);
+  close(writer);
+  unlink(path);
+
+  auto folder = qm::MemoryFile::of_regular_file(qm::UniqueFd(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error(), EISDIR);
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  close(pipe_fds[1]);
+  auto fifo = qm::MemoryFile::of_regular_file(qm::UniqueFd(pipe_fds[0]));
+  ASSERT_FALSE(fifo);
+  EXPECT_EQ(fifo.error(), EINVAL);
 }
 
 }  // namespace

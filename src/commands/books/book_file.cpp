@@ -57,17 +57,22 @@ std::string to_hex(const unsigned char* p, std::size_t n) {
 
 Result<MemoryFile, std::string> read_whole_file(const std::string& path) {
   if (path.find('\0') != std::string::npos) return fail(std::string("invalid path"));
+  const std::string not_regular = "not a regular file";
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    // A fifo would block and a device may never end; only files (and folders, which fail below) are read.
-    return fail(std::string("not a regular file"));
+    // A fifo would block and a device may never end (or act on being opened): only files are read.
+    return fail(not_regular);
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(std::system_category().message(errno));
-  auto bytes = MemoryFile::read_all_of(fd);
-  ::close(fd);
-  if (!bytes) return fail(std::system_category().message(bytes.error()));
-  return std::move(bytes.value());
+  // Non-blocking only for the open itself, should a fifo have taken the path's place since.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) return fail(std::system_category().message(errno));
+  auto file = MemoryFile::of_regular_file(std::move(fd));
+  if (!file) return fail(file.error() == EINVAL ? not_regular : std::system_category().message(file.error()));
+  const int flags = ::fcntl(file.value().fd(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.value().fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return fail(std::system_category().message(errno));
+  }
+  return std::move(file.value());
 }
 
 std::optional<std::string> file_fingerprint(const std::string& path, std::uint64_t size) {

@@ -1,9 +1,8 @@
 // The page-turn view in Chromium: keys, clicks, drags and the CSS curl over fake coloured pages, and the
 // canvas pixel budget on a large screen.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { launchBrowser, serveDist, watchProblems, type BrowserSession, type StaticServer } from "./harness";
-import { buildTestPage } from "./pages/build";
+import { watchProblems, useServedPage } from "./harness";
 import type { FlipPageApi, FlipPageState } from "./pages/flip/main";
 
 declare const window: { flip: FlipPageApi };
@@ -57,28 +56,18 @@ async function drag(page: Page, from: number, by: number) {
 }
 
 describe("page-turn view in Chromium", () => {
-  let server: StaticServer;
-  let session: BrowserSession;
-  let built: Awaited<ReturnType<typeof buildTestPage>>;
+  const served = useServedPage({ testPage: "flip" });
   let problems: string[];
   beforeAll(async () => {
-    built = await buildTestPage("flip");
-    server = await serveDist({ root: built.dir });
-    session = await launchBrowser();
-    problems = watchProblems(session.page);
-  });
-  afterAll(async () => {
-    await session?.close();
-    await server?.close();
-    built?.remove();
+    problems = watchProblems(served.session.page);
   });
   beforeEach(() => {
     problems.length = 0;
   });
 
   it("turns with the keys, paints the new page, and marks each turn", async () => {
-    const { page } = session;
-    await open(page, server.url, { mode: "slide" });
+    const { page } = served.session;
+    await open(page, served.server.url, { mode: "slide" });
     expect(await frontPixel(page)).toEqual(await colourOf(page, 0));
     await page.keyboard.press("ArrowRight");
     await settled(page, 2);
@@ -101,8 +90,8 @@ describe("page-turn view in Chromium", () => {
   });
 
   it("goes back on a click at the left edge and forward on one at the right", async () => {
-    const { page } = session;
-    await open(page, server.url, { mode: "fade", page: 3 });
+    const { page } = served.session;
+    await open(page, served.server.url, { mode: "fade", page: 3 });
     const box = await stageBox(page);
     await page.mouse.click(box.x + box.width * 0.1, box.y + box.height / 2);
     await settled(page, 3);
@@ -112,8 +101,8 @@ describe("page-turn view in Chromium", () => {
   });
 
   it("turns on a drag past the threshold and rests after a short one", async () => {
-    const { page } = session;
-    await open(page, server.url, { mode: "slide", page: 5 });
+    const { page } = served.session;
+    await open(page, served.server.url, { mode: "slide", page: 5 });
     await drag(page, 0.8, -0.4);
     await settled(page, 7);
     await drag(page, 0.8, -0.2);
@@ -125,10 +114,10 @@ describe("page-turn view in Chromium", () => {
   });
 
   it("turns one page for two quick wheel notches", async () => {
-    const { page } = session;
+    const { page } = served.session;
     // the slowest turn (2 s), so that a busy machine spacing the notches past 280 ms still sends the second
     // one while the first turn runs
-    await open(page, server.url, { mode: "slide", page: 1 }, 0);
+    await open(page, served.server.url, { mode: "slide", page: 1 }, 0);
     const box = await stageBox(page);
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await page.mouse.wheel(0, 40);
@@ -139,8 +128,8 @@ describe("page-turn view in Chromium", () => {
   });
 
   it("re-sizes its canvases when the device pixel ratio changes", async () => {
-    const { page } = session;
-    await open(page, server.url, { mode: "slide", page: 0 });
+    const { page } = served.session;
+    await open(page, served.server.url, { mode: "slide", page: 0 });
     const widths = () => page.evaluate(() => [...document.querySelectorAll(".flip-root canvas")].map((c) => (c as HTMLCanvasElement).width));
     const cssWidth = (await stageBox(page)).width;
     expect(await widths()).toEqual([cssWidth, cssWidth, cssWidth]);
@@ -163,8 +152,8 @@ describe("page-turn view in Chromium", () => {
   });
 
   it("draws the curl with strips of the page during a turn", async () => {
-    const { page } = session;
-    await open(page, server.url, { mode: "curl", page: 2 }, 50);
+    const { page } = served.session;
+    await open(page, served.server.url, { mode: "curl", page: 2 }, 50);
     await page.keyboard.press("ArrowRight");
     const during = await page.waitForFunction(() => {
       const strips = [...document.querySelectorAll(".flip-front .sp-strip")];
@@ -184,10 +173,10 @@ describe("page-turn view in Chromium", () => {
   });
 
   it("keeps every canvas of a large stage on a dense 1920 × 1080 screen within 32 million pixels", async () => {
-    const context = await session.browser.newContext({ viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 2 });
+    const context = await served.session.browser.newContext({ viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 2 });
     try {
       const page = await context.newPage();
-      await open(page, server.url, { mode: "slide", stage: { w: 1880 * 4, h: (1880 * 4) / 0.75 } });
+      await open(page, served.server.url, { mode: "slide", stage: { w: 1880 * 4, h: (1880 * 4) / 0.75 } });
       const sizes = await page.evaluate(() => [...document.querySelectorAll(".flip-root canvas")].map((c) => (c as HTMLCanvasElement).width * (c as HTMLCanvasElement).height));
       expect(sizes.length).toBe(3);
       for (const px of sizes) {

@@ -1,34 +1,23 @@
 // The book formats in Chromium with the installed CJK fonts: painting in every theme, kinsoku and glue
 // with real measurements, no line past the page box, and the background layout on the timer path.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, serveDist, watchProblems, type BrowserSession, type StaticServer } from "./harness";
-import { buildTestPage } from "./pages/build";
+import { beforeAll, describe, expect, it } from "vitest";
+import { watchProblems, useServedPage } from "./harness";
 import type { FormatsApi } from "./pages/formats/main";
 
 declare const window: { qm: FormatsApi };
 const FONT = '"Noto Serif CJK SC", serif';
 
 describe("book formats in Chromium", () => {
-  let server: StaticServer;
-  let session: BrowserSession;
+  const served = useServedPage({ testPage: "formats" });
   let problems: string[];
-  let built: Awaited<ReturnType<typeof buildTestPage>>;
   beforeAll(async () => {
-    built = await buildTestPage("formats");
-    server = await serveDist({ root: built.dir });
-    session = await launchBrowser();
-    problems = watchProblems(session.page);
-    await session.page.goto(server.url);
-    await session.page.waitForFunction(() => document.title === "formats ready");
-  });
-  afterAll(async () => {
-    await session?.close();
-    await server?.close();
-    built?.remove();
+    problems = watchProblems(served.session.page);
+    await served.session.page.goto(served.server.url);
+    await served.session.page.waitForFunction(() => document.title === "formats ready");
   });
 
   it("paints a non-blank page in every reader theme", async () => {
-    const result = await session.page.evaluate(async (font) => {
+    const result = await served.session.page.evaluate(async (font) => {
       const qm = window.qm;
       const book = qm.TxtBook.fromBytes(new TextEncoder().encode(qm.makeNovel(20_000, 5)));
       const out: Record<string, { corner: string; inked: number; bg: string }> = {};
@@ -51,7 +40,7 @@ describe("book formats in Chromium", () => {
   });
 
   it("keeps kinsoku and glue with real fonts, and no line passes the page box", async () => {
-    const r = await session.page.evaluate((font) => {
+    const r = await served.session.page.evaluate((font) => {
       const qm = window.qm;
       const { blocks } = qm.buildTxtBook(qm.makeNovel(60_000, 6));
       const canvas = document.createElement("canvas");
@@ -95,7 +84,7 @@ describe("book formats in Chromium", () => {
   });
 
   it("finishes the background layout through timer slices where there is no idle callback", async () => {
-    const r = await session.page.evaluate(async () => {
+    const r = await served.session.page.evaluate(async () => {
       const qm = window.qm;
       const restore = qm.setPlatform({ requestIdle: null });
       try {
@@ -116,7 +105,7 @@ describe("book formats in Chromium", () => {
   });
 
   it("segments Chinese into words with the browser's segmenter", async () => {
-    const segs = await session.page.evaluate(() => window.qm.segmentWords("我们今天回到故乡").map((s) => s.segment));
+    const segs = await served.session.page.evaluate(() => window.qm.segmentWords("我们今天回到故乡").map((s) => s.segment));
     expect(segs.join("")).toBe("我们今天回到故乡");
     expect(segs.some((s) => s.length > 1)).toBe(true);
   });

@@ -6,6 +6,7 @@ import { createServer, type IncomingMessage, type Server, type ServerResponse } 
 import { readFileSync, statSync } from "node:fs";
 import { extname, join, normalize, resolve } from "node:path";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { buildTestPage } from "./pages/build";
 
 const WEB_DIR = resolve(import.meta.dirname, "..");
 export const DIST_DIR = join(WEB_DIR, "dist-test");
@@ -115,17 +116,29 @@ export interface ServedPage {
   readonly session: BrowserSession;
 }
 
-/** Serves the built page and launches Chromium before the tests of the enclosing block; ends both after them. */
-export function useServedPage(opts: Parameters<typeof serveDist>[0] = {}): ServedPage {
+export interface ServedPageOptions {
+  /** A test-only page of e2e/pages/<name>, built for the block and removed after it, instead of the app. */
+  testPage?: string;
+  routes?: Route[];
+}
+
+/**
+ * Serves the built page (the app, or a test-only page) and launches Chromium before the tests of the enclosing
+ * block; ends both after them.
+ */
+export function useServedPage(opts: ServedPageOptions = {}): ServedPage {
   let server: StaticServer | undefined;
   let session: BrowserSession | undefined;
+  let built: Awaited<ReturnType<typeof buildTestPage>> | undefined;
   beforeAll(async () => {
-    server = await serveDist(opts);
+    if (opts.testPage) built = await buildTestPage(opts.testPage);
+    server = await serveDist({ root: built?.dir, routes: opts.routes });
     session = await launchBrowser();
   });
   afterAll(async () => {
     await session?.close();
     await server?.close();
+    built?.remove();
   });
   return {
     get server() {

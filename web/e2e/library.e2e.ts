@@ -1,9 +1,9 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { launchBrowser, serveDist, watchProblems, type BrowserSession, type StaticServer } from "./harness";
+import { watchProblems, useServedPage } from "./harness";
 
 // The TXT corpus of the formats folder when present; otherwise small stand-ins with the same names.
 const CORPUS = resolve(import.meta.dirname, "..", "formats", "fixtures", "txt");
@@ -17,26 +17,17 @@ function fixture(name: string): string {
 }
 
 describe("bookshelf import in Chromium", () => {
-  let server: StaticServer;
-  let session: BrowserSession;
+  const served = useServedPage();
   let problems: string[];
   let context: BrowserContext;
   let page: Page;
 
-  beforeAll(async () => {
-    server = await serveDist();
-    session = await launchBrowser();
-  });
-  afterAll(async () => {
-    await session?.close();
-    await server?.close();
-  });
   beforeEach(async () => {
     // a fresh browser context per case: no books, no stored files, no service worker
-    context = await session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+    context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
     page = await context.newPage();
     problems = watchProblems(page);
-    await page.goto(server.url);
+    await page.goto(served.server.url);
     await page.waitForSelector('[data-testid="shelf-empty"]');
   });
   afterEach(async () => {

@@ -1,20 +1,17 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { launchBrowser, serveDist, type BrowserSession, type StaticServer } from "./harness";
+import { useServedPage } from "./harness";
 
 // The phone layout (≤ 820 px) with touch: long press for the card menu, the "more" menu.
 describe("bookshelf on a phone", () => {
-  let server: StaticServer;
-  let session: BrowserSession;
+  const served = useServedPage();
   let context: BrowserContext;
   let page: Page;
 
   beforeAll(async () => {
-    server = await serveDist();
-    session = await launchBrowser();
-    context = await session.browser.newContext({ viewport: { width: 400, height: 800 }, hasTouch: true, isMobile: true });
+    context = await served.session.browser.newContext({ viewport: { width: 400, height: 800 }, hasTouch: true, isMobile: true });
     page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(served.server.url);
     await page.waitForSelector('[data-testid="shelf-empty"]');
     await page.evaluate(() => {
       const dt = new DataTransfer();
@@ -31,8 +28,6 @@ describe("bookshelf on a phone", () => {
   });
   afterAll(async () => {
     await context?.close();
-    await session?.close();
-    await server?.close();
   });
 
   async function touch(type: "touchstart" | "touchmove" | "touchend") {

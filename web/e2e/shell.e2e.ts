@@ -1,23 +1,14 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { IncomingMessage, ServerResponse } from "node:http";
-import { launchBrowser, serveDist, watchProblems, type BrowserSession, type StaticServer } from "./harness";
+import { watchProblems, useServedPage } from "./harness";
 
 describe("the application shell in Chromium", () => {
-  let server: StaticServer;
-  let session: BrowserSession;
-  beforeAll(async () => {
-    server = await serveDist();
-    session = await launchBrowser();
-  });
-  afterAll(async () => {
-    await session?.close();
-    await server?.close();
-  });
+  const served = useServedPage();
 
   it("boots into the shelf view with the tokens in effect and no errors", async () => {
-    const { page } = session;
+    const { page } = served.session;
     const problems = watchProblems(page);
-    await page.goto(server.url);
+    await page.goto(served.server.url);
     await page.waitForSelector('.app-shell[data-view="shelf"]');
     const looks = await page.evaluate(() => ({
       accent: getComputedStyle(document.documentElement).getPropertyValue("--accent").trim(),
@@ -31,7 +22,7 @@ describe("the application shell in Chromium", () => {
   });
 
   it("serves the page head in its fixed order and the web-app manifest", async () => {
-    const html = await (await session.page.request.get(server.url)).text();
+    const html = await (await served.session.page.request.get(served.server.url)).text();
     const head = html.slice(html.indexOf("<head>"), html.indexOf("</head>"));
     const order = [...head.matchAll(/<(meta|link|title|script)\b([^>]*)>/g)].map(([, tag, attrs]) => {
       const name = /(?:name|rel)="([^"]+)"/.exec(attrs)?.[1];
@@ -54,18 +45,18 @@ describe("the application shell in Chromium", () => {
     ]);
     expect(head).toMatch(/<script type="module" crossorigin src="\.\/assets\/[^"]+\.js">/);
     expect(head).toMatch(/<link rel="stylesheet" crossorigin href="\.\/assets\/[^"]+\.css">/);
-    const manifest = await (await session.page.request.get(server.url + "manifest.webmanifest")).json();
+    const manifest = await (await served.session.page.request.get(served.server.url + "manifest.webmanifest")).json();
     expect(manifest).toMatchObject({ start_url: "./?source=pwa", scope: "./", display: "standalone" });
     // Unknown paths fall back to index.html, so the type tells a served icon.
-    const type = async (path: string) => (await session.page.request.get(server.url + path)).headers()["content-type"];
+    const type = async (path: string) => (await served.session.page.request.get(served.server.url + path)).headers()["content-type"];
     for (const icon of manifest.icons) expect(await type(icon.src)).toBe("image/png");
     expect(await type("icons/apple-touch-icon-180.png")).toBe("image/png");
   });
 
   it("switches views by pill on wide windows and by tab on phones (820 / 821 px)", async () => {
-    const { page } = session;
+    const { page } = served.session;
     await page.setViewportSize({ width: 821, height: 800 });
-    await page.goto(server.url);
+    await page.goto(served.server.url);
     await page.click('[data-testid="nav-store"]');
     await page.waitForSelector('.app-shell[data-view="store"]');
     expect(await page.getAttribute('[data-testid="nav-store"]', "aria-current")).toBe("page");
@@ -86,8 +77,8 @@ describe("the application shell in Chromium", () => {
   });
 
   it("drops the view fade for reduced motion and hides the top bar in print", async () => {
-    const { page } = session;
-    await page.goto(server.url);
+    const { page } = served.session;
+    await page.goto(served.server.url);
     await page.waitForSelector(".view-swap");
     const anim = () => page.$eval(".view-swap", (el) => getComputedStyle(el).animationName);
     expect(await anim()).toBe("qm-view-in");
@@ -101,8 +92,6 @@ describe("the application shell in Chromium", () => {
 
 describe("the installed web app offline", () => {
   let mode: "up" | "intercept" | "down" = "up";
-  let server: StaticServer;
-  let session: BrowserSession;
   const outage = (req: IncomingMessage, res: ServerResponse) => {
     if (mode === "up") return false;
     const isPage = (req.headers.accept ?? "").includes("text/html");
@@ -114,18 +103,11 @@ describe("the installed web app offline", () => {
     req.socket.destroy();
     return true;
   };
-  beforeAll(async () => {
-    server = await serveDist({ routes: [outage] });
-    session = await launchBrowser();
-  });
-  afterAll(async () => {
-    await session?.close();
-    await server?.close();
-  });
+  const served = useServedPage({ routes: [outage] });
 
   it("serves the shell from the cache when the network is gone or intercepted", async () => {
-    const { page } = session;
-    await page.goto(server.url);
+    const { page } = served.session;
+    await page.goto(served.server.url);
     await page.waitForSelector(".app-shell");
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;

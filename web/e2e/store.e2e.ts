@@ -1,26 +1,13 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, serveDist, watchProblems, type BrowserSession, type StaticServer } from "./harness";
-import { buildTestPage } from "./pages/build";
+import { describe, expect, it } from "vitest";
+import { watchProblems, useServedPage } from "./harness";
 
 describe("the page store in Chromium under the desktop CSP", () => {
-  let page: Awaited<ReturnType<typeof buildTestPage>>;
-  let server: StaticServer;
-  let session: BrowserSession;
-  beforeAll(async () => {
-    page = await buildTestPage("store");
-    server = await serveDist({ root: page.dir });
-    session = await launchBrowser();
-  });
-  afterAll(async () => {
-    await session?.close();
-    await server?.close();
-    page?.remove();
-  });
+  const served = useServedPage({ testPage: "store" });
 
   it("opens the database from the bundled wasm, and the records survive a reload", async () => {
-    const p = session.page;
+    const p = served.session.page;
     const problems = watchProblems(p);
-    await p.goto(server.url);
+    await p.goto(served.server.url);
     const opened = await p.evaluate(async () => {
       const { store, ready } = window.__storeProbe!;
       await ready;
@@ -60,8 +47,8 @@ describe("the page store in Chromium under the desktop CSP", () => {
   });
 
   it("keeps a write made in the same task as the reload (no timer gets to run)", async () => {
-    const p = session.page;
-    await p.goto(server.url);
+    const p = served.session.page;
+    await p.goto(served.server.url);
     await p.evaluate(() => window.__storeProbe!.ready);
     await Promise.all([
       p.waitForEvent("load"),

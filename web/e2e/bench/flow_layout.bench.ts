@@ -1,9 +1,8 @@
 // Benchmark (not a test run by scripts/test.sh): a generated 5,000,000-character Chinese novel in
 // Chromium, through the timer slices WebKitGTK uses and through idle callbacks. Run it with
 // benchmarks/flow_layout.sh; it prints the figures.
-import { afterAll, beforeAll, it } from "vitest";
-import { launchBrowser, serveDist, type BrowserSession, type StaticServer } from "../harness";
-import { buildTestPage } from "../pages/build";
+import { it } from "vitest";
+import { useServedPage } from "../harness";
 import type { FlowBenchResult } from "../pages/formats/bench";
 import type { FormatsApi } from "../pages/formats/main";
 
@@ -11,19 +10,7 @@ declare const window: { qm: FormatsApi };
 const CHARS = Number(process.env.QM_BENCH_CHARS ?? 5_000_000);
 const CHAPTERS = 300;
 
-let server: StaticServer;
-let session: BrowserSession;
-let built: Awaited<ReturnType<typeof buildTestPage>>;
-beforeAll(async () => {
-  built = await buildTestPage("formats");
-  server = await serveDist({ root: built.dir });
-  session = await launchBrowser();
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-  built?.remove();
-});
+const served = useServedPage({ testPage: "formats" });
 
 const ms = (n: number) => `${n.toFixed(1)} ms`;
 
@@ -45,8 +32,8 @@ function report(r: FlowBenchResult): string {
 
 for (const idle of [false, true])
   it(`lays out the novel through ${idle ? "idle callbacks" : "timer slices"}`, async () => {
-    await session.page.goto(server.url);
-    await session.page.waitForFunction(() => document.title === "formats ready");
-    const r = await session.page.evaluate((o) => window.qm.bench(o), { idle, chars: CHARS, chapters: CHAPTERS });
+    await served.session.page.goto(served.server.url);
+    await served.session.page.waitForFunction(() => document.title === "formats ready");
+    const r = await served.session.page.evaluate((o) => window.qm.bench(o), { idle, chars: CHARS, chapters: CHAPTERS });
     process.stdout.write("\n" + report(r) + "\n");
   });

@@ -1,28 +1,15 @@
 // Prints the time of one flush + image save of a large library in Chromium (real IndexedDB), and the image
 // size. Run: bash benchmarks/store-save.sh
-import { afterAll, beforeAll, it } from "vitest";
-import { launchBrowser, serveDist, type BrowserSession, type StaticServer } from "../harness";
-import { buildTestPage } from "../pages/build";
+import { it } from "vitest";
+import { useServedPage } from "../harness";
 
-let page: Awaited<ReturnType<typeof buildTestPage>>;
-let server: StaticServer;
-let session: BrowserSession;
-beforeAll(async () => {
-  page = await buildTestPage("store-bench");
-  server = await serveDist({ root: page.dir });
-  session = await launchBrowser();
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-  page?.remove();
-});
+const served = useServedPage({ testPage: "store-bench" });
 
 it("flush + image save of 500 books with covers, 20,000 marks and 5,000 sessions", async () => {
-  await session.page.goto(server.url);
-  await session.page.waitForFunction(() => typeof window.__storeBench === "function");
+  await served.session.page.goto(served.server.url);
+  await served.session.page.waitForFunction(() => typeof window.__storeBench === "function");
   const coverBytes = Number(process.env.QM_BENCH_COVER_BYTES ?? 24_000);
-  const f = await session.page.evaluate((coverBytes) => window.__storeBench!({ books: 500, marks: 20_000, sessions: 5_000, coverBytes, runs: 7 }), coverBytes);
+  const f = await served.session.page.evaluate((coverBytes) => window.__storeBench!({ books: 500, marks: 20_000, sessions: 5_000, coverBytes, runs: 7 }), coverBytes);
   const mb = (f.imageBytes / 1048576).toFixed(1);
   const ms = (x: number) => x.toFixed(1) + " ms";
   process.stdout.write(

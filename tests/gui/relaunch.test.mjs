@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { shownWindows, until } from "./kit/desktop.mjs";
-import { BINARY, WATCHED_LAUNCHER, startApp } from "./kit/webdriver.mjs";
+import { BINARY, WATCHED_LAUNCHER, alive, startApp } from "./kit/webdriver.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
 const HOME = process.env.HOME;
@@ -31,15 +31,6 @@ function exitCodes() {
   const file = join(TMP, "app.exits");
   if (!existsSync(file)) return new Map();
   return new Map(readFileSync(file, "utf8").split("\n").filter(Boolean).map((l) => l.split(" ").map(Number)));
-}
-
-function alive(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
 }
 
 describe("relaunch from the page", () => {

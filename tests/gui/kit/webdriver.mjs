@@ -15,7 +15,8 @@ const tmp = () => process.env.QM_TEST_TMP ?? "/tmp";
 /** The driver's and the program's output (a file, so no leftover process holds the test's pipes). */
 export const logPath = () => join(tmp(), "app.log");
 
-function alive(pid) {
+/** Whether a process with this pid is still running. */
+export function alive(pid) {
   try {
     process.kill(pid, 0);
     return true;

@@ -46,3 +46,19 @@ export function makeFakeBridge() {
   };
   return fake;
 }
+
+let shared: ReturnType<typeof makeFakeBridge> | null = null;
+
+/**
+ * The one fake of a test file, made on first use. A test file mocks the bridge with it and reads it back:
+ *   vi.mock("./bridge", () => import("./fakeBridge").then((m) => m.fakeBridgeModule()));
+ *   const fake = () => fakeBridge();
+ */
+export function fakeBridge(): ReturnType<typeof makeFakeBridge> {
+  shared ??= makeFakeBridge();
+  return shared;
+}
+
+export function fakeBridgeModule(): ReturnType<typeof makeFakeBridge>["module"] {
+  return fakeBridge().module;
+}

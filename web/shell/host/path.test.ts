@@ -1,17 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { makeFakeBridge } from "./fakeBridge";
+import { fakeBridge } from "./fakeBridge";
 
-const bridge = vi.hoisted(() => ({ current: null as unknown as ReturnType<typeof makeFakeBridge> }));
-vi.mock("./bridge", async () => {
-  const { makeFakeBridge } = await import("./fakeBridge");
-  bridge.current = makeFakeBridge();
-  return bridge.current.module;
-});
+vi.mock("./bridge", () => import("./fakeBridge").then((m) => m.fakeBridgeModule()));
 
 import * as path from "./path";
 
 beforeEach(() => {
-  bridge.current.reset();
+  fakeBridge().reset();
   path.__resetPathCache();
 });
 
@@ -41,15 +36,15 @@ describe("path strings", () => {
 
 describe("folders", () => {
   it("asks the host once per folder and joins sub-paths", async () => {
-    bridge.current.reply("plugin:path|resolve_directory", (a: Record<string, unknown>) => `/home/u/${String(a.directory)}`);
+    fakeBridge().reply("plugin:path|resolve_directory", (a: Record<string, unknown>) => `/home/u/${String(a.directory)}`);
     expect(await path.documentDir()).toBe("/home/u/document");
     expect(await path.resolveDirectory("document", "vault/a")).toBe("/home/u/document/vault/a");
-    expect(bridge.current.calls.length).toBe(1);
+    expect(fakeBridge().calls.length).toBe(1);
     expect(await path.resolve("/a", "b", "../c")).toBe("/a/c");
   });
 
   it("rejects folder lookups in a browser", async () => {
-    bridge.current.state.desktop = false;
+    fakeBridge().state.desktop = false;
     await expect(path.homeDir()).rejects.toMatch("仅在桌面端可用");
   });
 });

@@ -1,13 +1,8 @@
 import "fake-indexeddb/auto";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { makeFakeBridge } from "./fakeBridge";
+import { fakeBridge } from "./fakeBridge";
 
-const bridge = vi.hoisted(() => ({ current: null as unknown as ReturnType<typeof makeFakeBridge> }));
-vi.mock("./bridge", async () => {
-  const { makeFakeBridge } = await import("./fakeBridge");
-  bridge.current = makeFakeBridge();
-  return bridge.current.module;
-});
+vi.mock("./bridge", () => import("./fakeBridge").then((m) => m.fakeBridgeModule()));
 
 import { __resetSecrets, getSecret, loadSecrets, removeSecret, SECRET_KEYS, secretStorage, setSecret } from "./secrets";
 
@@ -36,7 +31,7 @@ async function rawIdbValues(): Promise<unknown[]> {
 }
 
 beforeEach(async () => {
-  bridge.current.reset();
+  fakeBridge().reset();
   __resetSecrets();
   vi.stubGlobal("window", { localStorage: memoryStorage() });
   await new Promise<void>((resolve) => {
@@ -48,12 +43,12 @@ beforeEach(async () => {
 describe("secrets on the desktop", () => {
   it("loads from the host, reads synchronously and writes through in order", async () => {
     const host: Record<string, string> = { "qm.sync.token": "t1" };
-    bridge.current.reply("plugin:secrets|load", () => ({ values: { ...host }, storage: "secret-service" }));
-    bridge.current.reply("plugin:secrets|set", (a: Record<string, unknown>) => {
+    fakeBridge().reply("plugin:secrets|load", () => ({ values: { ...host }, storage: "secret-service" }));
+    fakeBridge().reply("plugin:secrets|set", (a: Record<string, unknown>) => {
       host[String(a.key)] = String(a.value);
       return { persisted: true };
     });
-    bridge.current.reply("plugin:secrets|remove", (a: Record<string, unknown>) => {
+    fakeBridge().reply("plugin:secrets|remove", (a: Record<string, unknown>) => {
       delete host[String(a.key)];
       return null;
     });
@@ -72,16 +67,16 @@ describe("secrets on the desktop", () => {
   it("moves values older versions left in local storage into the store", async () => {
     const ls = memoryStorage({ "qm.sync.pw": "old-pw", "qm.other": "keep" });
     vi.stubGlobal("window", { localStorage: ls });
-    bridge.current.reply("plugin:secrets|load", { values: {}, storage: "memory" });
-    bridge.current.reply("plugin:secrets|set", { persisted: false });
+    fakeBridge().reply("plugin:secrets|load", { values: {}, storage: "memory" });
+    fakeBridge().reply("plugin:secrets|set", { persisted: false });
     await loadSecrets();
     expect(getSecret(SECRET_KEYS.syncPassword)).toBe("old-pw");
     expect(ls.keys()).toEqual(["qm.other"]);
-    expect(bridge.current.calls.map((c) => c.command)).toEqual(["plugin:secrets|load", "plugin:secrets|set"]);
+    expect(fakeBridge().calls.map((c) => c.command)).toEqual(["plugin:secrets|load", "plugin:secrets|set"]);
   });
 
   it("keeps working in memory when the host cannot load", async () => {
-    bridge.current.reply("plugin:secrets|load", () => {
+    fakeBridge().reply("plugin:secrets|load", () => {
       throw "boom";
     });
     await loadSecrets();
@@ -93,7 +88,7 @@ describe("secrets on the desktop", () => {
 
 describe("secrets in a browser", () => {
   it("survive a reload encrypted at rest", async () => {
-    bridge.current.state.desktop = false;
+    fakeBridge().state.desktop = false;
     await loadSecrets();
     expect(secretStorage()).toBe("browser-encrypted");
     await setSecret(SECRET_KEYS.syncPassphrase, "正确 马 电池 订书钉");
@@ -109,6 +104,6 @@ describe("secrets in a browser", () => {
     await loadSecrets();
     expect(getSecret(SECRET_KEYS.syncPassphrase)).toBe("正确 马 电池 订书钉");
     expect(getSecret(SECRET_KEYS.syncToken)).toBeNull();
-    expect(bridge.current.calls).toEqual([]);
+    expect(fakeBridge().calls).toEqual([]);
   });
 });

@@ -1,17 +1,12 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { makeFakeBridge } from "./fakeBridge";
+import { fakeBridge } from "./fakeBridge";
 
-const bridge = vi.hoisted(() => ({ current: null as unknown as ReturnType<typeof makeFakeBridge> }));
-vi.mock("./bridge", async () => {
-  const { makeFakeBridge } = await import("./fakeBridge");
-  bridge.current = makeFakeBridge();
-  return bridge.current.module;
-});
+vi.mock("./bridge", () => import("./fakeBridge").then((m) => m.fakeBridgeModule()));
 
 import { loadStore } from "./store";
 
-const fake = () => bridge.current;
+const fake = fakeBridge;
 
 beforeEach(() => {
   fake().reset();

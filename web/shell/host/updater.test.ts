@@ -1,17 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { makeFakeBridge } from "./fakeBridge";
+import { fakeBridge } from "./fakeBridge";
 
-const bridge = vi.hoisted(() => ({ current: null as unknown as ReturnType<typeof makeFakeBridge> }));
-vi.mock("./bridge", async () => {
-  const { makeFakeBridge } = await import("./fakeBridge");
-  bridge.current = makeFakeBridge();
-  return bridge.current.module;
-});
+vi.mock("./bridge", () => import("./fakeBridge").then((m) => m.fakeBridgeModule()));
 
 import { listen, once } from "./event";
 import { check, type DownloadEvent } from "./updater";
 
-const fake = () => bridge.current;
+const fake = fakeBridge;
 const release = { rid: 4, currentVersion: "0.2.64", version: "0.2.65", date: null, body: "说明", rawJson: {} };
 
 beforeEach(() => fake().reset());

@@ -145,6 +145,9 @@ export function saveOnHide(s: StoreState): void {
   const ignore = () => undefined;
   const key = s.db?.spaceKey;
   if (s.lock.idle && !s.flushing && (!s.db || key)) {
+    // Nothing dirty and nothing waiting to be saved: the stored image is current (several hide handlers,
+    // the store's own and the reader's, may run for one page-hide).
+    if (s.dirty.size === 0 && s.flushTimer === null && s.persistTimer === null) return;
     if (s.flushTimer !== null) clearTimeout(s.flushTimer);
     if (s.persistTimer !== null) clearTimeout(s.persistTimer);
     s.flushTimer = s.persistTimer = null;

@@ -220,6 +220,25 @@ describe("local-storage mode", () => {
     expect(second.repo.listBooks()).toHaveLength(1);
   });
 
+  it("saves the image once for several hide handlers of one page-hide, and again after a change", async () => {
+    const world = newWorld();
+    const win = new EventTarget();
+    const doc = Object.assign(new EventTarget(), { visibilityState: "visible" });
+    const store = newStore(world, { page: { window: win, document: doc } });
+    await store.initRepository(null);
+    await store.saveEverythingNow();
+    await store.state.lock.run(() => undefined);
+    store.repo.addMark(mark("a"));
+    const before = world.images.writes.length;
+    win.dispatchEvent(new Event("pagehide"));
+    store.saveOnHide();
+    store.saveOnHide();
+    expect(world.images.writes.length - before).toBe(1);
+    store.repo.addMark(mark("b"));
+    store.saveOnHide();
+    expect(world.images.writes.length - before).toBe(2);
+  });
+
   it("writes dirty tables to their keys within the pagehide event itself", async () => {
     const world = newWorld();
     const win = new EventTarget();

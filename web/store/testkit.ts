@@ -49,6 +49,12 @@ export class TestImages extends DbImageStore {
     };
   }
 
+  override writeSync(key: string, bytes: Uint8Array): boolean {
+    const issued = super.writeSync(key, bytes);
+    if (issued) this.writes.push(key);
+    return issued;
+  }
+
   override async write(key: string, bytes: Uint8Array): Promise<void> {
     this.writes.push(key);
     if (this.gate) await this.gate;

@@ -29,6 +29,7 @@ import {
   type Step,
 } from "./turnMath";
 import "./flip.css";
+import { mark } from "../perfMarks";
 
 export type FlipMode = "curl" | "slide" | "fade";
 export type { PageImage };
@@ -104,13 +105,6 @@ function whenIdle(fn: () => void): () => void {
 }
 
 const now = () => performance.now();
-const mark = (name: string) => {
-  try {
-    performance.mark(name);
-  } catch {
-    // marks only feed the benchmarks
-  }
-};
 
 export function FlipView(props: FlipViewProps): JSX.Element {
   const { mode, pageCount, page, renderPage, boxW, boxH, aspect, stage, selectionMode = false, vertical = false, rtl = false } = props;

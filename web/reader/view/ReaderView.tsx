@@ -1,7 +1,7 @@
 // The screen that shows one open book: it owns the loaded document, the current page, the page view and its
 // geometry, and the bars and panels around the pages.
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
-import { openBookDocument, type BookDocument, type TocEntry } from "../../formats";
+import { openBookDocument, type BookDocument } from "../../formats";
 import { getFileStore, isDesktopRuntime, isFilesystemPath } from "../../store/files";
 import { repo, type BookMeta, type ReaderSettings } from "../../store";
 import { logRenderFailure } from "../../shell/errorlog";
@@ -17,7 +17,7 @@ import { doubleClickZoom, fitPage, ZOOM_IN, ZOOM_OUT, zoomBy } from "./zoom";
 import { useStageSize } from "./useStageSize";
 import { useToast } from "./useToast";
 import { PageCache } from "./pageCache";
-import { mark } from "./perfMarks";
+import { mark } from "../perfMarks";
 import { ReaderTopBar, titleLine } from "./ReaderTopBar";
 import { ReaderBottomBar } from "./ReaderBottomBar";
 import { ReaderError } from "./ReaderError";
@@ -96,7 +96,6 @@ export function ReaderView(props: ReaderViewProps) {
   const [error, setError] = useState<string | null>(null);
   const [page, setPage] = useState(0);
   const [pageCount, setPageCount] = useState(0);
-  const [, setToc] = useState<TocEntry[]>([]);
   const [scanned, setScanned] = useState(false);
   const [layoutComplete, setLayoutComplete] = useState(false);
   const [applied, setApplied] = useState<AppliedLayout | null>(null);
@@ -126,16 +125,11 @@ export function ReaderView(props: ReaderViewProps) {
   const cache = useMemo(() => new PageCache<HTMLCanvasElement>(), [doc]);
   const firstPaint = useRef(false);
 
-  useMobileWatch(setMobile);
-  useEffect(() => {
-    const update = () => setShape(windowShape());
-    window.addEventListener("resize", update);
-    window.addEventListener("orientationchange", update);
-    return () => {
-      window.removeEventListener("resize", update);
-      window.removeEventListener("orientationchange", update);
-    };
-  }, []);
+  // one watch of the window for the phone flag and the window's shape
+  useMobileWatch((m) => {
+    setMobile(m);
+    setShape(windowShape());
+  });
   useAiSwitch();
 
   const theme = effectiveTheme(settings, focus);
@@ -153,9 +147,6 @@ export function ReaderView(props: ReaderViewProps) {
     pageAspect: doc?.getPageAspect?.(page) ?? null,
     docAspect: doc?.getAspect?.() ?? null,
   });
-  // Two-page spreads and continuous strips are their own views; until a book kind has one, its pages turn
-  // one at a time.
-  const view = "flip" as const;
 
   // ---- opening
   useEffect(() => {
@@ -164,7 +155,6 @@ export function ReaderView(props: ReaderViewProps) {
     setError(null);
     setPage(0);
     setPageCount(0);
-    setToc([]);
     setDoc(null);
     setApplied(null);
     setLayoutComplete(false);
@@ -182,7 +172,6 @@ export function ReaderView(props: ReaderViewProps) {
       setScanned(out.scanned);
       setDoc(out.doc as PagedDocument);
       setPageCount(out.doc.pageCount);
-      setToc(out.doc.toc);
       setLayoutComplete(!("partial" in out.doc));
       setReady(true);
     });
@@ -215,10 +204,7 @@ export function ReaderView(props: ReaderViewProps) {
     const key = `${Math.round(box.w)}x${Math.round(box.h)}|${optsKey}`;
     const anchor = anchorRef.current;
     const relayout = appliedRef.current !== null;
-    const refresh = () => {
-      setPageCount(d.pageCount);
-      setToc(d.toc);
-    };
+    const refresh = () => setPageCount(d.pageCount);
     const dpr = currentPixelRatio();
     const first = d.render(0, box.w, box.h, dpr, opts, () => {
       if (gen !== probeGen.current) return;
@@ -392,27 +378,27 @@ export function ReaderView(props: ReaderViewProps) {
           {!ready || !applied ? (
             <div className="rd-opening">正在打开…</div>
           ) : (
-            view === "flip" && (
-              <FlipView
-                mode={flipMode}
-                pageCount={pageCount}
-                page={page}
-                onPageChange={setPage}
-                renderPage={renderPage}
-                boxW={geo.box.w}
-                boxH={geo.box.h}
-                aspect={geo.aspect}
-                stage={{ w: applied.w, h: applied.h }}
-                selectionMode={false}
-                tapToSelect={false}
-                tapToFlip={!mobile}
-                dragEnabled={!mobile}
-                rtl={geo.rtl}
-                vertical={settings.flipDirection === "v"}
-                doc={doc}
-                opts={opts}
-              />
-            )
+            // Two-page spreads and continuous strips (`geo.view`) are views of their own; until they exist,
+            // every book turns one page at a time.
+            <FlipView
+              mode={flipMode}
+              pageCount={pageCount}
+              page={page}
+              onPageChange={setPage}
+              renderPage={renderPage}
+              boxW={geo.box.w}
+              boxH={geo.box.h}
+              aspect={geo.aspect}
+              stage={{ w: applied.w, h: applied.h }}
+              selectionMode={false}
+              tapToSelect={false}
+              tapToFlip={!mobile}
+              dragEnabled={!mobile}
+              rtl={geo.rtl}
+              vertical={settings.flipDirection === "v"}
+              doc={doc}
+              opts={opts}
+            />
           )}
         </div>
         {panel === "bookmarks" && (

@@ -3,7 +3,7 @@
 import { useEffect, useState, type RefObject } from "react";
 import type { Box } from "./geometry";
 import { MIN_SIDE } from "./geometry";
-import { mark } from "./perfMarks";
+import { mark } from "../perfMarks";
 
 export const PLACEHOLDER_STAGE: Box = { w: 900, h: 1150 };
 export const RESIZE_SETTLE_MS = 200;

@@ -11,6 +11,7 @@ import { InstallGuide } from "../nav/InstallGuide";
 import { WeChatGuide } from "../nav/WeChatGuide";
 import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
+import { mark } from "../../reader/perfMarks";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
 import { Bookshelf, openImportDialog } from "../../library";
@@ -101,11 +102,7 @@ export function App() {
 
   /** Every path that opens a book comes here; of two quick opens the later reply wins. */
   const openBook = useCallback(async (book: BookMeta, ai = false, task?: StudyTask) => {
-    try {
-      performance.mark("qm:open:click");
-    } catch {
-      // no performance timeline
-    }
+    mark("qm:open:click");
     const target = await resolveOpenTarget(book);
     if (!mounted.current) return;
     setOpen({ book: target, ai: ai || task !== undefined, task });

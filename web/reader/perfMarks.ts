@@ -5,6 +5,9 @@ export type ReaderMark =
   | "qm:doc:loaded"
   | "qm:firstpage:painted"
   | "qm:layout:complete"
+  | "qm:turn:start"
+  | "qm:turn:painted"
+  | "qm:turn:end"
   | "qm:resize:settled"
   | "qm:resize:painted";
 

@@ -1,10 +1,10 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { installEarlyHooks } from "./shell/boot/earlyHooks";
-import { startServiceWorkerStep } from "./shell/sw/serviceWorker";
-import { installTestHooks } from "./shell/testHooks";
-import { BootGate } from "./shell/app/BootGate";
-import { App } from "./shell/app/App";
+import { installEarlyHooks } from "./app/boot/earlyHooks";
+import { startServiceWorkerStep } from "./app/sw/serviceWorker";
+import { installTestHooks } from "./app/testHooks";
+import { BootGate } from "./app/frame/BootGate";
+import { App } from "./app/frame/App";
 import "./styles/index.css";
 
 installEarlyHooks();

@@ -15,7 +15,7 @@ function serviceWorker(): Plugin {
     name: "quillmar-sw",
     apply: "build",
     generateBundle() {
-      const source = readFileSync(new URL("./shell/sw/sw.js", import.meta.url), "utf8").replaceAll("__BUILD_STAMP__", build);
+      const source = readFileSync(new URL("./app/sw/sw.js", import.meta.url), "utf8").replaceAll("__BUILD_STAMP__", build);
       this.emitFile({ type: "asset", fileName: "sw.js", source });
     },
   };

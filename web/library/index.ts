@@ -11,12 +11,12 @@ import {
   makeBookId,
   putBookFile,
 } from "../store/files";
-import { bookMetadata } from "../shell/host/books";
+import { bookMetadata } from "../host/books";
 import { queueBookDeletes } from "../sync/deletes";
-import { open as openNativeDialog } from "../shell/host/dialog";
-import { logImportFailure } from "../shell/errorlog";
-import { checkStorageWarning, formatSize } from "../shell/maintenance/storage";
-import { cleanupOrphans } from "../shell/maintenance/orphans";
+import { open as openNativeDialog } from "../host/dialog";
+import { logImportFailure } from "../host/errorlog";
+import { checkStorageWarning, formatSize } from "./maintenance/storage";
+import { cleanupOrphans } from "./maintenance/orphans";
 import { setBookCover } from "./covers/setBookCover";
 import { createBatchImport } from "./import/batch";
 import { createImportDialog } from "./import/dialog";

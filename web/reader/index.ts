@@ -1,3 +1,3 @@
 // The reader: the view of one open book and the services other parts of the app use.
-export { ReaderView, type ReaderViewProps } from "./view/ReaderView";
+export { ReaderView, type ReaderViewProps, type StudyTask } from "./view/ReaderView";
 export { detectEnvironment, isMobileEnvironment, isPhoneLike, isIosDevice, useMobileWatch } from "./env/environment";

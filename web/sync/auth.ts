@@ -1,6 +1,6 @@
 // The sign-in state as the rest of the page reads it: the cloud token, which the secret store loads into
 // memory once at start-up (so reads are synchronous), and the event that announces a change.
-import { getSecret, loadSecrets, SECRET_KEYS } from "../shell/host/secrets";
+import { getSecret, loadSecrets, SECRET_KEYS } from "../host/secrets";
 
 /** Window event dispatched whenever the sign-in state changes (no detail). */
 export const AUTH_CHANGED_EVENT = "qm-auth-changed";

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { BookMeta } from "../store";
-import { __resetSecrets, setSecret } from "../shell/host/secrets";
+import { __resetSecrets, setSecret } from "../host/secrets";
 import { getAuthToken, isLoggedIn } from "./auth";
 import { queueBookDeletes, queueBookmarkDelete, queueMarkDelete, setDeletionSink, type DeletionRequest } from "./deletes";
 

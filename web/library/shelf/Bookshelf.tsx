@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
-import { Icon } from "../../shell/Icon";
-import { usePhoneLayout } from "../../shell/nav/usePhoneLayout";
+import { Icon } from "../../ui/Icon";
+import { usePhoneLayout } from "../../ui/usePhoneLayout";
 import type { BookMeta } from "../types";
 import { ContextMenu, type MenuState } from "./ContextMenu";
 import { useBookHealth, useFileDrag, useImportProgress, useStorageWarning } from "./hooks";

@@ -1,5 +1,5 @@
 // The reader's top bar: back, the panel toggles, the title block and the actions.
-import { Icon } from "../../shell/Icon";
+import { Icon } from "../../ui/Icon";
 
 export interface ReaderTopBarProps {
   title: string;

@@ -4,8 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties }
 import { openBookDocument, type BookDocument } from "../../formats";
 import { getFileStore, isDesktopRuntime, isFilesystemPath } from "../../store/files";
 import { repo, type BookMeta, type ReaderSettings } from "../../store";
-import { logRenderFailure } from "../../shell/errorlog";
-import type { StudyTask } from "../../shell/views";
+import { logRenderFailure } from "../../host/errorlog";
 import { FlipView, currentPixelRatio } from "../flip";
 import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
 import { useMobileWatch } from "../env/environment";
@@ -27,6 +26,9 @@ import { usePan } from "./usePan";
 import { useZoomInput } from "./useZoomInput";
 import { useReaderTestHook } from "./testHook";
 import "./reader.css";
+
+/** The study tool the AI dock opens with. */
+export type StudyTask = "analysis" | "mind" | "knowledge" | "cards";
 
 export interface ReaderViewProps {
   book: BookMeta;

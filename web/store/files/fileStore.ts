@@ -1,7 +1,7 @@
 // The page's book-file store: in a browser every book's bytes live in IndexedDB; in the desktop program a
 // book imported by path is read in place through the host, and books that arrived as bytes use IndexedDB.
-import { isDesktopRuntime } from "../../shell/host/bridge";
-import { bookCommands, type BookCommands, type BookFileEntry, type BookInvoke } from "../../shell/host/books";
+import { isDesktopRuntime } from "../../host/bridge";
+import { bookCommands, type BookCommands, type BookFileEntry, type BookInvoke } from "../../host/books";
 import { deleteBookFile, getBookFile, putBookFile } from "./bookFiles";
 import { fingerprintSalt, makeBookId } from "./bookId";
 import { isFilesystemPath } from "./sniff";

@@ -15,7 +15,7 @@ export const SEARCH_PLACEHOLDERS: Partial<Record<View, string>> = {
   plaza: "搜索摘录…",
 };
 
-export type StudyTask = "analysis" | "mind" | "knowledge" | "cards";
+export type { StudyTask } from "../reader";
 
 export function emptySearchTexts(): Record<View, string> {
   return { shelf: "", store: "", plaza: "", stats: "", deconstruct: "" };

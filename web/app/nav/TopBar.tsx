@@ -1,7 +1,7 @@
 // The wide-window navigation: brand, scene pills, creator entry, version or update, settings, account,
 // the toolbox menu, the search box and the import button.
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { Icon, type IconName } from "../Icon";
+import { Icon, type IconName } from "../../ui/Icon";
 import { SCENES, type View } from "../views";
 import type { ShellUpdate } from "../types";
 

@@ -2,8 +2,8 @@
 // space, and the stored secrets (read synchronously later by sync and the AI engines). Neither blocks the
 // shell: the store falls back to local storage, secrets to an empty in-memory set.
 import { initRepository, rememberedSpace, saveEverythingNow } from "../../store";
-import { onBeforeExit } from "../host/bridge";
-import { loadSecrets } from "../host/secrets";
+import { onBeforeExit } from "../../host/bridge";
+import { loadSecrets } from "../../host/secrets";
 
 let started: Promise<void> | null = null;
 

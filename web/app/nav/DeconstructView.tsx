@@ -1,7 +1,7 @@
 // The phone-only deconstruct view: pick a study mode, then a book to open with the study dock on that mode.
 import { useMemo, useState, type ReactElement } from "react";
 import type { BookMeta } from "../../store/records";
-import { LineIcon } from "../Icon";
+import { LineIcon } from "../../ui/Icon";
 import type { StudyTask } from "../views";
 
 export const DECONSTRUCT_MODES: readonly { key: StudyTask; title: string; desc: string }[] = [

@@ -1,7 +1,7 @@
 // The phone navigation: a floating bar of five tabs, shown only under the phone breakpoint.
 import type { ReactElement } from "react";
-import { usePhoneLayout } from "./usePhoneLayout";
-import { LineIcon } from "../Icon";
+import { usePhoneLayout } from "../../ui/usePhoneLayout";
+import { LineIcon } from "../../ui/Icon";
 import type { View } from "../views";
 
 type TabKey = "shelf" | "deconstruct" | "plaza" | "creator" | "account";

@@ -1,6 +1,6 @@
 // The application root: the five views, the reader switch and the overlays.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { installCrashHooks } from "../errorlog";
+import { installCrashHooks } from "../../host/errorlog";
 import { APP_VERSION } from "../version";
 import { emptySearchTexts, SEARCH_PLACEHOLDERS, type StudyTask, type View } from "../views";
 import type { BookMeta } from "../../store/records";

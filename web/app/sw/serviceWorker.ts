@@ -1,6 +1,6 @@
 // Start-up step for service workers: inside the desktop host any registration left behind is removed
 // (the engine there may not offer service workers at all); in a browser the offline worker is registered.
-import { isDesktopRuntime } from "../host/bridge";
+import { isDesktopRuntime } from "../../host/bridge";
 
 export const SW_URL = "./sw.js?v=4";
 const PURGED_KEY = "qm.sw.purged";

@@ -6,6 +6,7 @@ export { flattenToc, countTocBranches, tocEntryPageIndex } from "./toc";
 export { highlightHit } from "./highlight";
 export { UnsupportedFormatError, LIMITS } from "./messages";
 export { setPlatform, platform, type FormatsPlatform } from "./platform";
+export { whenIdle, runInSlices } from "./schedule";
 export { FlowBook, pagePadding } from "./flow/FlowBook";
 export { detectHeadings } from "./flow/textOps";
 export { TxtBook } from "./txt/TxtBook";

@@ -36,18 +36,27 @@ export const LIMITS = {
   layoutCache: 2,
   /** Pages laid out at least before the first page is painted. */
   firstLayoutPages: 6,
+  /** A provisional layout after a layout change: pages from the reader's place on, and text before it. */
+  provisionalPages: 4,
+  provisionalCharsBefore: 2_000,
   /** Idle-slice budget bounds and the budget of a timer slice, ms. */
   idleBudgetMin: 4,
   idleBudgetMax: 12,
   timerBudget: 6,
   /** Timeout handed to the idle callback, ms. */
   idleTimeout: 200,
+  /** Delay of a one-off idle task where the platform has no idle callback, ms. */
+  idleFallbackDelay: 16,
   /** Measured-width cache: fonts, and strings per font. */
   measureFonts: 64,
   measureStrings: 60_000,
-  /** Natural-width and line-break caches (entries). */
+  /** Natural-width cache (entries). */
   naturalWidths: 60_000,
-  lineBreaks: 30_000,
+  /** Line-break results kept per setting (blocks; a table is emptied when full), and settings kept. */
+  lineBreaks: 1_000_000,
+  lineBreakSettings: 4,
+  /** A block longer than this (UTF-16 units) is broken into lines lazily, a batch at a time. */
+  longBlock: 20_000,
   /** Sample validated as UTF-8 by the encoding guess. */
   sniffBytes: 262_144,
 } as const;

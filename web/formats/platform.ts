@@ -52,12 +52,36 @@ function browserSegmenter(): FormatsPlatform["segmentWords"] {
   return (text) => seg.segment(text) as unknown as WordSegments;
 }
 
+/**
+ * A timer; a zero delay runs the task as soon as the event loop is free through a message channel, which
+ * browsers do not clamp to 4 ms as they do nested zero-delay timers.
+ */
+function browserTimer(): FormatsPlatform["setTimer"] {
+  if (typeof MessageChannel === "undefined") return (run, ms) => void setTimeout(run, ms);
+  let channel: MessageChannel | null = null;
+  const queue: (() => void)[] = [];
+  return (run, ms) => {
+    if (ms > 0) {
+      setTimeout(run, ms);
+      return;
+    }
+    if (!channel) {
+      channel = new MessageChannel();
+      channel.port1.onmessage = () => queue.shift()?.();
+      // in Node (tests) a waiting port must not keep the process alive
+      (channel.port1 as unknown as { unref?: () => void }).unref?.();
+    }
+    queue.push(run);
+    channel.port2.postMessage(null);
+  };
+}
+
 function browserPlatform(): FormatsPlatform {
   return {
     createCanvas: browserCanvas,
     segmentWords: browserSegmenter(),
     requestIdle: typeof g.requestIdleCallback === "function" ? (run, opts) => void g.requestIdleCallback!(run, opts) : null,
-    setTimer: (run, ms) => void setTimeout(run, ms),
+    setTimer: browserTimer(),
     yieldToEventLoop: () => new Promise((ok) => setTimeout(ok, 0)),
     viewportWidth: () => (typeof g.innerWidth === "number" ? g.innerWidth : 1024),
     now: () => (typeof performance !== "undefined" ? performance.now() : Date.now()),

@@ -170,6 +170,16 @@ export interface BookDocument {
   lineAtPage?(page: number): LineAnchor | null;
   /** Unsupported: the stored page is used. */
   pageOfLine?(anchor: LineAnchor): number;
+  /** The page holding a position (the line that contains it, not only a line that starts there). */
+  pageAt?(anchor: LineAnchor): number;
+  /**
+   * Unsupported: the reader renders the first page for a new layout. Makes the layout for new options or a
+   * new box current without blocking and returns the page holding `anchor`; a provisional layout around
+   * it may come first, replaced by the complete one when `onComplete` is called.
+   */
+  layoutAround?(anchor: LineAnchor | null, options: LayoutOptions | undefined, width: number, height: number, onComplete?: () => void): number;
+  /** The current layout is provisional (its page numbers are not the book's). */
+  provisional?: boolean;
   search(query: string): Promise<SearchHit[]>;
   fullText?(maxChars?: number): Promise<BookFullText>;
   getBlocks?(): BookBlock[];

@@ -96,6 +96,50 @@ describe("idle slices", () => {
   });
 });
 
+describe("a layout change around the reader's place", () => {
+  beforeEach(() => (fake = installFakePlatform()));
+
+  /** The text of the line holding a position on a page, or null when no line of the page holds it. */
+  const lineHolding = (b: FlowBook, page: number, a: { blockIdx: number; offset: number }) =>
+    b.pages[page]?.lines.find((l) => l.block === a.blockIdx && l.start <= a.offset && a.offset < l.start + Math.max(1, l.text.length)) ?? null;
+
+  it("shows the place from a few pages laid out around it, then the complete layout with the place kept", async () => {
+    const b = book(sampleBlocks(200));
+    b.paginateWith({ fontSize: 19 }, W, H);
+    const anchor = b.lineAtPage(120)!;
+    let done = 0;
+    const p = b.layoutAround(anchor, { fontSize: 24 }, W, H, () => done++);
+    expect(b.provisional && b.partial).toBe(true);
+    const provisionalPages = b.pageCount;
+    expect(lineHolding(b, p, anchor)).not.toBeNull();
+    // turning on past the provisional pages lays out further without waiting for the whole book
+    const canvas = (await b.render(b.pageCount + 1, W, H, 1, { fontSize: 24 })) as unknown as RecordingCanvas;
+    expect(b.provisional).toBe(true);
+    expect(canvas.calls.some((c) => c.op === "fillText" && / \/ /.test(String(c.args[0])))).toBe(false);
+    fake.flush();
+    expect(done).toBe(1);
+    expect(b.provisional || b.partial).toBe(false);
+    const fresh = book(sampleBlocks(200));
+    fresh.paginateWith({ fontSize: 24 }, W, H);
+    expect(b.pageCount).toBe(fresh.pageCount);
+    expect(provisionalPages).toBeLessThan(fresh.pageCount / 5);
+    expect(lineHolding(b, b.pageAt(anchor), anchor)).not.toBeNull();
+  });
+
+  it("takes a cached layout at once, and lays a book without a layout out from its start", () => {
+    const b = book(sampleBlocks(100));
+    b.paginateWith({ fontSize: 19 }, W, H);
+    b.paginateWith({ fontSize: 24 }, W, H);
+    const anchor = b.lineAtPage(30)!;
+    const p = b.layoutAround(anchor, { fontSize: 19 }, W, H);
+    expect(b.provisional || b.partial).toBe(false);
+    expect(lineHolding(b, p, anchor)).not.toBeNull();
+    const fresh = book(sampleBlocks(100));
+    expect(fresh.layoutAround(null, undefined, W, H)).toBe(0);
+    expect(fresh.partial && !fresh.provisional).toBe(true);
+  });
+});
+
 describe("layout cache and keys", () => {
   beforeEach(() => (fake = installFakePlatform()));
   const A = { fontSize: 18 };

@@ -7,6 +7,7 @@ import type { PageLayout, PaginateOptions, PaginateResult } from "../paginate/la
 import { renderFlowPage } from "../paginate/painter";
 import { paginateAll, paginateBlocks, type PaginateJob } from "../paginate/paginator";
 import { platform } from "../platform";
+import { runInSlices } from "../schedule";
 import {
   LAYOUT_DEFAULTS,
   emptyMeta,
@@ -54,6 +55,14 @@ export class FlowBook implements BookDocument {
   toc: TocEntry[] = [];
   key = "";
   partial = false;
+  /**
+   * The current layout is provisional: made from `provisionalFrom` on around a reader's place after a
+   * layout change, while the whole book is laid out behind it (it is partial too). Its page indices are
+   * its own; the complete layout replaces it and the reader finds its place again with `pageAt`.
+   */
+  provisional = false;
+  private provisionalFrom = 0;
+  private provisionalAnchor = 0;
   bgJob: PaginateJob | null = null;
   readonly layoutCache = new Map<string, PaginateResult>();
   lastFontFamily: string = LAYOUT_DEFAULTS.fontFamily;
@@ -149,6 +158,7 @@ export class FlowBook implements BookDocument {
     this.bgJob = null;
     this.key = key;
     this.lastFontFamily = o.fontFamily;
+    this.provisional = false;
     const cached = this.layoutCache.get(key);
     if (cached) {
       this.apply(cached);
@@ -184,28 +194,92 @@ export class FlowBook implements BookDocument {
       },
     };
     this.bgJob = job;
-    const slice = (budget: number) => {
-      if (this.bgJob !== job) return;
-      const p = platform();
-      const end = p.now() + budget;
-      const result = job.run(() => p.now() >= end);
-      if (!result) return schedule();
-      this.bgJob = null;
-      if (this.key !== key) return;
-      this.apply(result);
-      this.partial = false;
-      this.cachePut(key, result);
-      onComplete?.();
-    };
-    const schedule = () => {
-      const p = platform();
-      if (p.requestIdle)
-        p.requestIdle((d) => slice(Math.max(LIMITS.idleBudgetMin, Math.min(LIMITS.idleBudgetMax, d.timeRemaining()))), {
-          timeout: LIMITS.idleTimeout,
-        });
-      else p.setTimer(() => slice(LIMITS.timerBudget), 0);
-    };
-    schedule();
+    runInSlices(
+      (shouldYield) => {
+        const result = job.run(shouldYield);
+        if (!result) return false;
+        this.bgJob = null;
+        if (this.key !== key) return true;
+        this.apply(result);
+        this.partial = false;
+        this.provisional = false;
+        this.cachePut(key, result);
+        onComplete?.();
+        return true;
+      },
+      () => this.bgJob === job,
+    );
+  }
+
+  /**
+   * Makes the layout for these options and box current without blocking on a long book, keeping the
+   * reader's place: a cached layout at once; otherwise, when a layout exists and the place is known, a
+   * provisional layout of the pages around the place (a few blocks before it to three pages after it),
+   * while the whole book is laid out in the background; `onComplete` is called when it lands. Returns
+   * the page that holds the place in the layout made current.
+   */
+  layoutAround(anchor: LineAnchor | null, options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): number {
+    const o = this.resolve(options);
+    const key = this.keyOf(o, w, h);
+    if (key === this.key && this.pages.length) return anchor ? this.pageAt(anchor) : 0;
+    if (!anchor || !this.pages.length || this.layoutCache.has(key) || anchor.blockIdx >= this.blocks.length) {
+      if (this.pages.length || this.layoutCache.has(key)) this.paginateWith(options, w, h);
+      else {
+        this.paginateWith(options, w, h, LIMITS.firstLayoutPages);
+        if (this.partial) this.scheduleFull(options, w, h, onComplete);
+      }
+      return anchor ? this.pageAt(anchor) : 0;
+    }
+    this.bgJob = null;
+    this.key = key;
+    this.lastFontFamily = o.fontFamily;
+    this.provisionalFrom = this.blockBefore(anchor.blockIdx);
+    this.provisionalAnchor = anchor.blockIdx;
+    this.layProvisional(o, w, h, LIMITS.provisionalPages);
+    this.scheduleFull(options, w, h, onComplete);
+    return this.pageAt(anchor);
+  }
+
+  /** Lays the provisional layout out further, to two pages past `page`, keeping the background job. */
+  private extendProvisional(o: Resolved, w: number, h: number, page: number): void {
+    const anchorPage = this.blockStartPage[this.provisionalAnchor] ?? 0;
+    this.layProvisional(o, w, h, page - anchorPage + 3);
+  }
+
+  private layProvisional(o: Resolved, w: number, h: number, pagesFromAnchor: number): void {
+    const result = paginateAll(this.blocks, {
+      ...this.paginateOptions(o, w, h, pagesFromAnchor),
+      fromBlock: this.provisionalFrom,
+      countFromBlock: this.provisionalAnchor,
+    });
+    this.apply(result);
+    this.partial = true;
+    this.provisional = true;
+  }
+
+  /** A block a little before `block`, so a reader can turn back a few pages in a provisional layout. */
+  private blockBefore(block: number): number {
+    let b = block;
+    let chars = 0;
+    while (b > 0 && chars < LIMITS.provisionalCharsBefore) {
+      const prev = this.blocks[b - 1];
+      chars += prev.type === "img" ? 200 : prev.text.length;
+      if (chars > LIMITS.provisionalCharsBefore && b < block) break;
+      b--;
+    }
+    return b;
+  }
+
+  /** The page holding a position: the page of the last line of its block that starts at or before it. */
+  pageAt(anchor: LineAnchor): number {
+    const start = this.blockStartPage[anchor.blockIdx];
+    let found: number | null = null;
+    for (let p = Math.max(0, start ?? 0); p < this.pages.length; p++) {
+      const lines = this.pages[p].lines;
+      if (lines.length && lines[0].block > anchor.blockIdx) break;
+      for (const l of lines) if (l.block === anchor.blockIdx && l.start <= anchor.offset) found = p;
+    }
+    return found ?? this.pageOfLine(anchor);
   }
 
   finalizeToc(): void {
@@ -230,6 +304,7 @@ export class FlowBook implements BookDocument {
       this.paginateWith(options, width, height, Math.max(page + 2, LIMITS.firstLayoutPages));
       if (this.partial) this.scheduleFull(options, width, height, onLayoutComplete);
     } else if (this.key !== key) this.paginateWith(options, width, height);
+    if (page >= this.pageCount && this.provisional) this.extendProvisional(o, width, height, page);
     if (page >= this.pageCount) this.paginateWith(options, width, height);
     if (!this.pages.length) {
       const c = platform().createCanvas(Math.max(1, Math.round(width * dpr)), Math.max(1, Math.round(height * dpr)));
@@ -243,8 +318,9 @@ export class FlowBook implements BookDocument {
       theme: o.theme,
       fontFamily: o.fontFamily,
       dpr,
-      pageNo: index + 1,
-      total: this.pageCount,
+      // a provisional layout's page numbers are not the book's: none is painted until the layout is complete
+      pageNo: this.provisional ? undefined : index + 1,
+      total: this.provisional ? undefined : this.pageCount,
     });
   }
 
@@ -339,6 +415,7 @@ export class FlowBook implements BookDocument {
     this.blockStartPage = [];
     this.pageCount = 0;
     this.partial = false;
+    this.provisional = false;
     this.bgJob = null;
     this.pendingContent = null;
     this.layoutCache.clear();

@@ -1,6 +1,8 @@
 // Breaking one block's text into lines: greedy fill over word segments with glue, per-character splitting
 // of over-long lines (hyphenated for Latin words), then kinsoku. Results are cached per font, width,
-// indent, depth and text, and are frozen: callers share them and must not change them.
+// indent and depth (one table per setting, a few settings kept, each as large as the book needs), and are
+// frozen: callers share them and must not change them. A very long block (a book that is one paragraph)
+// is broken lazily in batches, so its first page costs what any page costs.
 import { LIMITS } from "../messages";
 import { glueCodes, glyphUnits, isHyphenable, isNoEnd, isNoStart, isPairTail } from "./chars";
 import { fontOf, measurerFor, naturalWidth, unitWidth, type Measure, type MeasureContext } from "./measure";
@@ -26,11 +28,29 @@ interface Span {
   grew?: boolean;
 }
 
-const cache = new Map<string, readonly BrokenLine[]>();
+/** Line-break results by setting (font, width, indent, depth), then by block text; settings in use order. */
+const cache = new Map<string, Map<string, readonly BrokenLine[]>>();
 const NONE: readonly BrokenLine[] = Object.freeze([]);
 const SPACE = /\s/;
 
 export const clampDepth = (depth: number) => Math.max(1, Math.min(3, Math.round(depth) || 1));
+
+function tableFor(setting: string): Map<string, readonly BrokenLine[]> {
+  let table = cache.get(setting);
+  if (table) {
+    // most recently used last, so the setting used longest ago goes first
+    cache.delete(setting);
+    cache.set(setting, table);
+    return table;
+  }
+  if (cache.size >= LIMITS.lineBreakSettings) cache.delete(cache.keys().next().value!);
+  table = new Map();
+  cache.set(setting, table);
+  return table;
+}
+
+/** True for a block long enough to be broken lazily (`streamLines`) rather than at once. */
+export const isLongText = (text: string) => text.length > LIMITS.longBlock;
 
 export function breakLines(
   ctx: MeasureContext,
@@ -43,16 +63,61 @@ export function breakLines(
   if (!text) return NONE;
   const font = fontOf(ctx);
   const d = clampDepth(depth);
-  const key = `${font}\u0001${Math.round(width)}\u0001${Math.round(firstIndent)}\u0001${d}\u0001${text}`;
-  const hit = cache.get(key);
+  const table = tableFor(`${font}\u0001${Math.round(width)}\u0001${Math.round(firstIndent)}\u0001${d}`);
+  const hit = table.get(text);
   if (hit) return hit;
   const measure = measurerFor(ctx, font);
-  let spans = kinsoku(text, splitOverlong(text, greedyFill(text, width, firstIndent, size, measure), width, firstIndent, size, measure), d);
-  for (let round = 0; round < 3 && settle(text, spans, width, firstIndent, size, measure); round++) spans = kinsoku(text, spans, d);
-  settle(text, spans, width, firstIndent, size, measure);
-  const lines = freeze(text, spans, size, measure);
-  if (cache.size < LIMITS.lineBreaks) cache.set(key, lines);
+  let lines: readonly BrokenLine[];
+  if (isLongText(text)) {
+    const all: BrokenLine[] = [];
+    for (const l of streamLines(ctx, text, width, firstIndent, size, depth)) all.push(l);
+    lines = Object.freeze(all);
+  } else {
+    const spans = greedyFill(text, 0, width, firstIndent, size, measure, Infinity).spans;
+    lines = freeze(text, finish(text, spans, true, width, firstIndent, size, measure, d), size, measure);
+  }
+  if (table.size >= LIMITS.lineBreaks) table.clear();
+  table.set(text, lines);
   return lines;
+}
+
+/** Splitting, kinsoku and settling of filled lines; `atBlockStart` when the first span is the block's first line. */
+function finish(text: string, filled: Span[], atBlockStart: boolean, width: number, indent: number, size: number, measure: Measure, d: number): Span[] {
+  const first = atBlockStart ? indent : 0;
+  let spans = kinsoku(text, splitOverlong(text, filled, width, first, size, measure), d);
+  for (let round = 0; round < 3 && settle(text, spans, width, first, size, measure); round++) spans = kinsoku(text, spans, d);
+  settle(text, spans, width, first, size, measure);
+  return spans;
+}
+
+/** Lines filled per batch of a long block, and lines held back so the next batch's kinsoku can reach them. */
+const BATCH = 128;
+const HELD = 32;
+
+/**
+ * The lines of a long block, made a batch at a time as they are taken: a batch is filled, split and set by
+ * kinsoku together with the lines held back from the batch before, and all but the last few are given out.
+ * The result is the same however much of it is taken.
+ */
+export function* streamLines(ctx: MeasureContext, text: string, width: number, firstIndent: number, size: number, depth: number): Generator<BrokenLine, void> {
+  if (!text) return;
+  const font = fontOf(ctx);
+  const d = clampDepth(depth);
+  const measure = measurerFor(ctx, font);
+  let held: Span[] = [];
+  let pos = 0;
+  let atBlockStart = true;
+  while (pos < text.length || held.length) {
+    const filled = pos < text.length ? greedyFill(text, pos, width, atBlockStart && !held.length ? firstIndent : 0, size, measure, BATCH) : { spans: [], next: pos };
+    pos = filled.next;
+    const done = pos >= text.length;
+    const spans = held.length ? finish(text, held.concat(filled.spans), atBlockStart, width, firstIndent, size, measure, d) : finish(text, filled.spans, atBlockStart, width, firstIndent, size, measure, d);
+    const keep = done ? spans.length : Math.max(0, spans.length - HELD);
+    for (const line of freeze(text, spans.slice(0, keep), size, measure)) yield line;
+    if (keep > 0) atBlockStart = false;
+    held = spans.slice(keep);
+    if (done) return;
+  }
 }
 
 /**
@@ -61,25 +126,36 @@ export function breakLines(
  * after the whole segment (split later as over-long). Only the segment at each break is looked up, so a
  * long block costs one segmenter query per line. A new line drops its leading whitespace.
  */
-function greedyFill(text: string, width: number, indent: number, size: number, measure: Measure): Span[] {
+function greedyFill(
+  text: string,
+  from: number,
+  width: number,
+  indent: number,
+  size: number,
+  measure: Measure,
+  maxLines: number,
+): { spans: Span[]; next: number } {
   const lines: Span[] = [];
   const glue = 0.25 * size;
   const n = text.length;
+  const code = measure.code ?? ((c: number) => measure(String.fromCharCode(c)));
   let segments: WordSegments | null = null;
-  let pos = 0;
-  while (pos < n) {
+  let pos = from;
+  while (pos < n && lines.length < maxLines) {
     const avail = lines.length === 0 ? width - indent : width;
     let w = 0;
     let i = pos;
     while (i < n) {
-      const g = i > pos && glueCodes(text.charCodeAt(i - 1), text.charCodeAt(i)) ? glue : 0;
-      const cw = unitWidth(text, i, measure);
+      const c = text.charCodeAt(i);
+      const g = i > pos && glueCodes(text.charCodeAt(i - 1), c) ? glue : 0;
+      const cw = c < 0xd800 || c > 0xdfff ? code(c) : unitWidth(text, i, measure);
       if (w + g + cw > avail) break;
       w += g + cw;
-      i += glyphUnits(text, i);
+      i += c < 0xd800 || c > 0xdbff ? 1 : glyphUnits(text, i);
     }
     if (i >= n) {
       lines.push({ start: pos, end: n });
+      pos = n;
       break;
     }
     segments ??= wordSegments(text);
@@ -90,7 +166,7 @@ function greedyFill(text: string, width: number, indent: number, size: number, m
     pos = end;
     while (pos < n && SPACE.test(text[pos])) pos++;
   }
-  return lines;
+  return { spans: lines, next: pos };
 }
 
 function splitOverlong(text: string, lines: Span[], width: number, indent: number, size: number, measure: Measure): Span[] {

@@ -1,7 +1,9 @@
 // Word boundaries for line breaking: the platform's "zh" word segmenter, or runs of Latin text,
-// runs of whitespace and single other characters (a surrogate pair stays whole).
+// runs of whitespace and single other characters (a surrogate pair stays whole). A very long text asks
+// the segmenter about the stretch around a break only.
 import { platform, type WordSegment, type WordSegments } from "../platform";
 import { glyphUnits, isPairTail } from "./chars";
+import { LIMITS } from "../messages";
 
 const FALLBACK = /\s+|[A-Za-z0-9'’.,!?;:()\-/]+|\S/gu;
 const LATIN_RUN = /[A-Za-z0-9'’.,!?;:()\-/]/;
@@ -29,9 +31,36 @@ function fallbackContaining(text: string, i: number): WordSegment | undefined {
   return { segment: text.slice(a, b), index: a };
 }
 
+/** Characters on each side of an index that a long text's segmenter looks at (doubled while too few). */
+const WINDOW = 64;
+
+/**
+ * The segment around index i of a long text, found by segmenting a stretch of text around it: a segment
+ * that reaches the stretch's edge is looked up again in a stretch twice as wide, so the cost stays
+ * bounded by the words near i however long the text is.
+ */
+function windowedContaining(text: string, seg: (text: string) => WordSegments, i: number): WordSegment | undefined {
+  if (i < 0 || i >= text.length) return undefined;
+  for (let half = WINDOW; ; half *= 2) {
+    let a = Math.max(0, i - half);
+    let b = Math.min(text.length, i + half);
+    if (isPairTail(text, a)) a--;
+    if (b < text.length && isPairTail(text, b)) b++;
+    const s = seg(text.slice(a, b)).containing(i - a);
+    if (!s) return undefined;
+    const touches = (s.index === 0 && a > 0) || (s.index + s.segment.length === b - a && b < text.length);
+    if (!touches || (a === 0 && b === text.length)) return { segment: s.segment, index: s.index + a };
+  }
+}
+
 /** The segments of a text through the platform's segmenter, or the fallback splitter. */
 export function wordSegments(text: string): WordSegments {
   const seg = platform().segmentWords;
+  if (seg && text.length > LIMITS.longBlock)
+    return {
+      [Symbol.iterator]: () => seg(text)[Symbol.iterator](),
+      containing: (i) => windowedContaining(text, seg, i),
+    };
   if (seg) return seg(text);
   return {
     [Symbol.iterator]: () => fallbackSegments(text)[Symbol.iterator](),

@@ -53,6 +53,10 @@ export interface PaginateOptions {
   bookTitle?: string;
   /** Stop after the block during which this many pages have closed (a partial layout). */
   untilPage?: number;
+  /** Lay out from this block on (a provisional layout around a reader's place); earlier blocks are left out. */
+  fromBlock?: number;
+  /** `untilPage` counts the pages from the one where this block begins (default: from the first page). */
+  countFromBlock?: number;
 }
 
 export interface PaintOptions {

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { approximateContext } from "../linebreak/approx";
 import { isNoStart } from "../linebreak/chars";
 import { measurerFor, textWidth } from "../linebreak/measure";
+import { setPlatform, type WordSegments } from "../platform";
 import { installFakePlatform, sampleBlocks, type FakePlatform } from "../testkit/fakes";
 import type { BookBlock } from "../types";
 import { fontString, pageGeometry, type PageLayout, type PaginateOptions } from "./layout";
@@ -120,6 +121,31 @@ describe("paginateBlocks", () => {
     expect(part.pages.length).toBeLessThan(full.pages.length);
     const lastPage = part.pages.length - 1;
     expect(part.blockStartPage[blocks.length - 1]).toBe(lastPage);
+  });
+
+  it("lays a book that is one long paragraph out lazily, and in time linear in its length", () => {
+    const r = rng(77);
+    let text = "";
+    while (text.length < 120_000) text += PIECES[Math.floor(r() * PIECES.length)];
+    const blocks: BookBlock[] = [{ type: "p", text }];
+    const zh = new Intl.Segmenter("zh", { granularity: "word" });
+    let segmented = 0;
+    setPlatform({
+      segmentWords: (t) => {
+        segmented += t.length;
+        return zh.segment(t) as unknown as WordSegments;
+      },
+    });
+    const o = { w: 400, h: 600, fontSize: 18, lineHeight: 1.8, fontFamily: "serif", paddingX: 30 };
+    const part = paginateAll(blocks, { ...o, untilPage: 6 });
+    expect(part.pages.length).toBeLessThan(12);
+    expect(segmented).toBeLessThan(text.length / 4);
+    segmented = 0;
+    const full = paginateAll(blocks, o);
+    // a segmenter run over the whole text for every line would cost thousands of text lengths
+    expect(segmented).toBeLessThan(text.length * 20);
+    expect(layoutFaults(blocks, o, full.pages, full.blockStartPage)).toEqual([]);
+    expect(JSON.stringify(part.pages.slice(0, 4))).toBe(JSON.stringify(full.pages.slice(0, 4)));
   });
 
   it("yields no pages for no blocks; an empty block starts on the last page", () => {

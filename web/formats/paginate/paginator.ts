@@ -1,7 +1,7 @@
 // The block paginator: places the lines of every block on pages for one page box and type settings,
 // as a job that gives control back before every 4th block and every 32nd line so it can run in slices.
 import { approximateContext } from "../linebreak/approx";
-import { breakLines } from "../linebreak/breakLines";
+import { breakLines, isLongText, streamLines, type BrokenLine } from "../linebreak/breakLines";
 import { codePointCount } from "../linebreak/chars";
 import { lineHasGlue, measurerFor, setFont, type MeasureContext } from "../linebreak/measure";
 import { ELLIPSIS } from "../messages";
@@ -106,8 +106,15 @@ function* layout(
     cursor = g.top;
   };
 
-  for (let i = 0; i < blocks.length; i++) {
-    if (i > 0 && i % 4 === 0) yield pages.length;
+  let stopped = false;
+  const from = Math.max(0, Math.min(blocks.length, o.fromBlock ?? 0));
+  const countFrom = o.countFromBlock ?? from;
+  // pages closed before the page where block `countFrom` begins (unknown until it is reached)
+  let base = countFrom <= from ? 0 : Infinity;
+  const reached = () => !!o.untilPage && pages.length - base >= o.untilPage;
+  for (let i = from; i < blocks.length && !stopped; i++) {
+    if (i > from && (i - from) % 4 === 0) yield pages.length;
+    if (i === countFrom && base === Infinity) base = pages.length;
     const b = blocks[i];
     if (b.type === "img") {
       const ratio = b.ratio > 0 && Number.isFinite(b.ratio) ? b.ratio : 1;
@@ -122,6 +129,8 @@ function* layout(
       page.images.push({ image: b.image, x: g.pad + (g.cw - w) / 2, y: cursor, w, h, alt: b.alt, block: i });
       cursor += h + g.fontSize;
     } else {
+      // A partial layout may stop inside a very long block (a book that is one paragraph).
+      const stopsInside = !!o.untilPage && isLongText(b.text);
       for (const line of blockLines(b.text, b.type, i, g, ctx)) {
         // Lines come in batches of 32 between yields (the generator below yields null markers).
         if (line === null) {
@@ -138,7 +147,12 @@ function* layout(
         line.y = cursor + line.size;
         page.lines.push(line);
         cursor += line.size * g.lineHeight;
+        if (stopsInside && reached()) {
+          stopped = true;
+          break;
+        }
       }
+      if (stopped) break;
       if (b.text) cursor += blockSpacing(b.type, g).after;
       else {
         // An empty block still takes its spacing (and may begin a page), like any other block.
@@ -148,7 +162,7 @@ function* layout(
         if (isHeading(b.type)) head = b.text.trim();
       }
     }
-    if (o.untilPage && pages.length >= o.untilPage) break;
+    if (reached()) break;
   }
   close();
 
@@ -186,11 +200,16 @@ function* blockLines(
   const indent = btype === "p" ? g.fontSize * g.firstIndentEm : 0;
   const font = fontString(weight, size, g.family);
   setFont(ctx, font);
-  const broken = breakLines(ctx, text, g.cw - left, indent, size, g.depth);
-  for (let n = 0; n < broken.length; n++) {
+  const source: Iterable<BrokenLine> = isLongText(text)
+    ? streamLines(ctx, text, g.cw - left, indent, size, g.depth)
+    : breakLines(ctx, text, g.cw - left, indent, size, g.depth);
+  const it = source[Symbol.iterator]();
+  let next = it.next();
+  for (let n = 0; !next.done; n++) {
     if (n > 0 && n % 32 === 0) yield null;
-    const bl = broken[n];
-    const last = n === broken.length - 1;
+    const bl = next.value;
+    next = it.next();
+    const last = !!next.done;
     let spacing = 0;
     if (!heading && !last) {
       const chars = codePointCount(bl.text);

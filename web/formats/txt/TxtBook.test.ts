@@ -2,7 +2,10 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { describeDocumentContract } from "../testkit/contract";
 import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
 import { buildTxtSteps, type TxtContent } from "./paragraphs";
-import { buildTxtBook } from "./text";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { decodeInChunks } from "./decoding";
+import { buildTxtBook, decodeText } from "./text";
 import { TxtBook } from "./TxtBook";
 
 let fake: FakePlatform;
@@ -59,6 +62,31 @@ describe("building a plain-text book in steps", () => {
     const fresh = TxtBook.fromBytes(new TextEncoder().encode(text));
     fresh.paginateWith(undefined, 400, 600);
     expect(book.pageCount).toBe(fresh.pageCount);
+  });
+
+  it("decodes a file a stretch at a time into the blocks that decoding it whole gives", () => {
+    const dir = join(import.meta.dirname, "..", "fixtures", "txt");
+    for (const [file, encoding] of [
+      ["novel-utf8.txt", "utf-8"],
+      ["novel-utf8-bom.txt", "utf-8"],
+      ["novel-utf16le.txt", "utf-16le"],
+      ["novel-utf16be.txt", "utf-16be"],
+      ["novel-gbk.txt", "gbk"],
+      ["trad-big5.txt", "big5"],
+    ]) {
+      const bytes = new Uint8Array(readFileSync(join(dir, file)));
+      const expected = buildTxtBook(decodeText(bytes, encoding));
+      // stretches of 1, 2, 3 and 7 bytes cut every multi-byte character and CR LF pair somewhere
+      for (const size of [1, 2, 3, 7, 1 << 20]) {
+        const out: TxtContent = { blocks: [], toc: [] };
+        for (const _ of buildTxtSteps(decodeInChunks(bytes, encoding, size), {}, out)) void _;
+        expect(out, `${file} in stretches of ${size}`).toEqual(expected);
+      }
+    }
+    const crlf = new TextEncoder().encode(novel(200).replace(/\n/g, "\r\n") + "\r\n");
+    const out: TxtContent = { blocks: [], toc: [] };
+    for (const _ of buildTxtSteps(decodeInChunks(crlf, "utf-8", 65_537), {}, out)) void _;
+    expect(out).toEqual(buildTxtBook(decodeText(crlf, "utf-8")));
   });
 
   it("finishes building at once when the whole book is needed first", async () => {

@@ -1,8 +1,9 @@
 // Plain-text books: decode (guessing the encoding when asked to), find chapters, rejoin hard-wrapped
 // lines, and hand the blocks to a flow book. Metadata stays empty; the reader shows the book's title.
 import { FlowBook } from "../flow/FlowBook";
-import { buildTxtSteps, type TxtContent } from "./paragraphs";
-import { decodeText, sniffEncoding, type TextEncoding } from "./text";
+import { decodeInChunks } from "./decoding";
+import { buildTxtSteps, type TextChunks, type TxtContent } from "./paragraphs";
+import { sniffEncoding, type TextEncoding } from "./text";
 
 export type BookBytes = Blob | ArrayBuffer | Uint8Array;
 
@@ -21,13 +22,14 @@ export class TxtBook extends FlowBook {
     return TxtBook.fromBytes(bytes, encoding);
   }
 
+  /** A book of a file's bytes, decoded as it is built: the first pages need only the file's first stretch. */
   static fromBytes(bytes: Uint8Array, encoding: TextEncoding | string = "auto"): TxtBook {
     const resolved = (encoding === "auto" ? sniffEncoding(bytes) : encoding) as Exclude<TextEncoding, "auto">;
-    return TxtBook.fromText(decodeText(bytes, resolved), resolved);
+    return TxtBook.fromText(decodeInChunks(bytes, resolved), resolved);
   }
 
   /** A book of decoded text: the first stretch is built now, the rest while the first pages are read. */
-  static fromText(text: string, encoding: Exclude<TextEncoding, "auto">): TxtBook {
+  static fromText(text: string | TextChunks, encoding: Exclude<TextEncoding, "auto">): TxtBook {
     const content: TxtContent = { blocks: [], toc: [] };
     const steps = buildTxtSteps(text, { punctuation: "novel" }, content);
     const first = steps.next();

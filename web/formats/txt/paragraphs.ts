@@ -16,17 +16,35 @@ const WS_RUN = /\s+/g;
 
 const PIECE = 65_536;
 
+/** Text given a stretch at a time (a file decoded as it is read); null once it has all been given. */
+export type TextChunks = () => string | null;
+
 /**
  * The normalised lines of a text, cleaned a piece at a time as they are reached. Pieces end just after a
  * line feed, so a CR LF pair is never cut and every rule of the cleaning stays within a line.
  */
 class LazyLines {
   private lines: string[] = [];
-  private pos = 0;
-  constructor(private readonly text: string) {}
+  /** Text taken from the source and not yet cleaned, and how far it is known to hold no line feed. */
+  private rest = "";
+  private scanned = 0;
+  private ended = false;
+  private readonly source: TextChunks;
+
+  constructor(text: string | TextChunks) {
+    let whole: string | null = typeof text === "string" ? text : null;
+    this.source =
+      typeof text === "string"
+        ? () => {
+            const t = whole;
+            whole = null;
+            return t;
+          }
+        : text;
+  }
 
   has(i: number): boolean {
-    while (i >= this.lines.length && this.pos < this.text.length) this.more();
+    while (i >= this.lines.length && !(this.ended && !this.rest)) this.more();
     if (i < this.lines.length) return true;
     // The text's last line (possibly empty) exists once the whole text is read.
     return i === this.lines.length && this.tail;
@@ -36,18 +54,34 @@ class LazyLines {
     return this.has(i) ? (this.lines[i] ?? "") : "";
   }
 
+  /** The latest cleaned piece ended with a line feed. */
+  private endsWithLf = false;
+
   /** True when the text ended with a line feed: split() gives one more, empty, line. */
-  private tail = false;
+  private get tail(): boolean {
+    return this.ended && !this.rest && this.endsWithLf;
+  }
 
   private more(): void {
-    let end = this.text.indexOf("\n", Math.min(this.text.length, this.pos + PIECE));
-    end = end < 0 ? this.text.length : end + 1;
-    const piece = normalizeTxt(this.text.slice(this.pos, end));
-    this.pos = end;
+    // Take text until a line feed stands at least PIECE characters in, or the source ends.
+    let cut = -1;
+    for (;;) {
+      cut = this.rest.indexOf("\n", Math.max(this.scanned, PIECE));
+      if (cut >= 0 || this.ended) break;
+      this.scanned = Math.max(this.scanned, this.rest.length);
+      const chunk = this.source();
+      if (chunk === null) this.ended = true;
+      else this.rest += chunk;
+    }
+    const end = cut >= 0 ? cut + 1 : this.rest.length;
+    if (end === 0) return;
+    const piece = normalizeTxt(this.rest.slice(0, end));
+    this.rest = this.rest.slice(end);
+    this.scanned = 0;
     const parts = piece.split("\n");
     if (piece.endsWith("\n")) parts.pop();
     for (const p of parts) this.lines.push(p);
-    this.tail = this.pos >= this.text.length && piece.endsWith("\n");
+    this.endsWithLf = piece.endsWith("\n");
   }
 }
 
@@ -60,7 +94,7 @@ export interface TxtContent {
  * Builds into `out`, yielding at a blank line once at least `stepLines` lines were taken since the last
  * yield; blocks and TOC nodes only ever get appended.
  */
-export function* buildTxtSteps(text: string, options: TxtBuildOptions, out: TxtContent, stepLines = 400): Generator<void, void> {
+export function* buildTxtSteps(text: string | TextChunks, options: TxtBuildOptions, out: TxtContent, stepLines = 400): Generator<void, void> {
   const novel = (options.punctuation ?? "novel") === "novel";
   const merge = options.mergeSoftReturns ?? true;
   const lines = new LazyLines(text);

@@ -3,23 +3,28 @@
 // Chinese text. Block boundaries made here are positions that stored marks and progress rely on.
 import { LIMITS } from "../messages";
 import type { BookBlock, TocNode } from "../types";
+import { decoderFor } from "./decoding";
 import { buildTxtSteps, type TxtBuildOptions, type TxtContent } from "./paragraphs";
 
 export type TextEncoding = "auto" | "utf-8" | "utf-16le" | "utf-16be" | "gbk" | "big5";
 
-/** Guesses a file's encoding: byte-order mark, pure ASCII, strict UTF-8 of the first 256 KiB, else GBK. */
+/**
+ * Guesses a file's encoding: byte-order mark, pure ASCII, strict UTF-8 of the first 256 KiB, else GBK.
+ * Only the first 256 KiB are read: a file whose high bytes all lie past them has an ASCII sample, which
+ * is valid UTF-8, the answer the pure-ASCII test would give.
+ */
 export function sniffEncoding(bytes: Uint8Array): "utf-8" | "utf-16le" | "utf-16be" | "gbk" {
   if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) return "utf-8";
   if (bytes[0] === 0xff && bytes[1] === 0xfe) return "utf-16le";
   if (bytes[0] === 0xfe && bytes[1] === 0xff) return "utf-16be";
+  const sample = bytes.subarray(0, Math.min(bytes.length, LIMITS.sniffBytes));
   let high = false;
-  for (let i = 0; i < bytes.length; i++)
-    if (bytes[i] >= 0x80) {
+  for (let i = 0; i < sample.length; i++)
+    if (sample[i] >= 0x80) {
       high = true;
       break;
     }
   if (!high) return "utf-8";
-  const sample = bytes.subarray(0, Math.min(bytes.length, LIMITS.sniffBytes));
   const strict = new TextDecoder("utf-8", { fatal: true });
   for (let cut = 0; cut <= 3 && sample.length - cut > 0; cut++) {
     try {
@@ -32,20 +37,9 @@ export function sniffEncoding(bytes: Uint8Array): "utf-8" | "utf-16le" | "utf-16
   return "gbk";
 }
 
-function decoderFor(label: string): TextDecoder {
-  try {
-    return new TextDecoder(label);
-  } catch {
-    return new TextDecoder("utf-8");
-  }
-}
-
 /** Decodes all bytes without failing (replacement characters); a leading byte-order mark is consumed. */
 export function decodeText(bytes: Uint8Array, encoding: string = "auto"): string {
-  const enc = encoding === "auto" ? sniffEncoding(bytes) : encoding;
-  const label =
-    enc === "utf-16le" ? "utf-16le" : enc === "utf-16be" ? "utf-16be" : enc === "gbk" ? "gb18030" : enc === "big5" ? "big5" : "utf-8";
-  return decoderFor(label).decode(bytes);
+  return decoderFor(encoding === "auto" ? sniffEncoding(bytes) : encoding).decode(bytes);
 }
 
 const INVISIBLE = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f\u200b-\u200f\u2028-\u202f\u2060-\u206f\ufeff]/g;

@@ -104,6 +104,58 @@ describe("book formats in Chromium", () => {
     expect(r).toMatchObject({ partial: false, cached: 1 });
   });
 
+  it("paints the first page from the file's first stretch exactly as a layout of the whole book does", async () => {
+    const r = await served.session.page.evaluate(async (font) => {
+      const qm = window.qm;
+      const layout = { fontSize: 19, lineHeight: 1.9, fontFamily: font, theme: "paper" };
+      const bytes = new TextEncoder().encode(qm.makeNovel(1_000_000, 50));
+      const lines = (b: InstanceType<typeof qm.FlowBook>) =>
+        JSON.stringify(b.pages[0].lines.map((l) => [l.text, l.start, l.block, l.x, l.y, l.spacing, l.hyphens]));
+      const pixels = async (b: InstanceType<typeof qm.FlowBook>) => {
+        const c = await b.render(0, 720, 960, 1, layout);
+        return Array.from(c.getContext("2d")!.getImageData(0, 0, c.width, c.height).data);
+      };
+      const streaming = qm.TxtBook.fromBytes(bytes);
+      await streaming.render(0, 720, 960, 1, layout);
+      const built = streaming.blocks.length;
+      const streamedLines = lines(streaming);
+      const whole = qm.buildTxtBook(qm.decodeText(bytes));
+      const full = new qm.FlowBook("paper");
+      full.setContent(whole.blocks, whole.toc);
+      full.paginateWith(layout, 720, 960);
+      // once its layout is complete the streamed book paints its first page as the whole book's
+      streaming.paginateWith(layout, 720, 960);
+      const [a, b] = [await pixels(streaming), await pixels(full)];
+      let differing = a.length === b.length ? 0 : -1;
+      for (let i = 0; differing >= 0 && i < a.length; i++) if (a[i] !== b[i]) differing++;
+      return { built, total: whole.blocks.length, same: streamedLines === lines(full), differing, pages: [streaming.pageCount, full.pageCount] };
+    }, FONT);
+    expect(r.built).toBeLessThan(r.total / 10);
+    expect(r.same).toBe(true);
+    expect(r.differing).toBe(0);
+    expect(r.pages[0]).toBe(r.pages[1]);
+  });
+
+  it("lays a book that is one 5 MB line out lazily: a few pages first, then the rest in slices", async () => {
+    const r = await served.session.page.evaluate(async (font) => {
+      const qm = window.qm;
+      const layout = { fontSize: 19, lineHeight: 1.9, fontFamily: font, theme: "paper" };
+      const book = qm.TxtBook.fromBytes(new TextEncoder().encode("字".repeat(1_747_626)));
+      let complete!: () => void;
+      const done = new Promise<void>((ok) => (complete = ok));
+      await book.render(0, 720, 960, 1, layout, () => complete());
+      const first = book.pageCount;
+      await book.render(first - 1, 720, 960, 1, layout);
+      await done;
+      const p = book.pages[book.pageCount - 1];
+      const last = p.lines[p.lines.length - 1];
+      return { first, pages: book.pageCount, end: last.start + last.text.length };
+    }, FONT);
+    expect(r.first).toBeLessThan(20);
+    expect(r.pages).toBeGreaterThan(1_747_626 / 1000);
+    expect(r.end).toBe(1_747_626);
+  });
+
   it("segments Chinese into words with the browser's segmenter", async () => {
     const segs = await served.session.page.evaluate(() => window.qm.segmentWords("我们今天回到故乡").map((s) => s.segment));
     expect(segs.join("")).toBe("我们今天回到故乡");

@@ -139,6 +139,7 @@ function greedyFill(
   const glue = 0.25 * size;
   const n = text.length;
   const code = measure.code ?? ((c: number) => measure(String.fromCharCode(c)));
+  const widths = measure.widths ?? new Float64Array(0);
   let segments: WordSegments | null = null;
   let pos = from;
   while (pos < n && lines.length < maxLines) {
@@ -148,7 +149,11 @@ function greedyFill(
     while (i < n) {
       const c = text.charCodeAt(i);
       const g = i > pos && glueCodes(text.charCodeAt(i - 1), c) ? glue : 0;
-      const cw = c < 0xd800 || c > 0xdfff ? code(c) : unitWidth(text, i, measure);
+      let cw: number;
+      if (c < 0xd800 || c > 0xdfff) {
+        cw = widths[c] - 1;
+        if (!(cw >= 0)) cw = code(c);
+      } else cw = unitWidth(text, i, measure);
       if (w + g + cw > avail) break;
       w += g + cw;
       i += c < 0xd800 || c > 0xdbff ? 1 : glyphUnits(text, i);

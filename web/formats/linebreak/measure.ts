@@ -9,6 +9,8 @@ export type Measure = ((s: string) => number) & {
   readonly font?: string;
   /** Width of one BMP code unit by its code (the hot path of layout). */
   readonly code?: (c: number) => number;
+  /** The table behind `code`: width + 1 by code, 0 where not measured yet (read directly in hot loops). */
+  readonly widths?: Float64Array;
 };
 
 /** The part of a 2D context that measuring needs. */
@@ -64,11 +66,19 @@ export function makeMeasurer(ctx: MeasureContext): Measure {
   };
 }
 
+/** Measuring functions made per context and font, reused while their tables stay the current ones. */
+const measurers = new WeakMap<MeasureContext, Map<string, Measure & { table: Map<string, number> }>>();
+
 /** A measuring function bound to one font; the context is switched to it only when a string is new. */
 export function measurerFor(ctx: MeasureContext, font: string): Measure {
   const table = tableFor(font);
   let codes = codeTables.get(font);
   if (!codes) codeTables.set(font, (codes = new Float64Array(65536)));
+  let made = measurers.get(ctx);
+  if (!made) measurers.set(ctx, (made = new Map()));
+  const known = made.get(font);
+  if (known && known.table === table && known.widths === codes) return known;
+  if (made.size > LIMITS.measureFonts) made.clear();
   const fn = (s: string) => {
     const hit = table.get(s);
     if (hit !== undefined) return hit;
@@ -84,7 +94,9 @@ export function measurerFor(ctx: MeasureContext, font: string): Measure {
     widths[c] = m + 1;
     return m;
   };
-  return Object.assign(fn, { font, code });
+  const measure = Object.assign(fn, { font, code, widths, table });
+  made.set(font, measure);
+  return measure;
 }
 
 export function glueBetween(a: string | undefined, b: string | undefined): number {
@@ -121,10 +133,15 @@ export function naturalWidth(text: string, start: number, end: number, size: num
   while (run > start && isCompressible(text.charCodeAt(run - 1))) run--;
   const glue = 0.25 * size;
   const half = 0.5 * size;
+  const widths = measure.widths;
   let sum = 0;
+  let prev = -1;
   for (let i = start; i < end; i++) {
-    if (i > start && glueCodes(text.charCodeAt(i - 1), text.charCodeAt(i))) sum += glue;
-    const w = unitWidth(text, i, measure);
+    const c = text.charCodeAt(i);
+    if (prev >= 0 && glueCodes(prev, c)) sum += glue;
+    prev = c;
+    let w = widths && (c < 0xd800 || c > 0xdfff) ? widths[c] - 1 : -1;
+    if (w < 0) w = unitWidth(text, i, measure);
     sum += i >= run && w > half ? half : w;
   }
   return sum;

@@ -8,6 +8,7 @@ export { UnsupportedFormatError, LIMITS } from "./messages";
 export { setPlatform, platform, type FormatsPlatform } from "./platform";
 export { whenIdle, runInSlices } from "./schedule";
 export { FlowBook, pagePadding } from "./flow/FlowBook";
+export type { FlowContent } from "./flow/content";
 export { detectHeadings } from "./flow/textOps";
 export { TxtBook } from "./txt/TxtBook";
 export { sniffEncoding, decodeText, normalizeTxt, classifyHeading, normalizePunctuation, buildTxtBook } from "./txt/text";

@@ -26,6 +26,7 @@ import {
   type TocEntry,
   type TocNode,
 } from "../types";
+import type { FlowContent } from "./content";
 import { flattenRawToc, fullTextOf, searchBlocks, segmentsOfSpan, textOfRange, textOfSpan } from "./textOps";
 
 interface Resolved {
@@ -70,7 +71,21 @@ export class FlowBook implements BookDocument {
   /** Content still being appended to `blocks` and `rawToc` (a large plain-text book), step by step. */
   private pendingContent: Iterator<unknown> | null = null;
 
+  /** The encoding the book's text was decoded with (text formats), and the cover picture, from the content. */
+  encoding?: string;
+  cover: Blob | null = null;
+
   constructor(readonly defaultTheme: string = LAYOUT_DEFAULTS.theme) {}
+
+  /** The book of a loader's content (every loader creates its book with the theme "paper"). */
+  static fromContent(content: FlowContent, defaultTheme = "paper"): FlowBook {
+    const book = new FlowBook(defaultTheme);
+    book.setContent(content.blocks, content.rawToc, content.rest);
+    book.meta = { ...emptyMeta(), ...content.meta };
+    book.encoding = content.encoding;
+    book.cover = content.cover ?? null;
+    return book;
+  }
 
   setContent(blocks: BookBlock[], rawToc: TocNode[], rest?: Iterator<unknown>): void {
     this.blocks = blocks;

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# The reader in Chromium around a generated 5,000,000-character TXT novel that is already on the shelf:
-# click → first page painted, key → back page painted and turn settled over 50 turns in slide and fade
-# modes, and the relayout after a window resize. QM_BENCH_CHARS and QM_BENCH_TURNS change the sizes.
+# Opening, turning and resizing in the reader at 1M, 5M and 10M characters, in Chromium and then in the
+# desktop window (under Xvfb, through the desktop test kit). QM_BENCH_SIZES (comma-separated) and
+# QM_BENCH_TURNS change the sizes; QM_BENCH_DESKTOP=0 skips the desktop window.
 set -euo pipefail
 cd "$(dirname "$0")/../web"
 [[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error
 npx vitest run --config vitest.bench.config.ts --reporter=dot e2e/bench/reader.bench.ts 2>&1 | grep -vE '^\s*$|RUN|Test Files|Duration|Start at|^ *·'
+if [[ "${QM_BENCH_DESKTOP:-1}" != 0 ]]; then
+  here="$(cd .. && pwd)"
+  if [[ ! -x "$here/build-test/quillmar" ]]; then
+    "$here/scripts/setup.sh" "$here/build-test" -DQM_TEST_HOOKS=ON
+  fi
+  export QM_BINARY="$here/build-test/quillmar"
+  "$here/tests/gui/kit/run-under-xvfb.sh" node "$here/benchmarks/reader_desktop.mjs"
+fi

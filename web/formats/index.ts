@@ -7,6 +7,7 @@ export { highlightHit } from "./highlight";
 export { UnsupportedFormatError, LIMITS } from "./messages";
 export { setPlatform, platform, type FormatsPlatform } from "./platform";
 export { whenIdle, runInSlices } from "./schedule";
+export { layoutKey, type LayoutKeyParts } from "./layoutKey";
 export { FlowBook, pagePadding } from "./flow/FlowBook";
 export type { FlowContent } from "./flow/content";
 export { detectHeadings } from "./flow/textOps";

@@ -39,6 +39,8 @@ export const LIMITS = {
   /** A provisional layout after a layout change: pages from the reader's place on, and text before it. */
   provisionalPages: 4,
   provisionalCharsBefore: 2_000,
+  /** Books up to this many characters are laid out whole at once after a layout change (well within a frame). */
+  provisionalAbove: 150_000,
   /** Idle-slice budget bounds and the budget of a timer slice, ms. */
   idleBudgetMin: 4,
   idleBudgetMax: 12,

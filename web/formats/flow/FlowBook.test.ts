@@ -104,7 +104,8 @@ describe("a layout change around the reader's place", () => {
     b.pages[page]?.lines.find((l) => l.block === a.blockIdx && l.start <= a.offset && a.offset < l.start + Math.max(1, l.text.length)) ?? null;
 
   it("shows the place from a few pages laid out around it, then the complete layout with the place kept", async () => {
-    const b = book(sampleBlocks(200));
+    // a book too long to lay out whole within a frame
+    const b = book(sampleBlocks(300));
     b.paginateWith({ fontSize: 19 }, W, H);
     const anchor = b.lineAtPage(120)!;
     let done = 0;
@@ -119,21 +120,25 @@ describe("a layout change around the reader's place", () => {
     fake.flush();
     expect(done).toBe(1);
     expect(b.provisional || b.partial).toBe(false);
-    const fresh = book(sampleBlocks(200));
+    const fresh = book(sampleBlocks(300));
     fresh.paginateWith({ fontSize: 24 }, W, H);
     expect(b.pageCount).toBe(fresh.pageCount);
     expect(provisionalPages).toBeLessThan(fresh.pageCount / 5);
     expect(lineHolding(b, b.pageAt(anchor), anchor)).not.toBeNull();
   });
 
-  it("takes a cached layout at once, and lays a book without a layout out from its start", () => {
-    const b = book(sampleBlocks(100));
+  it("takes a cached layout, or lays a small book out whole, at once; a book without a layout from its start", () => {
+    const b = book(sampleBlocks(300));
     b.paginateWith({ fontSize: 19 }, W, H);
     b.paginateWith({ fontSize: 24 }, W, H);
     const anchor = b.lineAtPage(30)!;
-    const p = b.layoutAround(anchor, { fontSize: 19 }, W, H);
+    expect(b.layoutAround(anchor, { fontSize: 19 }, W, H)).toBe(b.pageOfLine(anchor));
     expect(b.provisional || b.partial).toBe(false);
-    expect(lineHolding(b, p, anchor)).not.toBeNull();
+    const small = book(sampleBlocks(100));
+    small.paginateWith({ fontSize: 19 }, W, H);
+    const place = small.lineAtPage(30)!;
+    expect(small.layoutAround(place, { fontSize: 22 }, W, H)).toBe(small.pageOfLine(place));
+    expect(small.provisional || small.partial).toBe(false);
     const fresh = book(sampleBlocks(100));
     expect(fresh.layoutAround(null, undefined, W, H)).toBe(0);
     expect(fresh.partial && !fresh.provisional).toBe(true);

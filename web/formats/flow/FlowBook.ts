@@ -1,6 +1,7 @@
 // The base of every reflowable book: lays its blocks out for any page box and type settings, the first
 // pages at once and the rest in idle slices, keeps the two latest complete layouts, and answers the
 // reader's questions about pages, positions and text.
+import { layoutKey } from "../layoutKey";
 import { LIMITS, canvasUnavailable } from "../messages";
 import { layoutHitTest, layoutRangeRects, layoutSpanRects } from "../paginate/geometry";
 import type { PageLayout, PaginateOptions, PaginateResult } from "../paginate/layout";
@@ -127,8 +128,7 @@ export class FlowBook implements BookDocument {
   }
 
   private keyOf(o: Resolved, w: number, h: number): string {
-    const pad = pagePadding(o.margin, platform().viewportWidth());
-    return [Math.round(w), Math.round(h), o.fontSize, o.lineHeight, o.paraSpacing, o.firstIndentEm, o.fontFamily, pad, this.meta.title].join("|");
+    return layoutKey({ w, h, options: o, padding: pagePadding(o.margin, platform().viewportWidth()), title: this.meta.title });
   }
 
   layoutKey(options: LayoutOptions | undefined, w: number, h: number): string {
@@ -228,22 +228,24 @@ export class FlowBook implements BookDocument {
 
   /**
    * Makes the layout for these options and box current without blocking on a long book, keeping the
-   * reader's place: a cached layout at once; otherwise, when a layout exists and the place is known, a
-   * provisional layout of the pages around the place (a few blocks before it to three pages after it),
-   * while the whole book is laid out in the background; `onComplete` is called when it lands. Returns
-   * the page that holds the place in the layout made current.
+   * reader's place: a cached layout, or the whole of a small book, at once (the place's page is then
+   * `pageOfLine`'s); otherwise, when a layout exists and the place is known, a provisional layout of the
+   * pages around the place (a few blocks before it to three pages after it), while the whole book is laid
+   * out in the background; `onComplete` is called when it lands. Returns the place's page in the layout
+   * made current (`pageAt` in a provisional one).
    */
   layoutAround(anchor: LineAnchor | null, options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): number {
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
     if (key === this.key && this.pages.length) return anchor ? this.pageAt(anchor) : 0;
-    if (!anchor || !this.pages.length || this.layoutCache.has(key) || anchor.blockIdx >= this.blocks.length) {
+    if (!anchor || !this.pages.length || this.layoutCache.has(key) || anchor.blockIdx >= this.blocks.length || !this.isLarge()) {
+      // a cached layout, or a book small enough to lay out within a frame: at once, as `render` would
       if (this.pages.length || this.layoutCache.has(key)) this.paginateWith(options, w, h);
       else {
         this.paginateWith(options, w, h, LIMITS.firstLayoutPages);
         if (this.partial) this.scheduleFull(options, w, h, onComplete);
       }
-      return anchor ? this.pageAt(anchor) : 0;
+      return anchor ? this.pageOfLine(anchor) : 0;
     }
     this.bgJob = null;
     this.key = key;
@@ -270,6 +272,14 @@ export class FlowBook implements BookDocument {
     this.apply(result);
     this.partial = true;
     this.provisional = true;
+  }
+
+  /** Whether laying the whole book out at once would take longer than a frame (or the book is still being built). */
+  private isLarge(): boolean {
+    if (this.pendingContent) return true;
+    let chars = 0;
+    for (const b of this.blocks) if ((chars += b.type === "img" ? 200 : b.text.length) > LIMITS.provisionalAbove) return true;
+    return false;
   }
 
   /** A block a little before `block`, so a reader can turn back a few pages in a provisional layout. */

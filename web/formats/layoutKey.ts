@@ -5,8 +5,9 @@
 import { LAYOUT_DEFAULTS, type LayoutOptions } from "./types";
 
 export interface LayoutKeyParts {
-  w: number;
-  h: number;
+  /** The page box; absent for a key of the options alone. */
+  w?: number;
+  h?: number;
   options?: LayoutOptions;
   /** The page padding the margin resolved to (flow books); without it the margin as set is keyed. */
   padding?: number;
@@ -17,8 +18,8 @@ export interface LayoutKeyParts {
 export function layoutKey({ w, h, options: o, padding, title }: LayoutKeyParts): string {
   const d = LAYOUT_DEFAULTS;
   const values: unknown[] = [
-    Math.round(w),
-    Math.round(h),
+    w === undefined ? "" : Math.round(w),
+    h === undefined ? "" : Math.round(h),
     o?.fontSize ?? d.fontSize,
     o?.lineHeight ?? d.lineHeight,
     o?.paraSpacing ?? d.paraSpacing,

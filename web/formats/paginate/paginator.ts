@@ -2,8 +2,8 @@
 // as a job that gives control back before every 4th block and every 32nd line so it can run in slices.
 import { approximateContext } from "../linebreak/approx";
 import { breakLines, isLongText, streamLines, type BrokenLine } from "../linebreak/breakLines";
-import { codePointCount } from "../linebreak/chars";
-import { lineHasGlue, measurerFor, setFont, type MeasureContext } from "../linebreak/measure";
+import { glueCodes } from "../linebreak/chars";
+import { measurerFor, setFont, type MeasureContext } from "../linebreak/measure";
 import { ELLIPSIS } from "../messages";
 import { newContext2d } from "../platform";
 import type { BookBlock } from "../types";
@@ -210,9 +210,18 @@ function* blockLines(
     const bl = next.value;
     next = it.next();
     const last = !!next.done;
+    // code points and glue of the line in one pass (a surrogate pair counts once)
+    const t = bl.text;
+    let chars = t.length;
+    let glued = false;
+    for (let k = 1, prev = t.charCodeAt(0); k < t.length; k++) {
+      const c = t.charCodeAt(k);
+      if (c >= 0xdc00 && c <= 0xdfff && prev >= 0xd800 && prev <= 0xdbff) chars--;
+      if (!glued && glueCodes(prev, c)) glued = true;
+      prev = c;
+    }
     let spacing = 0;
     if (!heading && !last) {
-      const chars = codePointCount(bl.text);
       if (chars > 1) {
         const avail = g.cw - left - (n === 0 ? indent : 0);
         const extra = (avail - bl.width) / (chars - 1);
@@ -229,7 +238,7 @@ function* blockLines(
       weight,
       dim: btype === "quote",
       spacing,
-      hasGlue: lineHasGlue(bl.text),
+      hasGlue: glued,
       btype,
       firstInBlock: n === 0,
       lastInBlock: last,

@@ -3,7 +3,7 @@
 // leads with its own front page and reports a turn only once the new page is on screen.
 import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type WheelEvent as ReactWheelEvent } from "react";
 import { flushSync } from "react-dom";
-import type { BlockRange, BookDocument, LayoutOptions } from "../../formats";
+import { whenIdle, type BlockRange, type BookDocument, type LayoutOptions } from "../../formats";
 import { themeOf } from "../../formats/paginate/themes";
 import type { Mark } from "../../store/records";
 import { useCurlRenderer, type CurlRendererFactory, type PageCurlRenderer } from "./curlRenderer";
@@ -94,15 +94,8 @@ interface Tracked {
 const NO_MARKS: Mark[] = [];
 const DEFAULT_OPTS: LayoutOptions = { fontSize: 19, lineHeight: 1.9, fontFamily: "serif", theme: "paper" };
 
-/** Runs `fn` when the page is idle (soon after, where idle callbacks are missing); returns the cancel. */
-function whenIdle(fn: () => void): () => void {
-  if (typeof requestIdleCallback === "function") {
-    const id = requestIdleCallback(fn, { timeout: 500 });
-    return () => cancelIdleCallback(id);
-  }
-  const id = setTimeout(fn, 16);
-  return () => clearTimeout(id);
-}
+/** The neighbouring pages are painted ahead within this many ms even when the page is never idle. */
+const NEIGHBOUR_IDLE_TIMEOUT = 500;
 
 const now = () => performance.now();
 
@@ -324,7 +317,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     const h = box.h;
     return whenIdle(() => {
       for (const n of [page + 1, page - 1]) if (n >= 0 && n < live.current.pageCount) renderPage(n, w, h).catch(() => {});
-    });
+    }, NEIGHBOUR_IDLE_TIMEOUT);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [page, box.w, box.h, pw, ph, renderPage]);
 

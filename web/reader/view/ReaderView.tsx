@@ -1,7 +1,7 @@
 // The screen that shows one open book: it owns the loaded document, the current page, the page view and its
 // geometry, and the bars and panels around the pages.
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
-import { openBookDocument, type BookDocument } from "../../formats";
+import { layoutKey, openBookDocument, type BookDocument } from "../../formats";
 import { getFileStore, isDesktopRuntime, isFilesystemPath } from "../../store/files";
 import { repo, type BookMeta, type ReaderSettings } from "../../store";
 import { logRenderFailure } from "../../host/errorlog";
@@ -72,7 +72,7 @@ const defaultOpenDeps = (): OpenDeps => ({
 });
 
 /** What a painted page depends on: page, box, pixel ratio, layout, theme and page count (the footer shows it). */
-const paintKey = (p: number, w: number, h: number, dpr: number, optsKey: string, theme: string, count: number) =>
+const paintKey = (p: number, w: number, h: number, dpr: number, optsKey: string, theme: string, count: number | string) =>
   [p, Math.round(w), Math.round(h), dpr, optsKey, theme, count].join("|");
 
 /** A complete layout's page count goes to the shelf row, which shows reading progress with it. */
@@ -203,17 +203,37 @@ export function ReaderView(props: ReaderViewProps) {
     if (!ready || !d || !measured) return;
     const gen = ++probeGen.current;
     const box = { w: layoutBox.w, h: layoutBox.h };
-    const key = `${Math.round(box.w)}x${Math.round(box.h)}|${optsKey}`;
+    const key = layoutKey({ w: box.w, h: box.h, options: opts });
     const anchor = anchorRef.current;
     const relayout = appliedRef.current !== null;
     const refresh = () => setPageCount(d.pageCount);
-    const dpr = currentPixelRatio();
-    const first = d.render(0, box.w, box.h, dpr, opts, () => {
-      if (gen !== probeGen.current) return;
+    const clamp = (p: number) => Math.max(0, Math.min(Math.max(0, d.pageCount - 1), p));
+    const completed = () => {
       refresh();
       setLayoutComplete(true);
       mark("qm:layout:complete");
       storePageCount(book.id, d.pageCount);
+    };
+    // A laid-out flow book takes a new layout without blocking: the reader's place at once from a
+    // provisional layout around it, and again in the complete layout when that lands.
+    if (relayout && d.layoutAround) {
+      const p = d.layoutAround(anchor, opts, box.w, box.h, () => {
+        if (gen !== probeGen.current) return;
+        const place = anchorRef.current ?? anchor;
+        if (place && d.pageAt) setPage(clamp(d.pageAt(place)));
+        completed();
+      });
+      setPage(clamp(p));
+      setApplied({ ...box, key });
+      refresh();
+      setLayoutComplete(!d.partial);
+      requestAnimationFrame(() => mark("qm:resize:painted"));
+      return;
+    }
+    const dpr = currentPixelRatio();
+    const first = d.render(0, box.w, box.h, dpr, opts, () => {
+      if (gen !== probeGen.current) return;
+      completed();
     });
     // the page view's first paint of page 0 is this one
     cache.put(paintKey(0, box.w, box.h, dpr, optsKey, theme.theme, d.pageCount), first);
@@ -225,7 +245,7 @@ export function ReaderView(props: ReaderViewProps) {
           const q = d.pageOfLine(anchor);
           if (Number.isFinite(q) && q >= 0) p = q;
         }
-        setPage(Math.max(0, Math.min(Math.max(0, d.pageCount - 1), p)));
+        setPage(clamp(p));
         setApplied({ ...box, key });
         refresh();
         if (!d.partial) setLayoutComplete(true);
@@ -251,7 +271,8 @@ export function ReaderView(props: ReaderViewProps) {
       const d = docRef.current;
       if (!d) throw new Error("文档尚未就绪");
       const dpr = currentPixelRatio();
-      const key = paintKey(p, w, h, dpr, optsKey, theme.theme, d.pageCount);
+      // a provisional layout's pages are not the complete layout's pages of the same index
+      const key = paintKey(p, w, h, dpr, optsKey, theme.theme, d.provisional ? `~${d.pageCount}` : d.pageCount);
       const canvas = await cache.get(key, () => d.render(p, w, h, dpr, opts));
       setPageCount(d.pageCount);
       if (!firstPaint.current && p === pageRef.current) {
@@ -331,7 +352,18 @@ export function ReaderView(props: ReaderViewProps) {
     return () => ro.disconnect();
   }, [error]);
 
-  useReaderTestHook({ doc, page, pageCount, applied: applied?.key ?? null, layoutComplete, settings, onSettings, setPage: goTo });
+  useReaderTestHook({
+    doc,
+    page,
+    pageCount,
+    applied: applied?.key ?? null,
+    layoutComplete,
+    box: applied ? { w: applied.w, h: applied.h } : null,
+    opts,
+    settings,
+    onSettings,
+    setPage: goTo,
+  });
 
   const reimport = async (file: File) => {
     setReimporting(true);

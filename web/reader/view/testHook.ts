@@ -1,7 +1,7 @@
 // Test builds only: end-to-end tests read the reader's layout state through `window.__qmTest.reader`.
 // In every other build `__QM_TEST_HOOKS__` is false and this compiles to nothing.
 import { useEffect } from "react";
-import type { BookDocument } from "../../formats";
+import { FlowBook, type BookDocument, type LayoutOptions } from "../../formats";
 import type { ReaderSettings } from "../../store/records";
 
 export interface ReaderTestState {
@@ -11,6 +11,9 @@ export interface ReaderTestState {
   /** The box and options key the shown pages were laid out with. */
   applied: string | null;
   layoutComplete: boolean;
+  /** The box and options the shown pages were laid out with. */
+  box: { w: number; h: number } | null;
+  opts: LayoutOptions;
   settings: ReaderSettings;
   onSettings(settings: ReaderSettings): void;
   setPage(page: number): void;
@@ -37,6 +40,19 @@ function useExpose(state: ReaderTestState): void {
       partial: (state.doc as { partial?: boolean } | null)?.partial ?? false,
       lineAtPage: (p: number) => state.doc?.lineAtPage?.(p) ?? null,
       pageOfLine: (a: { blockIdx: number; offset: number }) => state.doc?.pageOfLine?.(a) ?? -1,
+      pageAt: (a: { blockIdx: number; offset: number }) => state.doc?.pageAt?.(a) ?? -1,
+      provisional: state.doc?.provisional ?? false,
+      // the page count of the same book laid out from scratch at the shown box, and how long that took
+      fromScratch: () => {
+        const d = state.doc;
+        if (!d?.getBlocks || !state.box) return null;
+        const fresh = new FlowBook("paper");
+        fresh.setContent(d.getBlocks(), []);
+        fresh.meta = { ...d.meta };
+        const t = performance.now();
+        fresh.paginateWith(state.opts, state.box.w, state.box.h);
+        return { pageCount: fresh.pageCount, ms: performance.now() - t };
+      },
       setSettings: (patch: Partial<ReaderSettings>) => state.onSettings({ ...state.settings, ...patch }),
       setPage: state.setPage,
     };

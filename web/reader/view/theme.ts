@@ -1,5 +1,5 @@
 // The reader's effective theme, the layout options it hands to documents, and the window colour entries.
-import type { LayoutOptions } from "../../formats";
+import { layoutKey, type LayoutOptions } from "../../formats";
 import type { ReaderSettings } from "../../store/records";
 
 export interface EffectiveTheme {
@@ -31,9 +31,7 @@ export function layoutOptions(settings: ReaderSettings, theme: string): LayoutOp
 }
 
 /** A key of everything in the options except the theme: a new key means a new layout. */
-export function layoutKeyOf(o: LayoutOptions): string {
-  return [o.fontSize, o.lineHeight, o.paraSpacing, o.fontFamily, o.margin, o.firstIndentEm, o.pdfDark].join("|");
-}
+export const layoutKeyOf = (o: LayoutOptions): string => layoutKey({ options: o });
 
 const THEME_COLORS: Record<string, string> = {
   default: "#000000",

@@ -1,0 +1,92 @@
+// A layout change on a large book in the reader, in Chromium: a window resize and a font change show the
+// reader's line at once from a provisional layout and lay the rest out in the background, with no
+// main-thread task over 50 ms; the same line stays on screen and the final page count is the count of a
+// layout made from scratch.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { useServedPage, watchProblems } from "./harness";
+import { makeNovel } from "./pages/formats/novel";
+
+type Anchor = { blockIdx: number; offset: number };
+interface Probe {
+  page: number;
+  pageCount: number;
+  applied: string | null;
+  layoutComplete: boolean;
+  lineAtPage(p: number): Anchor | null;
+  pageAt(a: Anchor): number;
+  fromScratch(): { pageCount: number; ms: number } | null;
+  setSettings(patch: Record<string, unknown>): void;
+  setPage(p: number): void;
+}
+type ProbeWindow = Window & { __qmTest?: { reader?: Probe }; __qmLongest?: () => number };
+
+let dir = "";
+let novel = "";
+beforeAll(() => {
+  dir = mkdtempSync(join(tmpdir(), "qm-relayout-"));
+  novel = join(dir, "大部头.txt");
+  writeFileSync(novel, makeNovel(1_500_000, 100));
+});
+afterAll(() => rmSync(dir, { recursive: true, force: true }));
+
+describe("a layout change on a large book", () => {
+  const served = useServedPage();
+
+  it("keeps the line on screen without a long task, and ends with the page count of a fresh layout", async () => {
+    const context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+    const page = await context.newPage();
+    const problems = watchProblems(page);
+    await page.goto(served.server.url);
+    await page.waitForSelector('[data-testid="shelf-empty"]');
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="shelf-dropzone"]');
+    await (await chooser).setFiles([novel]);
+    await page.waitForSelector('[data-testid="shelf-book"]', { timeout: 60_000 });
+    await page.click('[data-testid="shelf-book"]');
+    const probe = () => page.evaluate(() => {
+      const r = (window as ProbeWindow).__qmTest?.reader;
+      return r ? { page: r.page, pageCount: r.pageCount, applied: r.applied, layoutComplete: r.layoutComplete } : null;
+    });
+    await expect.poll(async () => (await probe())?.layoutComplete, { timeout: 60_000 }).toBe(true);
+    const middle = Math.floor((await probe())!.pageCount / 2);
+    await page.evaluate((p) => (window as ProbeWindow).__qmTest!.reader!.setPage(p), middle);
+    await expect.poll(async () => (await probe())!.page).toBe(middle);
+    await page.waitForSelector('.flip-root[data-phase="idle"]');
+
+    for (const change of ["resize", "font"] as const) {
+      const before = (await probe())!;
+      const anchor = (await page.evaluate((p) => (window as ProbeWindow).__qmTest!.reader!.lineAtPage(p), before.page))!;
+      await page.evaluate(() => {
+        let longest = 0;
+        const o = new PerformanceObserver((l) => l.getEntries().forEach((e) => (longest = Math.max(longest, e.duration))));
+        o.observe({ type: "longtask", buffered: false });
+        (window as ProbeWindow).__qmLongest = () => (o.disconnect(), longest);
+      });
+      if (change === "resize") await page.setViewportSize({ width: 1000, height: 760 });
+      else await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.setSettings({ fontSize: 23 }));
+      await expect.poll(async () => (await probe())!.applied, { timeout: 20_000 }).not.toBe(before.applied);
+      // the reader's line is on the page shown, first in the provisional layout, then in the complete one
+      const shownAt = (a: Anchor) => page.evaluate((x) => {
+        const r = (window as ProbeWindow).__qmTest!.reader!;
+        return { page: r.page, holder: r.pageAt(x) };
+      }, a);
+      const early = await shownAt(anchor);
+      expect(early.page, change).toBe(early.holder);
+      await expect.poll(async () => (await probe())!.layoutComplete, { timeout: 120_000 }).toBe(true);
+      await page.waitForSelector('.flip-root[data-phase="idle"]');
+      const late = await shownAt(anchor);
+      expect(late.page, change).toBe(late.holder);
+      const longest = await page.evaluate(() => (window as ProbeWindow).__qmLongest!());
+      const scratch = (await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.fromScratch()))!;
+      expect((await probe())!.pageCount, change).toBe(scratch.pageCount);
+      // No task over 50 ms. Only on a machine so loaded that laying the whole book out at once takes
+      // many seconds may a 12 ms slice stretch further: it must still be a small part of that layout.
+      expect(longest, change).toBeLessThan(Math.max(50, scratch.ms / 20));
+    }
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+});

@@ -25,10 +25,14 @@ type ProbeWindow = Window & { __qmTest?: { reader?: Probe }; __qmLongest?: () =>
 
 let dir = "";
 let novel = "";
+let oneLine = "";
 beforeAll(() => {
   dir = mkdtempSync(join(tmpdir(), "qm-relayout-"));
   novel = join(dir, "大部头.txt");
   writeFileSync(novel, makeNovel(1_500_000, 100));
+  // 5 MB of text without a single line break
+  oneLine = join(dir, "一行.txt");
+  writeFileSync(oneLine, "字".repeat(1_747_626));
 });
 afterAll(() => rmSync(dir, { recursive: true, force: true }));
 
@@ -86,6 +90,34 @@ describe("a layout change on a large book", () => {
       // many seconds may a 12 ms slice stretch further: it must still be a small part of that layout.
       expect(longest, change).toBeLessThan(Math.max(50, scratch.ms / 20));
     }
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+
+  it("opens a book that is one 5 MB line and turns its pages", async () => {
+    const context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+    const page = await context.newPage();
+    const problems = watchProblems(page);
+    await page.goto(served.server.url);
+    await page.waitForSelector('[data-testid="shelf-empty"]');
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="shelf-dropzone"]');
+    await (await chooser).setFiles([oneLine]);
+    await page.waitForSelector('[data-testid="shelf-book"]', { timeout: 60_000 });
+    await page.click('[data-testid="shelf-book"]');
+    await page.waitForSelector(".flip-front canvas", { timeout: 30_000 });
+    await page.waitForSelector('.flip-root[data-phase="idle"]');
+    for (const next of ["2", "3"]) {
+      await page.keyboard.press("ArrowRight");
+      await expect.poll(() => page.textContent(".rd-page-no"), { timeout: 30_000 }).toBe(next);
+      await page.waitForSelector('.flip-root[data-phase="idle"]');
+    }
+    const state = () => page.evaluate(() => {
+      const r = (window as ProbeWindow).__qmTest!.reader!;
+      return { layoutComplete: r.layoutComplete, pageCount: r.pageCount };
+    });
+    await expect.poll(async () => (await state()).layoutComplete, { timeout: 120_000 }).toBe(true);
+    expect((await state()).pageCount).toBeGreaterThan(1_747_626 / 1000);
     expect(problems).toEqual([]);
     await context.close();
   });

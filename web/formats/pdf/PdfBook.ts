@@ -82,12 +82,14 @@ export class PdfBook implements BookDocument {
       const first = (await doc.getPage(1)).getViewport({ scale: 1 });
       book.aspect = first.width / first.height;
       book.sizes.set(0, { width: first.width, height: first.height });
-      const info = ((await doc.getMetadata().catch(() => null))?.info ?? {}) as Record<string, unknown>;
+      // the outline, the information entries and the scanned test ask the worker independently
+      const [meta, toc, scanned] = await Promise.all([doc.getMetadata().catch(() => null), book.getToc(), book.scannedTest()]);
+      const info = (meta?.info ?? {}) as Record<string, unknown>;
       book.meta.title = textOf(info.Title);
       book.meta.author = textOf(info.Author);
-      book.toc = await book.getToc();
+      book.toc = toc;
+      book.isScanned = scanned;
       book.aspectReady = book.fillSizes();
-      book.isScanned = await book.scannedTest();
       return book;
     } catch (err) {
       book.destroy();

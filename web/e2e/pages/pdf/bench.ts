@@ -10,6 +10,7 @@ const round = (x: number) => Math.round(x * 10) / 10;
 export interface PdfBenchResult {
   pages: number;
   firstPageMs: number;
+  loadMs: number;
   turnMedianMs: number;
   turnP95Ms: number;
   cachedTurnMedianMs: number;
@@ -22,6 +23,7 @@ export interface PdfBenchResult {
 export async function benchPdf(bytes: Uint8Array, width: number, dpr: number): Promise<PdfBenchResult> {
   const t0 = performance.now();
   const book = await PdfBook.load(bytes);
+  const loadMs = performance.now() - t0;
   const h = width / book.getAspect();
   await book.render(0, width, h, dpr);
   await new Promise(requestAnimationFrame);
@@ -53,6 +55,7 @@ export async function benchPdf(bytes: Uint8Array, width: number, dpr: number): P
   const result = {
     pages: book.pageCount,
     firstPageMs: round(firstPageMs),
+    loadMs: round(loadMs),
     turnMedianMs: round(median(fresh)),
     turnP95Ms: round(p95(fresh)),
     cachedTurnMedianMs: round(median(cached)),

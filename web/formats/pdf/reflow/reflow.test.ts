@@ -1,4 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+// pdf.js's legacy build is large: loading and first parsing may take long on a busy machine
+vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
 import { installFakePlatform, type FakePlatform } from "../../testkit/fakes";
 import { emptyMeta, type TocEntry } from "../../types";
 import { buildPageGeom, type PdfPageGeom, type RawTextItem } from "../geometry";

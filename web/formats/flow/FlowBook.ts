@@ -136,9 +136,10 @@ export class FlowBook implements BookDocument {
   }
 
   private paginateOptions(o: Resolved, w: number, h: number, untilPage?: number): PaginateOptions {
+    // The key holds the box rounded, so the layout is made for the rounded box: one key, one layout.
     return {
-      w,
-      h,
+      w: Math.round(w),
+      h: Math.round(h),
       fontSize: o.fontSize,
       lineHeight: o.lineHeight,
       fontFamily: o.fontFamily,

@@ -217,13 +217,16 @@ export function ReaderView(props: ReaderViewProps) {
     // A laid-out flow book takes a new layout without blocking: the reader's place at once from a
     // provisional layout around it, and again in the complete layout when that lands.
     if (relayout && d.layoutAround) {
+      let shown = 0;
       const p = d.layoutAround(anchor, opts, box.w, box.h, () => {
         if (gen !== probeGen.current) return;
-        const place = anchorRef.current ?? anchor;
+        // the reader's line again, or the line of the page turned to meanwhile
+        const place = pageRef.current === shown ? anchor : (anchorRef.current ?? anchor);
         if (place && d.pageAt) setPage(clamp(d.pageAt(place)));
         completed();
       });
-      setPage(clamp(p));
+      shown = clamp(p);
+      setPage(shown);
       setApplied({ ...box, key });
       refresh();
       setLayoutComplete(!d.partial);

@@ -3,7 +3,7 @@
 import { repo, saveEverythingNow } from "../store";
 import { getFileStore, isDesktopRuntime, isFilesystemPath, makeBookId, putBookFile } from "../store/files";
 import { bookMetadata } from "../host/books";
-import { queueBookDeletes } from "../sync/deletes";
+import { queueBookDeletes } from "../sync";
 import { open as openNativeDialog } from "../host/dialog";
 import { logImportFailure } from "../host/errorlog";
 import { checkStorageWarning, formatSize } from "./maintenance/storage";

@@ -2,8 +2,15 @@
 import { UnsupportedFormatError, formatNotReady } from "./messages";
 import type { BookDocument } from "./types";
 
-export const notReady =
-  (key: string) =>
-  async (): Promise<BookDocument> => {
+const openers = new WeakSet<object>();
+
+export function notReady(key: string): () => Promise<BookDocument> {
+  const open = async (): Promise<BookDocument> => {
     throw new UnsupportedFormatError(key, formatNotReady(key));
   };
+  openers.add(open);
+  return open;
+}
+
+/** True for an opener made by `notReady`. */
+export const isNotReady = (open: object): boolean => openers.has(open);

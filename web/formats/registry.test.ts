@@ -1,6 +1,7 @@
 import { existsSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { UnsupportedFormatError } from "./messages";
+import { isNotReady } from "./notReady";
 import { detectFormat, findFormat, FORMATS, formatFromHead, formatFromName, formatModule, IMPORT_EXTENSIONS } from "./registry";
 
 const ascii = (s: string, at = 0, size?: number) => {
@@ -72,14 +73,10 @@ describe("format registry", () => {
     expect(new Set(FORMATS.map((f) => f.key)).size).toBe(FORMATS.length);
   });
 
-  // A format is built when its folder holds a contract fixture (and a contract test); until then its
-  // module says clearly that it cannot be read yet.
-  it.each(FORMATS.filter((f) => !existsSync(new URL(`./${f.key}/fixtures`, import.meta.url))).map((f) => [f.key]))(
-    "%s is not built yet: opening says so",
-    async (key) => {
-      await expect(formatModule(key).open(new Uint8Array(1), {})).rejects.toThrow(`${key.toUpperCase()} 格式的阅读功能尚未就绪，请稍后再试。`);
-    },
-  );
+  // A format not built yet says so clearly when opened.
+  it.each(FORMATS.filter((f) => isNotReady(f.open)).map((f) => [f.key]))("%s is not built yet: opening says so", async (key) => {
+    await expect(formatModule(key).open(new Uint8Array(1), {})).rejects.toThrow(`${key.toUpperCase()} 格式的阅读功能尚未就绪，请稍后再试。`);
+  });
 
   it("every built format has a contract test beside its fixtures", () => {
     for (const f of FORMATS) {

@@ -1,8 +1,8 @@
-// PDF books: fixed pages. The loader is not part of this build yet.
-import { EMPTY_FILE, HEALTH_NOT_PDF, notPdfFile, refusalSizeText } from "../messages";
-import { notReady } from "../notReady";
+// PDF books: fixed pages rendered by pdf.js, which `open` loads on demand.
+import { EMPTY_FILE, HEALTH_NOT_PDF } from "../messages";
 import { describeFileHeader, hasPdfHeader } from "../sniff";
 import type { FormatModule } from "../types";
+import { notPdfMessage } from "./errors";
 
 export const pdf: FormatModule<"pdf"> = {
   key: "pdf",
@@ -11,10 +11,9 @@ export const pdf: FormatModule<"pdf"> = {
   pageSettings: "pdf",
   sniff: hasPdfHeader,
   signature: hasPdfHeader,
-  refuse: (head, size) =>
-    size === 0 ? EMPTY_FILE : hasPdfHeader(head) ? "" : notPdfFile(describeFileHeader(head), refusalSizeText(size)),
+  refuse: (head, size) => (size === 0 ? EMPTY_FILE : hasPdfHeader(head) ? "" : notPdfMessage(describeFileHeader(head), size)),
   healthMark: HEALTH_NOT_PDF,
   importSteps: { check: "head", read: "metadata" },
   ocrCopies: true,
-  open: notReady("pdf"),
+  open: async (source) => (await import("./PdfBook")).PdfBook.load(source),
 };

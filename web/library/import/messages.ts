@@ -7,7 +7,6 @@ export {
   COMIC_RAR as MSG_COMIC_RAR,
   COMIC_NOT_ZIP as MSG_COMIC_NOT_ZIP,
   EMPTY_FILE as MSG_EMPTY_FILE,
-  notPdfFile as MSG_NOT_PDF,
 } from "../../formats/messages";
 export const MSG_BATCH_NOTHING_SUPPORTED = "暂不支持该格式：支持 PDF / EPUB / TXT / MD / DOCX / HTML / CBZ / MOBI";
 export const MSG_NOT_A_PACKAGE = (name: string) =>

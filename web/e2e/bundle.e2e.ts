@@ -10,7 +10,8 @@ import { DIST_DIR } from "./harness";
 const HEAVY: [string, string][] = [
   ["fflate", "invalid zip data"],
   ["the archive reader", "恶意构造的文件"],
-  ["pdf.js", "InvalidPDFException"],
+  ["pdf.js", "PDFDocumentProxy"],
+  ["the PDF loader", "GlobalWorkerOptions"],
 ];
 
 const read = (file: string) => readFileSync(join(DIST_DIR, file), "utf8");
@@ -38,11 +39,16 @@ describe("the built page's start", () => {
     const start = startGraph();
     expect(start.size).toBeGreaterThan(0);
     const chunks = readdirSync(join(DIST_DIR, "assets")).filter((f) => f.endsWith(".js")).map((f) => "assets/" + f);
+    const seen = new Set<string>();
     for (const file of chunks) {
       const text = read(file);
       for (const [what, marker] of HEAVY) {
-        if (text.includes(marker)) expect(start.has(file), `${what} in ${file}, which the start loads`).toBe(false);
+        if (!text.includes(marker)) continue;
+        seen.add(what);
+        expect(start.has(file), `${what} in ${file}, which the start loads`).toBe(false);
       }
     }
+    // the markers are real: the PDF engine is part of the build, only not of its start
+    expect(seen.has("pdf.js")).toBe(true);
   });
 });

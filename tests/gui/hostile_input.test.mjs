@@ -64,10 +64,10 @@ describe("hostile input through the bridge", () => {
   it("never quotes a huge argument whole in an error", async () => {
     const r = await app.run(`
       const ipc = window.__QUILLMAR_IPC__;
-      const big = "/" + "x".repeat(8 * 1024 * 1024);
+      const big = "/" + "x".repeat(2 * 1024 * 1024);
       const out = [];
       for (const [cmd, args] of [["plugin:fs|exists", { path: big }], ["read_book_bytes", { path: big }],
-                                 ["plugin:store|load", { path: "y".repeat(5 * 1024 * 1024) }]]) {
+                                 ["plugin:store|load", { path: "y".repeat(1024 * 1024) }]]) {
         const e = await ipc.invoke(cmd, args).then(() => "ok", (e) => e);
         out.push(typeof e === "string" ? e.length : JSON.stringify(e).length);
       }

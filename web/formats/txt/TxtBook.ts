@@ -3,11 +3,12 @@
 // The file is decoded a stretch at a time as the blocks are built, so the first pages need only its start.
 import { FlowBook } from "../flow/FlowBook";
 import type { FlowContent } from "../flow/content";
+import type { BookBytes } from "../types";
 import { decodeInChunks } from "./decoding";
 import { buildTxtSteps, type TextChunks, type TxtContent } from "./paragraphs";
 import { sniffEncoding, type TextEncoding } from "./text";
 
-export type BookBytes = Blob | ArrayBuffer | Uint8Array;
+export type { BookBytes };
 
 export async function readBytes(file: BookBytes): Promise<Uint8Array> {
   if (file instanceof Uint8Array) return file;

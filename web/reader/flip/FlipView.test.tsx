@@ -142,7 +142,7 @@ describe("FlipView", () => {
     expect(v.onPageChange).not.toHaveBeenCalled();
     expect(v.phase()).toBe("idle");
     expect(drawnOn(v.front()).at(-1)).toBe(2);
-    expect(v.shift()).toBe("translate3d(0%, 0, 0)");
+    expect(v.shift()).toBe(""); // at rest the page is in no 3D layer
   });
 
   it("takes Home and End even on the page shown, and leaves keys aimed at fields alone", async () => {
@@ -248,7 +248,7 @@ describe("FlipView pointer and curl seams", () => {
     release(v.stage(), 400);
     await run(3000);
     expect(v.phase()).toBe("idle");
-    expect(v.shift()).toBe("translate3d(0%, 0, 0)");
+    expect(v.shift()).toBe(""); // at rest the page is in no 3D layer
     expect(v.onPageChange).toHaveBeenCalledTimes(1);
   });
 

@@ -168,16 +168,17 @@ export function FlipView(props: FlipViewProps): JSX.Element {
 
   const { phase, p, dir, hold } = motion.view;
   // the strips stand in for the front canvas while the page is off its rest
-  const strips = effect === "curl" && !rendererAlive && (phase !== "idle" || p > 0);
+  const moving = phase !== "idle" || p > 0;
+  const strips = effect === "curl" && !rendererAlive && moving;
   const shade = shadeStyle(effect, vertical, p, dir);
 
   return (
-    <div className="flip-root" data-mode={String(mode)} data-effect={effect} data-phase={phase} data-hold={hold ? "1" : "0"} data-select={selectionMode ? "on" : "off"}>
+    <div className="flip-root" data-mode={String(mode)} data-effect={effect} data-phase={phase} data-hold={hold ? "1" : "0"} data-moving={moving ? "1" : "0"} data-select={selectionMode ? "on" : "off"}>
       <div ref={stageRef} className="flip-stage" style={{ width: box.w, height: box.h, background: themeOf(opts.theme).bg }} {...pointer.handlers}>
         <div className="flip-layer flip-back">
           <canvas ref={backRef} className="flip-canvas" width={pw} height={ph} />
         </div>
-        <div className="flip-layer flip-front" style={frontLayerStyle(effect, vertical, p, dir)}>
+        <div className="flip-layer flip-front" style={frontLayerStyle(effect, vertical, p, dir, moving)}>
           <canvas ref={frontRef} className="flip-canvas" width={pw} height={ph} style={strips ? { visibility: "hidden" } : undefined} />
           {effect === "curl" ? strips && <StripCurl source={frontRef.current} version={motion.view.frontVersion} W={box.w} H={box.h} dir={dir} p={p} /> : <div className="flip-shade" style={shade ?? undefined} />}
         </div>

@@ -1,6 +1,7 @@
 // The screen that shows one open book: the page view between its bars and panels. The document, its
 // layout, the painter, zoom and the window frame each live in a hook of their own beside this file.
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
+import { findFormat, isPagedDocument } from "../../formats";
 import type { BookMeta, ReaderSettings } from "../../store";
 import { FlipView } from "../flip";
 import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
@@ -80,6 +81,7 @@ export function ReaderView(props: ReaderViewProps) {
   const opts = useMemo(() => layoutOptions(settings, theme.theme), [settings, theme.theme]);
   const optsKey = layoutKeyOf(opts);
 
+  const paged = isPagedDocument(doc) ? doc : null;
   const geo = readerGeometry({
     format: book.format,
     textMode,
@@ -88,8 +90,8 @@ export function ReaderView(props: ReaderViewProps) {
     mobile,
     innerWidth: shape.innerWidth,
     landscape: shape.landscape,
-    pageAspect: doc?.getPageAspect?.(page) ?? null,
-    docAspect: doc?.getAspect?.() ?? null,
+    pageAspect: paged?.getPageAspect?.(page) ?? null,
+    docAspect: paged?.getAspect() ?? null,
   });
 
   const cache = usePageCache(doc);
@@ -130,7 +132,7 @@ export function ReaderView(props: ReaderViewProps) {
 
   // A comic warms the decoder for the page it is about to show.
   useEffect(() => {
-    if (ready && book.format === "comic") doc?.prefetch?.(page);
+    if (ready && isPagedDocument(doc) && findFormat(book.format)?.pageSettings === "comic") doc.prefetch?.(page);
   }, [ready, doc, page, book.format]);
 
   const { zoom, toPageFit, onDoubleClick } = usePageZoom({
@@ -138,9 +140,9 @@ export function ReaderView(props: ReaderViewProps) {
     settings,
     onSettings,
     showToast,
-    pagedImages: book.format === "comic" || (book.format === "pdf" && !textMode),
+    pagedImages: findFormat(book.format)?.kind === "paged" && !textMode,
     ready,
-    doc,
+    doc: paged,
     page,
     fittedWidth: Math.min(geo.box.w, geo.box.h * geo.aspect),
   });

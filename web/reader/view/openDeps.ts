@@ -8,7 +8,7 @@ import type { OpenDeps } from "./openBook";
 
 export const defaultOpenDeps = (): OpenDeps => ({
   read: async (ref) => {
-    const bytes = await getFileStore().read(ref);
+    const bytes = await getFileStore().readBook(ref);
     mark("qm:file:read");
     return bytes;
   },

@@ -1,7 +1,7 @@
 // Laying the book out for the box the page view paints, and keeping the reader's place across a relayout
 // (a new window size, font or margin): the shown page's first line is found again in the new layout.
 import { useEffect, useRef, useState, type MutableRefObject } from "react";
-import { isRenderCancelled, renderTask, type BookDocument, type LayoutOptions } from "../../formats";
+import { isPagedDocument, isRenderCancelled, renderTask, type BookDocument, type LayoutOptions } from "../../formats";
 import { logRenderFailure } from "../../host/errorlog";
 import { currentPixelRatio } from "../flip";
 import { mark } from "../perfMarks";
@@ -46,9 +46,10 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
 
   // PDFs learn their page aspects late; every size follows once they are known.
   useEffect(() => {
-    if (!doc?.aspectReady) return;
+    const aspectReady = isPagedDocument(doc) ? doc.aspectReady : undefined;
+    if (!aspectReady) return;
     let on = true;
-    void doc.aspectReady.then(() => on && setAspectTick((n) => n + 1));
+    void aspectReady.then(() => on && setAspectTick((n) => n + 1));
     return () => {
       on = false;
     };

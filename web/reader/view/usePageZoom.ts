@@ -5,7 +5,7 @@ import type { ReaderSettings } from "../../store";
 import { doubleClickZoom, fitPage, zoomBy } from "./zoom";
 import { usePan } from "./usePan";
 import { useZoomInput } from "./useZoomInput";
-import type { PagedDocument } from "./useReaderDocument";
+import type { PagedDocument } from "../../formats";
 
 export interface PageZoomInput {
   stageRef: RefObject<HTMLDivElement>;

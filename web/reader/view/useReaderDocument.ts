@@ -9,20 +9,8 @@ import { openReaderBook } from "./openBook";
 import { defaultOpenDeps } from "./openDeps";
 import { reimportBookFile } from "./reimport";
 
-/** Optional members of the paged kinds of document (PDF pages, comics). */
-export interface PagedDocument extends BookDocument {
-  partial?: boolean;
-  getPageAspect?(page: number): number;
-  getAspect?(): number;
-  aspectReady?: Promise<unknown>;
-  prefetch?(page: number): void;
-  direction?: "ltr" | "rtl";
-  coverDataUrl?: string | null;
-  pageSize?(page: number): { width: number } | null;
-}
-
 export interface ReaderDocument {
-  doc: PagedDocument | null;
+  doc: BookDocument | null;
   ready: boolean;
   error: string | null;
   setError(message: string): void;
@@ -38,7 +26,7 @@ export interface ReaderDocument {
 }
 
 export function useReaderDocument(book: BookMeta, showToast: (text: string) => void): ReaderDocument {
-  const [doc, setDoc] = useState<PagedDocument | null>(null);
+  const [doc, setDoc] = useState<BookDocument | null>(null);
   const [ready, setReady] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [scanned, setScanned] = useState(false);
@@ -65,7 +53,7 @@ export function useReaderDocument(book: BookMeta, showToast: (text: string) => v
       opened = out.doc;
       mark("qm:doc:loaded");
       setScanned(out.scanned);
-      setDoc(out.doc as PagedDocument);
+      setDoc(out.doc);
       setPageCount(out.doc.pageCount);
       setLayoutComplete(!("partial" in out.doc));
       setReady(true);

@@ -137,17 +137,20 @@ export async function saveEverythingNow(s: StoreState): Promise<void> {
 }
 
 /**
- * The save for a page that is going away: when nothing else holds the database, dirty tables are rewritten
- * and the image write is issued before this returns (an asynchronous chain would not get to start its
- * IndexedDB write once the page unloads). Otherwise, or without a kept connection, the ordinary path.
+ * The save for a page that is going away: dirty tables are rewritten and the image write is issued before this
+ * returns (an asynchronous chain would not get to start its IndexedDB write once the page unloads). That holds
+ * while a flush or a save is under way too: its own write may not have been issued yet, and the image now
+ * holds everything it would write. Only a space switch in progress, or no kept connection, takes the ordinary
+ * path.
  */
 export function saveOnHide(s: StoreState): void {
   const ignore = () => undefined;
   const key = s.db?.spaceKey;
-  if (s.lock.idle && !s.flushing && (!s.db || key)) {
-    // Nothing dirty and nothing waiting to be saved: the stored image is current (several hide handlers,
-    // the store's own and the reader's, may run for one page-hide).
-    if (s.dirty.size === 0 && s.flushTimer === null && s.persistTimer === null) return;
+  if (!s.switching && (!s.db || key)) {
+    // Nothing dirty, nothing waiting and nothing under way: the stored image is current (several hide
+    // handlers, the store's own and the reader's, may run for one page-hide).
+    const pending = s.dirty.size > 0 || s.flushTimer !== null || s.persistTimer !== null;
+    if (!pending && s.lock.idle) return;
     if (s.flushTimer !== null) clearTimeout(s.flushTimer);
     if (s.persistTimer !== null) clearTimeout(s.persistTimer);
     s.flushTimer = s.persistTimer = null;

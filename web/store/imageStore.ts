@@ -95,21 +95,37 @@ export class DbImageStore {
     }
   }
 
-  /** Writes the bytes under the key; does nothing without IndexedDB; a failed write rejects. */
+  /**
+   * Writes the bytes under the key; does nothing without IndexedDB; a failed write rejects. On the kept
+   * connection the write is issued before this returns, so a page that goes away right after still gets it.
+   */
   async write(key: string, bytes: Uint8Array): Promise<void> {
+    const kept = this.kept;
+    if (kept) {
+      let tx: IDBTransaction | null = null;
+      try {
+        tx = kept.transaction(STORE, "readwrite");
+      } catch {
+        if (this.kept === kept) this.kept = null;
+      }
+      if (tx) return this.put(tx, key, bytes);
+    }
     const db = await this.open();
     if (!db) return;
     try {
-      await new Promise<void>((ok, fail) => {
-        const tx = db.transaction(STORE, "readwrite");
-        tx.objectStore(STORE).put(bytes, key);
-        tx.oncomplete = () => ok();
-        tx.onerror = () => fail(tx.error ?? new Error("IndexedDB write failed"));
-        tx.onabort = () => fail(tx.error ?? new Error("IndexedDB write aborted"));
-      });
+      await this.put(db.transaction(STORE, "readwrite"), key, bytes);
     } finally {
       db.close();
     }
+  }
+
+  private put(tx: IDBTransaction, key: string, bytes: Uint8Array): Promise<void> {
+    return new Promise<void>((ok, fail) => {
+      tx.objectStore(STORE).put(bytes, key);
+      tx.oncomplete = () => ok();
+      tx.onerror = () => fail(tx.error ?? new Error("IndexedDB write failed"));
+      tx.onabort = () => fail(tx.error ?? new Error("IndexedDB write aborted"));
+    });
   }
 }
 

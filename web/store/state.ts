@@ -53,6 +53,8 @@ export interface StoreState {
   persistTimer: ReturnType<typeof setTimeout> | null;
   /** Every operation on the database handle runs through this lock. */
   lock: AsyncLock;
+  /** True while a space switch or adoption holds the lock: the cache and the handle may name different spaces. */
+  switching: boolean;
   changeHook: RepoChangeHook | null;
   dataListener: (() => void) | null;
   initPromise: Promise<void> | null;
@@ -97,6 +99,7 @@ export function createState(deps: StoreDeps): StoreState {
     flushAgain: false,
     persistTimer: null,
     lock: new AsyncLock(),
+    switching: false,
     changeHook: null,
     dataListener: null,
     initPromise: null,

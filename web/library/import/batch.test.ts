@@ -23,6 +23,7 @@ function setup(over: Partial<BatchDeps> = {}) {
     logImportFailure: (file, size, format, code) => logged.push([file, String(size), format, code]),
     readFile: (ref) => lib.store.read(ref),
     reloadAfterPersist: vi.fn(),
+    persist: vi.fn(async () => undefined),
     ...over,
   };
   return { lib, batch: createBatchImport(deps), events, alerts, logged, deps };
@@ -201,5 +202,27 @@ describe("path batch", () => {
     expect(lib.store.log).toEqual(["read:/a/book.zip"]);
     vi.advanceTimersByTime(600);
     expect(deps.reloadAfterPersist).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("durability", () => {
+  it("settles a batch only after the imported books are saved, and skips the save when nothing came in", async () => {
+    let saved = false;
+    const order: string[] = [];
+    const { batch, deps } = setup({
+      persist: vi.fn(async () => {
+        await Promise.resolve();
+        saved = true;
+        order.push("saved");
+      }),
+    });
+    const n = await batch.importFiles([namedFile("a.txt", "a")]);
+    order.push("settled");
+    expect(n).toBe(1);
+    expect(saved).toBe(true);
+    expect(order).toEqual(["saved", "settled"]);
+
+    await batch.importFiles([namedFile("x.xyz", "?")]);
+    expect(deps.persist).toHaveBeenCalledTimes(1);
   });
 });

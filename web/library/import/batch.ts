@@ -37,6 +37,11 @@ export interface BatchDeps {
   packages?: PackageImport;
   /** Persists the database, then reloads the page. */
   reloadAfterPersist(): void;
+  /**
+   * Saves the records now; an import settles only after it, so a book the shelf shows survives a reload or a
+   * quit that follows at once.
+   */
+  persist(): Promise<void>;
 }
 
 const DONE_CLEAR_MS = 1200;
@@ -73,6 +78,16 @@ export function createBatchImport(deps: BatchDeps) {
     })();
   }
 
+  /** Makes what the batch added durable before the caller shows it; a failed save is logged. */
+  async function persistImported(count: number): Promise<void> {
+    if (count === 0) return;
+    try {
+      await deps.persist();
+    } catch (err) {
+      console.error("[import] saving the imported books failed", err);
+    }
+  }
+
   async function importBookFiles(files: ImportFile[]): Promise<number> {
     const kept = files.filter((f) => formatFromName(f.name) !== null);
     if (kept.length === 0) {
@@ -106,6 +121,7 @@ export function createBatchImport(deps: BatchDeps) {
       }
       if (large) emit(batchProgress(i + 1, n));
     }
+    await persistImported(count);
     if (anyLarge) {
       emit(stepProgress("done"));
       setTimeout(() => emit({ stage: "done", ratio: 1, text: "" }), DONE_CLEAR_MS);
@@ -170,6 +186,7 @@ export function createBatchImport(deps: BatchDeps) {
         logImportError(path, 0, err);
       }
     }
+    await persistImported(count - pk.count);
     if (pk.reload) setTimeout(() => deps.reloadAfterPersist(), PACKAGE_RELOAD_MS);
     return count;
   }

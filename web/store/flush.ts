@@ -1,8 +1,8 @@
-// Writing the cache back: dirty tables are rewritten in SQL on a short timer and the image is saved;
+// Writing the cache back: dirty tables are rewritten in SQL on a short timer and what changed is saved;
 // in local-storage mode the tables go to their `qm.` keys. Saves are debounced, or done at once when the
 // page is hidden or about to exit.
 import { RECORD_KEYS, writeJson } from "./localKeys";
-import { insertSql, LIST_CODECS, settingsCodec, updateSql } from "./rows";
+import { insertSql, LIST_CODECS, prependSql, settingsCodec, updateSql } from "./rows";
 import { FLUSH_DELAY_MS, PERSIST_DEBOUNCE_MS, type DirtyTable, type StoreState } from "./state";
 import { planTableWrite } from "./tableDiff";
 
@@ -28,6 +28,7 @@ export function rewriteTable(s: StoreState, table: DirtyTable): void {
     else db.execMany(`DELETE FROM ${codec.table} WHERE ${codec.columns[0]} = ?`, plan.deletes.map((k) => [k]));
     db.execMany(updateSql(codec), plan.updates.map((r) => [...r.slice(1), r[0]]));
     db.execMany(insertSql(codec), plan.inserts);
+    if (plan.prepends.length > 0) db.execMany(prependSql(codec), [...plan.prepends].reverse());
   });
   s.written[table] = plan.next;
 }
@@ -156,7 +157,7 @@ export function saveOnHide(s: StoreState): void {
     s.flushTimer = s.persistTimer = null;
     rewriteDirtyTables(s);
     try {
-      if (!s.db || s.deps.images.writeSync(key!, s.db.exportImage())) return;
+      if (!s.db || s.db.persistSync()) return;
     } catch (e) {
       s.deps.log.error("[repo] persist to IndexedDB failed", e);
     }

@@ -37,6 +37,7 @@ export function initRepository(s: StoreState, space: string | null): Promise<voi
   s.initPromise ??= s.lock.run(async () => {
     const target = normalizeSpace(space);
     const db = new MainSqlite(s.deps.images, s.deps.loadEngine);
+    db.onCompactWanted = (key) => s.deps.compact?.(key);
     try {
       await db.init(target);
       await migrate(s, db);

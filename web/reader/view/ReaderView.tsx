@@ -25,6 +25,7 @@ import { useComicDefaults } from "./useComicDefaults";
 import { usePan } from "./usePan";
 import { useZoomInput } from "./useZoomInput";
 import { useReaderTestHook } from "./testHook";
+import { usePdfTextMode } from "./usePdfTextMode";
 import "./reader.css";
 
 /** The study tool the AI dock opens with. */
@@ -93,7 +94,7 @@ function windowShape() {
 
 export function ReaderView(props: ReaderViewProps) {
   const { book, settings, onSettings, onBack } = props;
-  const [doc, setDoc] = useState<PagedDocument | null>(null);
+  const [openedDoc, setDoc] = useState<PagedDocument | null>(null);
   const [ready, setReady] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [page, setPage] = useState(0);
@@ -110,7 +111,6 @@ export function ReaderView(props: ReaderViewProps) {
   const [shape, setShape] = useState(windowShape);
   const [aspectTick, setAspectTick] = useState(0);
   const [toast, showToast] = useToast();
-  const textMode = false;
   const focus = false;
 
   const stageRef = useRef<HTMLDivElement>(null);
@@ -118,13 +118,11 @@ export function ReaderView(props: ReaderViewProps) {
   const bottomRef = useRef<HTMLElement>(null);
   const { size: stage, measured } = useStageSize(stageRef);
   const docRef = useRef<PagedDocument | null>(null);
-  docRef.current = doc;
   const pageRef = useRef(page);
   pageRef.current = page;
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
   const anchorRef = useRef<ReturnType<NonNullable<BookDocument["lineAtPage"]>>>(null);
-  const cache = useMemo(() => new PageCache<HTMLCanvasElement>(), [doc]);
   const firstPaint = useRef(false);
 
   // one watch of the window for the phone flag and the window's shape
@@ -138,14 +136,30 @@ export function ReaderView(props: ReaderViewProps) {
   const opts = useMemo(() => layoutOptions(settings, theme.theme), [settings, theme.theme]);
   const optsKey = layoutKeyOf(opts);
 
+  const geoInput = { format: book.format, stage, settings, mobile, innerWidth: shape.innerWidth, landscape: shape.landscape };
+  // PDF text mode: the reflowed PDF is the view's document while it is on; the PDF stays open underneath
+  const text = usePdfTextMode({
+    pdf: book.format === "pdf" ? openedDoc : null,
+    ready,
+    page,
+    theme: settings.theme,
+    box: readerGeometry({ ...geoInput, textMode: true }).single,
+    options: opts,
+    showToast,
+    onSwitch: (d, p) => {
+      anchorRef.current = null;
+      setPageCount(d.pageCount);
+      setPage(p);
+    },
+  });
+  const textMode = text.on;
+  const doc: PagedDocument | null = text.reflow ?? openedDoc;
+  docRef.current = doc;
+  const cache = useMemo(() => new PageCache<HTMLCanvasElement>(), [doc]);
+
   const geo = readerGeometry({
-    format: book.format,
+    ...geoInput,
     textMode,
-    stage,
-    settings,
-    mobile,
-    innerWidth: shape.innerWidth,
-    landscape: shape.landscape,
     pageAspect: doc?.getPageAspect?.(page) ?? null,
     docAspect: doc?.getAspect?.() ?? null,
   });
@@ -277,6 +291,7 @@ export function ReaderView(props: ReaderViewProps) {
     layoutComplete,
     partial: doc?.partial === true,
     textMode,
+    pdfPageOf: text.reflow ? (p: number) => text.reflow!.pdfPageOf(p) : undefined,
     onRestore,
   });
   useReadingSessions({ bookId: book.id, ready });
@@ -368,7 +383,8 @@ export function ReaderView(props: ReaderViewProps) {
       <div ref={topRef as React.RefObject<HTMLDivElement>} className="rd-top-wrap">
         <ReaderTopBar
           title={title}
-          subtitle={titleLine(author, book.format, pageCount)}
+          subtitle={titleLine(author, book.format, pageCount, textMode ? openedDoc?.pageCount : undefined)}
+          textMode={book.format === "pdf" ? text : undefined}
           bookmarkCount={bookmarks.bookmarks.length}
           bookmarksOpen={panel === "bookmarks"}
           onBack={onBack}

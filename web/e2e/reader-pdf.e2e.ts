@@ -51,4 +51,3 @@ describe("a PDF in the reader", () => {
     expect(problems).toEqual([]);
   });
 });
-});

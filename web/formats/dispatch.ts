@@ -28,9 +28,9 @@ export const FORMAT_LOADERS: FormatLoaders = {
   txt: (file, encoding) => TxtBook.load(file, encoding),
   md: notReady("md"),
   docx: notReady("docx"),
-  html: notReady("html"),
+  html: async (file, encoding, basePath) => (await import("./html/open")).openHtmlBook(file, encoding, basePath),
   comic: notReady("comic"),
-  mobi: notReady("mobi"),
+  mobi: async (file) => (await import("./mobi/open")).openMobiBook(file),
 };
 
 export function createDispatcher(loaders: FormatLoaders) {

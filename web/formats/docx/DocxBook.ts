@@ -3,7 +3,7 @@
 // from the core properties, and the headings make a three-level table of contents. Character formatting,
 // lists, tables and fields are not interpreted.
 import { FlowBook } from "../flow/FlowBook";
-import type { DecodeImage, Picture } from "../html/images";
+import type { DecodeImage, Picture } from "../loadImage";
 import type { BookBlock, TocNode } from "../types";
 
 export const DOCX_MESSAGES = {

@@ -1,20 +1,15 @@
 // Images of an HTML book: each source becomes a marker (remote), an image block with a registered way to
 // get its bytes (data URL, archive entry, file next to the page on disk), or nothing. The registered
 // sources are then decoded eight at a time and their pictures put into the blocks.
+import type { DecodeImage, Picture } from "../loadImage";
 import { platform } from "../platform";
 import type { BookBlock, ImageBlock } from "../types";
 import { resolveLocalPath } from "./localPath";
 
+export type { DecodeImage, Picture };
+
 export const REMOTE_IMAGE_MARKER = "〔远程图片已拦截〕";
 
-/** A decoded picture and its size. */
-export interface Picture {
-  image: CanvasImageSource;
-  width: number;
-  height: number;
-}
-
-export type DecodeImage = (bytes: Uint8Array, media: string) => Promise<Picture>;
 
 export interface ImageSourcesOptions {
   /** Archive entries of an HTMLZ book and the main entry's folder. */

@@ -2,7 +2,7 @@
 // inline images could show); the EXTH metadata fills in the book's. The image records are not used here.
 import type { FlowBook } from "../flow/FlowBook";
 import { HtmlBook } from "../html/HtmlBook";
-import type { DecodeImage } from "../html/images";
+import type { DecodeImage } from "../loadImage";
 import { readBytes, type BookBytes } from "../txt/TxtBook";
 import { isMobiContainer } from "./container";
 import { MOBI_MESSAGES as M, MobiError } from "./errors";

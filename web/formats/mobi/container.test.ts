@@ -3,6 +3,7 @@ import { isMobiContainer, readExthMeta, readMobiHeader, readPalmDb, recordBytes 
 import { MobiError } from "./errors";
 import { palmdocDecompress, textLengthWithoutTrailers } from "./palmdoc";
 import { parseMobiBook } from "./parse";
+import { mobiCoverImage, probeMobiForImport } from "./probe";
 import { decodeMobiText } from "./text";
 import { buildMobi, buildRecord0, utf8 } from "./testkit";
 
@@ -172,5 +173,25 @@ describe("parsing a book", () => {
   it("never reads text records past the container", () => {
     const bytes = buildMobi({ textRecords: [utf8("one")], textRecordCount: 9, firstNonBookRecord: 0xffffffff });
     expect(parseMobiBook(bytes).text).toBe("one");
+  });
+});
+
+describe("the import probe and the cover record", () => {
+  const jpeg = Uint8Array.from([0xff, 0xd8, 0xff, 0xe0, 1, 2]);
+  it("reads title, author and record count; refuses DRM and unsupported compression with the reader's advice", () => {
+    const exth = [{ type: 503, data: "书名" }, { type: 100, data: "作者" }];
+    expect(probeMobiForImport(buildMobi({ textRecords: [utf8("a"), utf8("b")], exth }))).toEqual({ ok: true, reason: "", title: "书名", author: "作者", pageCount: 2, kf8: false });
+    expect(probeMobiForImport(buildMobi({ textRecords: [utf8("a")], encryption: 2, mobiType: 248 }))).toMatchObject({ ok: false, kf8: true, reason: expect.stringContaining("DRM") });
+    expect(probeMobiForImport(buildMobi({ textRecords: [utf8("a")], compression: 17480 })).reason).toContain("HUFF/CDIC");
+    expect(probeMobiForImport(utf8("not a book"))).toMatchObject({ ok: false, reason: "不是 MOBI/AZW3 容器（缺少 BOOKMOBI 标识）。" });
+  });
+
+  it("finds the cover record at the first image record plus the EXTH cover offset", () => {
+    const others = [utf8("png?"), jpeg];
+    const book = buildMobi({ textRecords: [utf8("a")], otherRecords: others, exth: [{ type: 201, data: Uint8Array.from([0, 0, 0, 1]) }] });
+    expect(mobiCoverImage(book)).toEqual({ bytes: jpeg, media: "image/jpeg" });
+    const notPicture = buildMobi({ textRecords: [utf8("a")], otherRecords: others, exth: [{ type: 201, data: Uint8Array.from([0, 0, 0, 0]) }] });
+    expect(mobiCoverImage(notPicture)).toBeNull();
+    expect(mobiCoverImage(buildMobi({ textRecords: [utf8("a")], otherRecords: others }))).toBeNull();
   });
 });

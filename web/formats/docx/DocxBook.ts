@@ -3,7 +3,7 @@
 // from the core properties, and the headings make a three-level table of contents. Character formatting,
 // lists, tables and fields are not interpreted.
 import { FlowBook } from "../flow/FlowBook";
-import type { DecodeImage, Picture } from "../loadImage";
+import { mediaOfName, type DecodeImage, type Picture } from "../loadImage";
 import type { BookBlock, TocNode } from "../types";
 
 export const DOCX_MESSAGES = {
@@ -36,18 +36,6 @@ export function headingTypeOfStyle(styleId: string): HeadingType | null {
   if (s.startsWith("heading3")) return "h3";
   return null;
 }
-
-const MEDIA: Record<string, string> = {
-  jpg: "image/jpeg",
-  jpeg: "image/jpeg",
-  png: "image/png",
-  gif: "image/gif",
-  svg: "image/svg+xml",
-  webp: "image/webp",
-  bmp: "image/bmp",
-  tiff: "image/tiff",
-};
-const mediaOf = (name: string) => MEDIA[name.slice(name.lastIndexOf(".") + 1).toLowerCase()] ?? "image/*";
 
 const utf8 = (bytes: Uint8Array | undefined) => (bytes ? new TextDecoder("utf-8").decode(bytes) : "");
 const parseXml = (text: string) => new DOMParser().parseFromString(text, "application/xml");
@@ -152,7 +140,7 @@ export class DocxBook extends FlowBook {
           }
           const bytes = entries.bytes(name);
           if (!bytes) return null;
-          return deps.decodeImage(bytes, mediaOf(name)).catch(() => null);
+          return deps.decodeImage(bytes, mediaOfName(name)).catch(() => null);
         })();
         decoded.set(id, pending);
       }

@@ -224,3 +224,26 @@ describe("HTMLZ main entry", () => {
     expect(pickMainEntry(names)).toBe(main);
   });
 });
+
+describe("HTMLZ books", () => {
+  const files: Record<string, string> = {
+    "__MACOSX/index.html": "<p>mac</p>",
+    "book/index.html": `<title>包</title><p>正文</p><img src="img/a%20b.png"><img src="../top.png"><img src="img/none.png"><img src="%zz.png">`,
+    "book/img/a b.png": "8x4",
+    "top.png": "2x2",
+  };
+  const archive = { names: Object.keys(files), bytes: (n: string) => (n in files ? enc(files[n]) : null) };
+  const resolve = (folder: string, href: string) => decodeURIComponent([...folder.split("/"), ...href.split("/")].reduce<string[]>((out, s) => (s === ".." ? out.slice(0, -1) : s ? [...out, s] : out), []).join("/"));
+
+  it("opens the main page with pictures from the archive, resolved against its folder", async () => {
+    const book = await HtmlBook.fromArchive(archive, { decodeImage, resolve });
+    expect(shape(book.blocks)).toEqual(["p:正文", "img:0.5:", "img:1:"]);
+    expect(book.meta.title).toBe("包");
+  });
+
+  it("fails without a page", async () => {
+    const e = await HtmlBook.fromArchive({ names: ["a.css"], bytes: () => null }, { decodeImage, resolve }).catch((x) => x);
+    expect(e).toBeInstanceOf(PdfOpenError);
+    expect(e).toMatchObject({ kind: "corrupt", message: "HTMLZ 里找不到主 HTML（应包含 index.html 或至少一个 .html 文件）。" });
+  });
+});

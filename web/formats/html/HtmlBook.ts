@@ -37,7 +37,25 @@ export async function htmlContent(text: string, images: ImageSourcesOptions, dec
   return { blocks, toc: headingsToc(headings), title };
 }
 
+/** An unpacked HTMLZ archive: entry names in archive order and their bytes. */
+export interface HtmlzArchive {
+  readonly names: readonly string[];
+  bytes(name: string): Uint8Array | null | undefined;
+}
+
 export class HtmlBook extends FlowBook {
+  /** An HTMLZ book: its main page, with pictures from the archive. */
+  static async fromArchive(
+    archive: HtmlzArchive,
+    options: { encoding?: string; decodeImage: DecodeImage; resolve(folder: string, href: string): string },
+  ): Promise<HtmlBook> {
+    const main = pickMainEntry([...archive.names]);
+    if (!main) throw new PdfOpenError("corrupt", HTML_MESSAGES.noMainEntry);
+    const folder = main.slice(0, Math.max(0, main.lastIndexOf("/")));
+    const text = decodeHtml(archive.bytes(main) ?? new Uint8Array(0), options.encoding);
+    return HtmlBook.fromText(text, { archive: { bytes: (n) => archive.bytes(n), folder, resolve: options.resolve } }, options.decodeImage);
+  }
+
   static async load(file: BookBytes, options: HtmlLoadOptions): Promise<HtmlBook> {
     const bytes = await readBytes(file);
     const { basePath, readLocal } = options;

@@ -1,7 +1,7 @@
 // Images of an HTML book: each source becomes a marker (remote), an image block with a registered way to
 // get its bytes (data URL, archive entry, file next to the page on disk), or nothing. The registered
 // sources are then decoded eight at a time and their pictures put into the blocks.
-import type { DecodeImage, Picture } from "../loadImage";
+import { mediaOfName, type DecodeImage, type Picture } from "../loadImage";
 import { platform } from "../platform";
 import type { BookBlock, ImageBlock } from "../types";
 import { resolveLocalPath } from "./localPath";
@@ -12,8 +12,8 @@ export const REMOTE_IMAGE_MARKER = "〔远程图片已拦截〕";
 
 
 export interface ImageSourcesOptions {
-  /** Archive entries of an HTMLZ book and the main entry's folder. */
-  archive?: { entries: Map<string, Uint8Array>; folder: string; resolve(folder: string, href: string): string };
+  /** The entries of an HTMLZ book, the main entry's folder, and how a reference names an entry. */
+  archive?: { bytes(name: string): Uint8Array | null | undefined; folder: string; resolve(folder: string, href: string): string };
   /** Path of the page on disk, and how to read a file next to it. */
   basePath?: string;
   readLocal?: (path: string) => Promise<Uint8Array>;
@@ -22,21 +22,6 @@ export interface ImageSourcesOptions {
 interface Source {
   bytes(): Promise<Uint8Array>;
   media: string;
-}
-
-const MEDIA: Record<string, string> = {
-  jpg: "image/jpeg",
-  jpeg: "image/jpeg",
-  png: "image/png",
-  gif: "image/gif",
-  webp: "image/webp",
-  svg: "image/svg+xml",
-  bmp: "image/bmp",
-};
-
-export function mediaOfName(name: string): string {
-  const dot = name.lastIndexOf(".");
-  return (dot >= 0 && MEDIA[name.slice(dot + 1).toLowerCase()]) || "image/*";
 }
 
 const IGNORED_SCHEMES = ["javascript:", "vbscript:", "blob:", "file:", "about:"];
@@ -91,7 +76,7 @@ export class ImageSources {
       } catch {
         return null;
       }
-      const bytes = archive.entries.get(name);
+      const bytes = archive.bytes(name);
       if (!bytes) return null;
       if (!this.sources.has(name)) this.sources.set(name, { bytes: async () => bytes, media: mediaOfName(name) });
       return name;

@@ -1,6 +1,7 @@
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
-import { readFileSync } from "node:fs";
+import { readFileSync, readdirSync } from "node:fs";
+import { extname } from "node:path";
 
 // One version source for the host and the page.
 const { version, build } = JSON.parse(readFileSync(new URL("./version.json", import.meta.url), "utf8")) as { version: string; build: string };
@@ -21,9 +22,37 @@ function serviceWorker(): Plugin {
   };
 }
 
+// pdf.js's character maps and standard font data go beside the bundle (pdfjs/cmaps/, pdfjs/standard_fonts/):
+// the PDF opener points pdf.js there, so PDFs with non-embedded (often Chinese) fonts show their text.
+function pdfjsData(): Plugin {
+  const root = new URL("./node_modules/pdfjs-dist/", import.meta.url);
+  const dirs = ["cmaps", "standard_fonts"];
+  return {
+    name: "quillmar-pdfjs-data",
+    configureServer(server) {
+      server.middlewares.use("/pdfjs/", (req, res, next) => {
+        const [dir, name, ...rest] = (req.url ?? "").split("?")[0].replace(/^\//, "").split("/");
+        if (!dirs.includes(dir) || !name || rest.length || name.startsWith(".")) return next();
+        try {
+          const body = readFileSync(new URL(`${dir}/${name}`, root));
+          res.setHeader("Content-Type", extname(name) === ".ttf" ? "font/ttf" : "application/octet-stream");
+          res.end(body);
+        } catch {
+          next();
+        }
+      });
+    },
+    generateBundle() {
+      for (const dir of dirs)
+        for (const name of readdirSync(new URL(dir + "/", root)))
+          this.emitFile({ type: "asset", fileName: `pdfjs/${dir}/${name}`, source: readFileSync(new URL(`${dir}/${name}`, root)) });
+    },
+  };
+}
+
 export default defineConfig({
   base: "./",
-  plugins: [react(), serviceWorker()],
+  plugins: [react(), serviceWorker(), pdfjsData()],
   define: {
     __APP_VERSION__: JSON.stringify(version),
     __APP_BUILD__: JSON.stringify(build),

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "shell/acl.h"
 #include "shell/app_paths.h"
@@ -177,6 +178,12 @@ void install_view_services(Shell& shell) {
   handle_script_dialogs(shell.view, g_dialogs);
   add_user_script(shell.view, shell.config.origin(), shell_link_script());
   add_user_script(shell.view, shell.config.origin(), opener_link_script());
+#ifdef QM_TEST_HOOKS
+  // The desktop tests point the page's cloud service at a loopback fake (the page accepts only that).
+  if (const char* base = test_env("QM_TEST_CLOUD_BASE"); base != nullptr && std::string(base).rfind("http://127.0.0.1:", 0) == 0) {
+    add_user_script(shell.view, shell.config.origin(), "window.__QM_TEST_CLOUD_BASE__ = " + Json(base).dump() + ";");
+  }
+#endif
   handle_downloads(shell.context, [](const std::string& path) {
 #ifdef QM_TEST_HOOKS
     if (const char* log = test_env("QM_TEST_DOWNLOAD_LOG")) append_line(log, path);

@@ -23,7 +23,7 @@ const notReady = (key: string) => async (): Load => {
 
 /** The loaders of this build; formats whose loader is not built yet fail with a clear message. */
 export const FORMAT_LOADERS: FormatLoaders = {
-  pdf: notReady("pdf"),
+  pdf: async (file) => (await import("./pdf/PdfBook")).PdfBook.load(file),
   epub: notReady("epub"),
   txt: (file, encoding) => TxtBook.load(file, encoding),
   md: notReady("md"),

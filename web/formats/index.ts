@@ -18,3 +18,5 @@ export type { PageLayout, LayoutLine, LayoutImage, PaginateOptions, PaintOptions
 export { makeMeasurer, glueBetween, lineHasGlue, textWidth, charOffsets } from "./linebreak/measure";
 export { segmentWords } from "./linebreak/segment";
 export { breakLines, applyKinsoku, type BrokenLine } from "./linebreak/breakLines";
+export { PdfOpenError, pdfSizeText, notPdfMessage, type PdfOpenErrorKind } from "./pdf/errors";
+export { pdfDarkFor } from "./pdf/dark";

@@ -54,13 +54,3 @@ export const LIMITS = {
 
 /** A page could not be painted because no canvas could be made. */
 export const canvasUnavailable = "无法创建页面画布。";
-
-export type PdfOpenErrorKind = "not-pdf" | "encrypted" | "corrupt" | "unknown";
-
-/** A book file that cannot be opened (PDF, EPUB, HTML and comic loaders); callers branch on `kind`. */
-export class PdfOpenError extends Error {
-  constructor(readonly kind: PdfOpenErrorKind, message: string) {
-    super(message);
-    this.name = "PdfOpenError";
-  }
-}

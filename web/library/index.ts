@@ -12,7 +12,7 @@ import {
   putBookFile,
 } from "../store/files";
 import { bookMetadata } from "../host/books";
-import { queueBookDeletes } from "../sync/deletes";
+import { queueBookDeletes } from "../sync";
 import { open as openNativeDialog } from "../host/dialog";
 import { logImportFailure } from "../host/errorlog";
 import { checkStorageWarning, formatSize } from "./maintenance/storage";

@@ -1,6 +1,7 @@
 // The sign-in state as the rest of the page reads it: the cloud token, which the secret store loads into
-// memory once at start-up (so reads are synchronous), and the event that announces a change.
-import { getSecret, loadSecrets, SECRET_KEYS } from "../host/secrets";
+// memory once at start-up (so reads are synchronous), the request headers built from it, and the event
+// that announces a change.
+import { getSecret, loadSecrets, removeSecret, SECRET_KEYS, setSecret } from "../host/secrets";
 
 /** Window event dispatched whenever the sign-in state changes (no detail). */
 export const AUTH_CHANGED_EVENT = "qm-auth-changed";
@@ -28,4 +29,37 @@ export function getAuthToken(): string {
 export function isLoggedIn(): boolean {
   const t = getAuthToken();
   return t !== "" && !t.startsWith("local:");
+}
+
+/** Keeps the token of a successful sign-in (the account panel); an empty token stores nothing. */
+export function setAuthToken(token: string): Promise<void> {
+  const t = token.trim();
+  return t ? setSecret(SECRET_KEYS.syncToken, t) : removeSecret(SECRET_KEYS.syncToken);
+}
+
+/** JSON request headers with the bearer token (sent even when empty); `extra` overrides. */
+export function authHeaders(extra: Record<string, string> = {}): Record<string, string> {
+  return { "Content-Type": "application/json", Authorization: "Bearer " + getAuthToken(), ...extra };
+}
+
+/** Drops a token the service rejected (status 401) and announces it; with no token stored nothing happens. */
+export function clearAuthToken(): void {
+  let stored: string | null = null;
+  try {
+    stored = getSecret(SECRET_KEYS.syncToken);
+  } catch {
+    stored = null;
+  }
+  if (stored === null) return;
+  void removeSecret(SECRET_KEYS.syncToken);
+  notifyAuthChanged();
+}
+
+/** Tells every listener to read the sign-in state again. */
+export function notifyAuthChanged(): void {
+  try {
+    window.dispatchEvent(new Event(AUTH_CHANGED_EVENT));
+  } catch {
+    // no window (workers, tests): nobody listens
+  }
 }

@@ -47,21 +47,35 @@ export function lowerKeepingOffsets(text: string): string {
   return out;
 }
 
+/** The search query as texts are compared with it: trimmed and lower-cased (empty finds nothing). */
+export const searchKey = (query: string): string => lowerKeepingOffsets(query.trim());
+
+/**
+ * Non-overlapping occurrences of `q` (a `searchKey`) in `text`, at most `max`, each with its snippet: up to
+ * 24 characters either side, "…" first when it does not begin at the text's start.
+ */
+export function findInText(text: string, q: string, max: number): { start: number; snippet: string }[] {
+  const out: { start: number; snippet: string }[] = [];
+  if (!q || max <= 0) return out;
+  const ctx = LIMITS.snippetContext;
+  const low = lowerKeepingOffsets(text);
+  for (let i = low.indexOf(q); i >= 0 && out.length < max; i = low.indexOf(q, i + q.length)) {
+    const from = Math.max(0, i - ctx);
+    const snippet = text.slice(from, i + q.length + ctx);
+    out.push({ start: i, snippet: from > 0 ? ELLIPSIS + snippet : snippet });
+  }
+  return out;
+}
+
 export function searchBlocks(blocks: readonly BookBlock[], query: string, startPage: (block: number) => number): SearchHit[] {
-  const q = lowerKeepingOffsets(query.trim());
+  const q = searchKey(query);
   const hits: SearchHit[] = [];
   if (!q) return hits;
-  const ctx = LIMITS.snippetContext;
-  for (let b = 0; b < blocks.length; b++) {
+  for (let b = 0; b < blocks.length && hits.length < LIMITS.searchHits; b++) {
     const block = blocks[b];
     if (block.type === "img") continue;
-    const low = lowerKeepingOffsets(block.text);
-    for (let i = low.indexOf(q); i >= 0; i = low.indexOf(q, i + q.length)) {
-      const from = Math.max(0, i - ctx);
-      const snippet = block.text.slice(from, i + q.length + ctx);
-      hits.push({ page: startPage(b), blockIdx: b, start: i, end: i + q.length, snippet: from > 0 ? ELLIPSIS + snippet : snippet });
-      if (hits.length >= LIMITS.searchHits) return hits;
-    }
+    for (const f of findInText(block.text, q, LIMITS.searchHits - hits.length))
+      hits.push({ page: startPage(b), blockIdx: b, start: f.start, end: f.start + q.length, snippet: f.snippet });
   }
   return hits;
 }

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { PdfOpenError } from "../messages";
+import { PdfOpenError } from "../pdf/errors";
 import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
 import type { BookBlock, TocNode } from "../types";
 import { declaredEncoding, decodeHtml } from "./decode";

@@ -2,7 +2,7 @@
 // parsed page runs or loads), strip page furniture, pick the main content, walk it into blocks, decode
 // the images it may use, and build the table of contents from its headings.
 import { FlowBook } from "../flow/FlowBook";
-import { PdfOpenError } from "../messages";
+import { PdfOpenError } from "../pdf/errors";
 import type { BookBytes } from "../txt/TxtBook";
 import { readBytes } from "../txt/TxtBook";
 import { decodeHtml } from "./decode";

@@ -6,8 +6,6 @@ export const MSG_COMIC_RAR =
   "这是 RAR 格式的 CBR。解 RAR 需要额外的解压组件（暂未内置）：请用 Bandizip / 7-Zip 把图片打包成 CBZ（ZIP）后再导入。";
 export const MSG_COMIC_NOT_ZIP = "不是有效的 CBZ/CBR（缺少 ZIP 容器，可能下载未完成或扩展名不对）。";
 export const MSG_EMPTY_FILE = "这是一个空文件（0 字节），没有可阅读的内容。";
-export const MSG_NOT_PDF = (header: string, sizeText: string) =>
-  "这个文件不是有效的 PDF（识别为：" + header + "，共 " + sizeText + "）。请确认文件没有损坏，或换一个正确的 PDF。";
 export const MSG_BATCH_NOTHING_SUPPORTED = "暂不支持该格式：支持 PDF / EPUB / TXT / MD / DOCX / HTML / CBZ / MOBI";
 export const MSG_NOT_A_PACKAGE = (name: string) =>
   "「" + name + "」不是 Quillmar 的单书导出包（缺少 manifest.json）。\n若这是 EPUB 打包，请改用 .epub 格式导入。";

@@ -8,11 +8,11 @@ import {
   MSG_COMIC_NOT_ZIP,
   MSG_COMIC_RAR,
   MSG_EMPTY_FILE,
-  MSG_NOT_PDF,
   MSG_PATH_IMPORT_DESKTOP_ONLY,
   MSG_UNSUPPORTED_FORMAT,
 } from "./messages";
 import { stepProgress, type ImportProgress } from "./progress";
+import { notPdfMessage } from "../../formats";
 
 export interface PipelineDeps {
   repo: BookRepo;
@@ -30,11 +30,6 @@ export type BookBlob = Pick<Blob, "size" | "slice" | "arrayBuffer">;
 
 async function head(blob: BookBlob, n: number): Promise<Uint8Array> {
   return new Uint8Array(await blob.slice(0, n).arrayBuffer());
-}
-
-/** The size as the PDF refusal writes it: bytes below 1 KiB, else MiB with one decimal. */
-function pdfSizeText(size: number): string {
-  return size < 1024 ? size + " 字节" : (size / 1048576).toFixed(1) + " MB";
 }
 
 export function createImportPipeline(deps: PipelineDeps) {
@@ -81,7 +76,7 @@ export function createImportPipeline(deps: PipelineDeps) {
       report(stepProgress("probing"));
       if (blob.size === 0) throw new Error(MSG_EMPTY_FILE);
       const bytes = await head(blob, 1024);
-      if (!deps.sniff.hasPdfHeader(bytes)) throw new Error(MSG_NOT_PDF(deps.sniff.describeFileHeader(bytes), pdfSizeText(blob.size)));
+      if (!deps.sniff.hasPdfHeader(bytes)) throw new Error(notPdfMessage(deps.sniff.describeFileHeader(bytes), blob.size));
       return null;
     }
     if (format === "mobi") {

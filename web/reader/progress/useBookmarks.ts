@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState } from "react";
 import type { BookDocument } from "../../formats";
 import { repo, type BookMeta, type Bookmark } from "../../store";
-import { queueBookmarkDelete } from "../../sync/deletes";
+import { queueBookmarkDelete } from "../../sync";
 import { clampPage } from "./anchor";
 import { bookmarkPage, makeBookmark, withBookmark, withoutBookmark } from "./bookmarks";
 

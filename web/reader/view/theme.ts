@@ -1,5 +1,5 @@
 // The reader's effective theme, the layout options it hands to documents, and the window colour entries.
-import type { LayoutOptions } from "../../formats";
+import { pdfDarkFor, type LayoutOptions } from "../../formats";
 import type { ReaderSettings } from "../../store/records";
 
 export interface EffectiveTheme {
@@ -17,7 +17,7 @@ export function effectiveTheme(settings: Pick<ReaderSettings, "readerTheme" | "t
 }
 
 export function layoutOptions(settings: ReaderSettings, theme: string): LayoutOptions {
-  const pdfDark = settings.pdfDarkMode === "on" ? true : settings.pdfDarkMode === "off" ? false : DARK_THEMES.has(theme);
+  const pdfDark = pdfDarkFor(settings.pdfDarkMode, theme);
   return {
     fontSize: settings.fontSize,
     lineHeight: settings.lineHeight,

@@ -1,7 +1,7 @@
 // The AI switch follows the sign-in state: "1" signed in, "0" signed out, written when the reader opens and
 // whenever the sign-in state changes; while signed in the privacy notice counts as acknowledged.
 import { useEffect } from "react";
-import { isLoggedIn } from "../../sync/auth";
+import { isLoggedIn } from "../../sync";
 
 export const AUTH_CHANGED_EVENT = "qm-auth-changed";
 

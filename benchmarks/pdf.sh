@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Prints the PDF book figures for a 500-page PDF printed by Chromium from a generated Chinese novel: open ->
+# first page painted, page-to-page render time at fit width (median, p95), turns served from the render
+# cache, the cache's peak over a 50-page back-and-forth walk, and the reflow of the whole book; cold (first
+# open in the page) and warm. QM_BENCH_PDF_PAGES overrides the size.
+set -euo pipefail
+cd "$(dirname "$0")/../web"
+[[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error
+npx vitest run --config vitest.bench.config.ts --reporter=dot e2e/bench/pdf.bench.ts 2>&1 | grep -vE '^\s*$|RUN|Test Files|Duration|Start at|^ *·'

@@ -1,0 +1,70 @@
+// PDF books in the real program under Xvfb (WebKitGTK): PDFs imported by path open in the reader through
+// pdf.js with its module worker (.mjs) served from the app's own assets; a Chinese PDF whose font is not
+// embedded shows its glyphs (the bundled character maps load); dark mode recolours the paper.
+import assert from "node:assert/strict";
+import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { startApp } from "./kit/webdriver.mjs";
+
+const TMP = process.env.QM_TEST_TMP;
+const HOME = process.env.HOME;
+const FIXTURES = join(import.meta.dirname, "../../web/formats/fixtures/pdf");
+const work = join(TMP, "pdf");
+const dialogs = join(work, "dialogs.json");
+const books = ["outline.pdf", "cjk-cid.pdf"].map((n) => join(HOME, "书库", n));
+
+const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
+const PAINTED = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`;
+/** The front page canvas: its corner pixel and its share of dark (or, dark pages, light) pixels. */
+const pixels = (dark) => `
+  const c = document.querySelector(".flip-front canvas");
+  const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+  let ink = 0;
+  for (let i = 0; i < d.length; i += 4) if (${dark ? "d[i] > 150" : "d[i] < 100"}) ink++;
+  return { corner: [d[0], d[1], d[2]], ink: ink / (d.length / 4) };`;
+
+describe("PDF books in the desktop program", () => {
+  let app;
+  before(async () => {
+    mkdirSync(work, { recursive: true });
+    mkdirSync(join(HOME, "书库"), { recursive: true });
+    for (const b of books) copyFileSync(join(FIXTURES, b.split("/").pop()), b);
+    writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: books }]));
+    app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, QM_TEST_DIALOG_LOG: join(work, "dialogs.log") } });
+    await app.waitFor(SHELF, { timeout: 30000 });
+    await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
+    await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 30000 });
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  const open = async (title) => {
+    await app.navigate("quillmar://localhost/index.html");
+    await app.waitFor(SHELF, { timeout: 30000 });
+    await app.run(`[...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => c.dataset.bookTitle === ${JSON.stringify(title)}).click();`);
+    await app.waitFor(PAINTED, { timeout: 30000 });
+  };
+
+  it("opens a PDF with its outline and paints its first page, light and dark", async () => {
+    await open("outline");
+    assert.equal(await app.waitFor(`return document.querySelector(".rd-page-count")?.textContent === "/ 4" || false;`), true);
+    const light = await app.run(pixels(false));
+    assert.deepEqual(light.corner, [255, 255, 255]);
+    assert.ok(light.ink > 0.002, `ink ${light.ink}`);
+    await app.run(`window.__qmTest.reader.setSettings({ pdfDarkMode: "on" });`);
+    const dark = await app.waitFor(`${pixels(true).replace("return", "const r =")} return r.corner[0] === 43 ? r : false;`, { timeout: 15000 });
+    assert.deepEqual(dark.corner, [43, 41, 38]);
+    assert.ok(dark.ink > 0.002, `ink ${dark.ink}`);
+    await app.run(`window.__qmTest.reader.setSettings({ pdfDarkMode: "off" });`);
+    await app.waitFor(`${pixels(false).replace("return", "const r =")} return r.corner[0] === 255;`, { timeout: 15000 });
+    assert.equal(await app.run(`return document.querySelector(".rd-title-main").textContent;`), "出发之书");
+  });
+
+  it("shows the glyphs of a Chinese font that is not embedded", async () => {
+    await open("cjk-cid");
+    const page = await app.run(pixels(false));
+    assert.ok(page.ink > 0.002, `ink ${page.ink}`);
+  });
+});

@@ -1,0 +1,56 @@
+// Benchmark (not a test run by scripts/test.sh): a 500-page PDF that Chromium prints from a generated
+// Chinese novel (CJK text in subset fonts, tagged, with its outline), opened and read through the app's
+// PDF book in Chromium. Run it with benchmarks/pdf.sh; it prints the figures, cold and warm.
+import { it } from "vitest";
+import { useServedPage } from "../harness";
+import { makeNovel } from "../pages/formats/novel";
+import type { PdfBenchResult } from "../pages/pdf/bench";
+import type { PdfApi } from "../pages/pdf/main";
+
+declare const window: { qm: PdfApi };
+const PAGES = Number(process.env.QM_BENCH_PDF_PAGES ?? 500);
+
+const served = useServedPage({ testPage: "pdf" });
+
+const ms = (n: number) => `${n.toFixed(1)} ms`;
+
+function report(label: string, r: PdfBenchResult, dpr: number, width: number): string {
+  return [
+    `${label}: ${r.pages}-page PDF, fit width ${width} CSS px at ratio ${dpr}:`,
+    `  open -> first page painted        ${ms(r.firstPageMs)}   (target 500 ms; of which opening ${ms(r.loadMs)})`,
+    `  page-to-page render (fresh)       median ${ms(r.turnMedianMs)}, p95 ${ms(r.turnP95Ms)}`,
+    `  turn served from the cache        median ${ms(r.cachedTurnMedianMs)}, p95 ${ms(r.cachedTurnP95Ms)}   (target 16 ms)`,
+    `  render cache peak, 50-page walk   ${r.peakCacheMiB} MiB   (budget 96 MiB)`,
+    `  reflow of the whole book          ${ms(r.reflowMs)} -> ${r.reflowPages} pages`,
+  ].join("\n");
+}
+
+it(`reads a ${PAGES}-page PDF`, async () => {
+  const page = served.session.page;
+  // the book: a novel long enough for PAGES printed pages, printed by this Chromium
+  const chars = PAGES * 1300;
+  await page.setContent(
+    `<html lang="zh"><head><meta charset="utf-8"><style>body{font-family:'Noto Serif CJK SC',serif;font-size:13pt}</style></head><body>` +
+      makeNovel(chars, Math.max(1, Math.round(PAGES / 10)))
+        .split("\n")
+        .filter((l) => l.trim())
+        .map((l) => (/^第.+章/.test(l.trim()) ? `<h1>${l}</h1>` : `<p>${l}</p>`))
+        .join("") +
+      "</body></html>",
+  );
+  const pdf = await page.pdf({ format: "A4", outline: true, tagged: true });
+  await page.goto(served.server.url);
+  await page.waitForFunction(() => document.title === "pdf ready");
+  const b64 = pdf.toString("base64");
+  for (const [label, dpr] of [
+    ["cold", 1],
+    ["warm", 1],
+    ["warm", 2],
+  ] as const) {
+    const r = await page.evaluate(
+      async ({ b64, dpr }) => window.qm.benchPdf(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), 800, dpr),
+      { b64, dpr },
+    );
+    process.stdout.write("\n" + report(label, r, dpr, 800) + "\n");
+  }
+});

@@ -1,0 +1,132 @@
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
+
+// pdf.js's legacy build is large: loading and first parsing may take long on a busy machine
+vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
+import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
+import { PdfOpenError } from "./errors";
+import { PdfBook } from "./PdfBook";
+import { pdfFixture, useNodePdfRuntime } from "./testkit";
+
+let fake: FakePlatform;
+beforeAll(() => {
+  useNodePdfRuntime();
+  fake = installFakePlatform();
+});
+afterAll(() => fake.restore());
+
+async function openError(bytes: Uint8Array): Promise<PdfOpenError> {
+  try {
+    await PdfBook.load(bytes);
+  } catch (err) {
+    expect(err).toBeInstanceOf(PdfOpenError);
+    return err as PdfOpenError;
+  }
+  throw new Error("opened");
+}
+
+describe("PdfBook.load refusals", () => {
+  it("names a text file's header and its size in bytes", async () => {
+    const err = await openError(new TextEncoder().encode("x".repeat(500)));
+    expect(err.kind).toBe("not-pdf");
+    expect(err.message).toBe("这个文件不是有效的 PDF（识别为：文件头 78 78 78 78 78 78 78 78，共 500 字节）。请确认文件没有损坏，或换一个正确的 PDF。");
+  });
+
+  it("describes a ZIP container with its size in MB", async () => {
+    const zip = new Uint8Array(Math.round(3.5 * 1048576));
+    zip.set([0x50, 0x4b, 3, 4]);
+    const err = await openError(zip);
+    expect(err.kind).toBe("not-pdf");
+    expect(err.message).toContain("识别为：ZIP 压缩包（可能是 EPUB/DOCX 改了扩展名），共 3.5 MB）");
+  });
+
+  it("refuses a password-protected file as encrypted", async () => {
+    const err = await openError(pdfFixture("encrypted.pdf"));
+    expect([err.kind, err.message]).toEqual(["encrypted", "这个 PDF 有密码保护，当前版本还不支持加密文档。"]);
+  });
+
+  it("refuses a header followed by garbage, and a truncated download, as corrupt", async () => {
+    const garbage = new TextEncoder().encode("%PDF-1.7\n" + "garbage ".repeat(200));
+    expect((await openError(garbage)).kind).toBe("corrupt");
+    const whole = pdfFixture("plain45.pdf");
+    const cut = await PdfBook.load(whole.slice(0, 2000)).then(
+      (b) => (b.destroy(), "opened"),
+      (e: PdfOpenError) => e.kind,
+    );
+    // pdf.js rebuilds what it can of a cut file; when it cannot, the refusal says it is damaged
+    expect(["opened", "corrupt"]).toContain(cut);
+  });
+});
+
+describe("PdfBook over real files", () => {
+  it("reads title, author, the nested outline with an unresolvable entry at page 0", async () => {
+    const book = await PdfBook.load(pdfFixture("outline.pdf"));
+    expect(book.pageCount).toBe(4);
+    expect(book.meta).toMatchObject({ title: "出发之书", author: "测试作者" });
+    const brief = (l: typeof book.toc): unknown => l.map((e) => [e.title, e.page, ...(e.children.length ? [brief(e.children)] : [])]);
+    expect(brief(book.toc)).toEqual([
+      ["第一章 出发 Departure", 1, [["1.1 河边", 2, [["1.1.1 夜渡", 2]]], ["1.2 山路", 3]]],
+      ["第二章 远方的城", 4, [["2.1 客栈", 4]]],
+      ["无处可去", 0],
+    ]);
+    expect(book.isScanned).toBe(false);
+    expect(book.getAspect()).toBeCloseTo(book.aspect, 5);
+    await book.aspectReady;
+    expect(book.getPageAspect(3)).toBeGreaterThan(0.5);
+    // the printer's radical code points ("⾏" for "行") read as the ideographs
+    expect(await book.extractText(0)).toContain("第一章出发   Departure 清晨 ， 少年背起行囊走出了家");
+    book.destroy();
+  });
+
+  it("finds hits in the page streams with their snippets, and reads a range back", async () => {
+    const book = await PdfBook.load(pdfFixture("outline.pdf"));
+    const hits = await book.search("THE");
+    // "… the" ends a line and "theme of the journey." begins the next: lines join without a separator
+    expect(hits.map((h) => [h.page, h.blockIdx, h.end - h.start])).toEqual([
+      [0, 0, 3],
+      [0, 0, 3],
+      [0, 0, 3],
+    ]);
+    expect(hits[1].start - hits[0].start).toBe(3);
+    expect(book.textOfRange({ blockIdx: 0, start: hits[1].start, end: hits[1].end })).toBe("the");
+    expect(hits[0].snippet.startsWith("…")).toBe(true);
+    expect(await book.search("   ")).toEqual([]);
+    book.destroy();
+  });
+
+  it("extracts the text of a non-embedded Chinese CID font, so the file is not taken for a scan", async () => {
+    const book = await PdfBook.load(pdfFixture("cjk-cid.pdf"));
+    expect(book.isScanned).toBe(false);
+    expect(await book.extractText(0)).toContain("非嵌入字体的中文文本");
+    book.destroy();
+  });
+
+  it("takes an image-only file for a scan with no full text", async () => {
+    const book = await PdfBook.load(pdfFixture("scanned.pdf"));
+    expect(book.isScanned).toBe(true);
+    expect(await book.fullText()).toEqual({ text: "", truncated: false, chapters: [] });
+    book.destroy();
+  });
+
+  it("splits the full text of 45 pages without an outline into groups of 20 pages", async () => {
+    const book = await PdfBook.load(pdfFixture("plain45.pdf"));
+    expect(book.toc).toEqual([]);
+    const full = await book.fullText();
+    expect(full.chapters.map((c) => [c.title, c.blockIdx])).toEqual([
+      ["第 1–20 页", 0],
+      ["第 21–40 页", 20],
+      ["第 41–45 页", 40],
+    ]);
+    expect(full.chapters[2].text).toContain("page45end");
+    expect(full.truncated).toBe(false);
+    const cut = await book.fullText(100);
+    expect([cut.text.length, cut.truncated, cut.chapters.length]).toEqual([100, true, 1]);
+    book.destroy();
+  });
+
+  it("leaves the caller's bytes usable after opening", async () => {
+    const bytes = pdfFixture("two-column.pdf");
+    const book = await PdfBook.load(bytes);
+    expect(bytes.byteLength).toBeGreaterThan(1000);
+    book.destroy();
+  });
+});

@@ -1,0 +1,331 @@
+// PDF files as fixed-layout book documents: pages are rendered by pdf.js into canvases (cached by byte size,
+// optionally recoloured dark), and every page's text items become a text stream with geometry for hit tests,
+// marks, search and quoting. A page is a block: `blockIdx` is the 0-based page, offsets index its stream.
+import type { PDFDocumentProxy, RenderTask } from "pdfjs-dist";
+import { describeFileHeader, hasPdfHeader } from "../../store/files";
+import { findInText, searchKey } from "../flow/textOps";
+import { LIMITS, canvasUnavailable } from "../messages";
+import { platform } from "../platform";
+import { readBytes, type BookBytes } from "../txt/TxtBook";
+import {
+  emptyMeta,
+  type BlockRange,
+  type BookDocument,
+  type BookFullText,
+  type ChapterText,
+  type DocumentMeta,
+  type HitPoint,
+  type LayoutOptions,
+  type PageCanvas,
+  type Rect,
+  type SearchHit,
+  type TocEntry,
+} from "../types";
+import { SCANNED_ENOUGH_CHARS, pdfChapters, scannedSample } from "./bookText";
+import { recolourDark } from "./dark";
+import { PdfOpenError, notPdfMessage, openFailure } from "./errors";
+import { buildPageGeom, geomRangeRects, hitTestGeom, plainText, type PdfPageGeom, type RawTextItem } from "./geometry";
+import { openPdfDocument } from "./opener";
+import { RenderCache } from "./renderCache";
+
+const HEAD_BYTES = 1024;
+const ASPECT_WORKERS = 12;
+const DEFAULT_ASPECT = 0.707;
+
+interface PageSize {
+  width: number;
+  height: number;
+}
+
+/** A render under way for one page; a newer render of that page at another size or colour supersedes it. */
+interface Flight {
+  key: string;
+  promise: Promise<PageCanvas>;
+  task: RenderTask | null;
+  next: Promise<PageCanvas> | null;
+}
+
+const isCancelled = (err: unknown) => (err as { name?: string } | null)?.name === "RenderingCancelledException";
+
+export class PdfBook implements BookDocument {
+  readonly format = "pdf";
+  readonly pageCount: number;
+  meta: DocumentMeta = emptyMeta();
+  toc: TocEntry[] = [];
+  isScanned = false;
+  /** Width ÷ height of page 1 at scale 1. */
+  aspect = DEFAULT_ASPECT;
+  /** Resolves once every page's size has been tried. */
+  aspectReady: Promise<void> = Promise.resolve();
+  readonly renderCache = new RenderCache<PageCanvas>();
+  private readonly sizes = new Map<number, PageSize>();
+  private readonly geoms = new Map<number, PdfPageGeom>();
+  private readonly geomBuilds = new Map<number, Promise<PdfPageGeom>>();
+  private readonly flights = new Map<number, Flight>();
+  private destroyed = false;
+
+  private constructor(readonly doc: PDFDocumentProxy) {
+    this.pageCount = doc.numPages;
+  }
+
+  static async load(file: BookBytes): Promise<PdfBook> {
+    const bytes = await readBytes(file);
+    if (!hasPdfHeader(bytes.subarray(0, HEAD_BYTES))) throw new PdfOpenError("not-pdf", notPdfMessage(describeFileHeader(bytes.subarray(0, HEAD_BYTES)), bytes.length));
+    let doc: PDFDocumentProxy;
+    try {
+      doc = await openPdfDocument(bytes);
+    } catch (err) {
+      throw openFailure(err);
+    }
+    const book = new PdfBook(doc);
+    try {
+      const first = (await doc.getPage(1)).getViewport({ scale: 1 });
+      book.aspect = first.width / first.height;
+      book.sizes.set(0, { width: first.width, height: first.height });
+      // the outline, the information entries and the scanned test ask the worker independently
+      const [meta, toc, scanned] = await Promise.all([doc.getMetadata().catch(() => null), book.getToc(), book.scannedTest()]);
+      const info = (meta?.info ?? {}) as Record<string, unknown>;
+      book.meta.title = textOf(info.Title);
+      book.meta.author = textOf(info.Author);
+      book.toc = toc;
+      book.isScanned = scanned;
+      book.aspectReady = book.fillSizes();
+      return book;
+    } catch (err) {
+      book.destroy();
+      throw err;
+    }
+  }
+
+  /** Every page's size at scale 1, 12 pages at a time; failures keep the default aspect. */
+  private async fillSizes(): Promise<void> {
+    let next = 0;
+    const worker = async () => {
+      while (next < this.pageCount && !this.destroyed) {
+        const i = next++;
+        try {
+          const v = (await this.doc.getPage(i + 1)).getViewport({ scale: 1 });
+          this.sizes.set(i, { width: v.width, height: v.height });
+        } catch {
+          // this page keeps the default aspect
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(ASPECT_WORKERS, this.pageCount) }, worker));
+  }
+
+  private async scannedTest(): Promise<boolean> {
+    let text = "";
+    try {
+      for (const p of scannedSample(this.pageCount)) {
+        text += await this.extractText(p);
+        if (text.trim().length > SCANNED_ENOUGH_CHARS) break;
+      }
+    } catch {
+      return false;
+    }
+    return text.trim() === "";
+  }
+
+  getAspect(): number {
+    return this.getPageAspect(0);
+  }
+
+  getPageAspect(page: number): number {
+    const s = this.sizes.get(page);
+    return s ? s.width / s.height : this.aspect;
+  }
+
+  /** The page's size at scale 1, when known. */
+  pageSize(page: number): PageSize | null {
+    return this.sizes.get(page) ?? null;
+  }
+
+  async getToc(): Promise<TocEntry[]> {
+    type OutlineItem = { title: string; dest: string | unknown[] | null; items: OutlineItem[] };
+    const convert = async (item: OutlineItem): Promise<TocEntry> => ({
+      title: item.title,
+      page: await this.destinationPage(item.dest),
+      children: await Promise.all((item.items ?? []).map(convert)),
+    });
+    try {
+      const outline = (await this.doc.getOutline()) as OutlineItem[] | null;
+      return outline ? await Promise.all(outline.map(convert)) : [];
+    } catch {
+      return [];
+    }
+  }
+
+  /** 1-based page of an outline destination; 0 when it cannot be resolved. */
+  private async destinationPage(dest: string | unknown[] | null): Promise<number> {
+    try {
+      const explicit = typeof dest === "string" ? await this.doc.getDestination(dest) : dest;
+      const target = Array.isArray(explicit) ? explicit[0] : null;
+      if (Number.isInteger(target)) return (target as number) + 1;
+      if (!target || typeof target !== "object") return 0;
+      return (await this.doc.getPageIndex(target as { num: number; gen: number })) + 1;
+    } catch {
+      return 0;
+    }
+  }
+
+  /** The page's text geometry, built once and kept. */
+  getPageGeom(page: number): Promise<PdfPageGeom> {
+    const known = this.geoms.get(page);
+    if (known) return Promise.resolve(known);
+    let build = this.geomBuilds.get(page);
+    if (!build) {
+      build = (async () => {
+        const pg = await this.doc.getPage(page + 1);
+        const [x0, y0, x1, y1] = pg.view;
+        const content = await pg.getTextContent();
+        // page units with the page box's corner as origin
+        const raw = (content.items as RawTextItem[]).map((it) =>
+          it.transform ? { ...it, transform: [...it.transform.slice(0, 4), it.transform[4] - x0, it.transform[5] - y0] } : it,
+        );
+        const geom = buildPageGeom(raw, x1 - x0, y1 - y0);
+        if (!this.destroyed) this.geoms.set(page, geom);
+        return geom;
+      })();
+      this.geomBuilds.set(page, build);
+      build.then(
+        () => this.geomBuilds.delete(page),
+        () => this.geomBuilds.delete(page),
+      );
+    }
+    return build;
+  }
+
+  /** The page's plain text (spaces between items, none between Chinese characters). */
+  async extractText(page: number): Promise<string> {
+    return plainText((await this.getPageGeom(page)).items.map((it) => it.str));
+  }
+
+  render(page: number, w: number, h: number, dpr: number, options?: LayoutOptions): Promise<PageCanvas> {
+    const p = Math.max(0, Math.min(this.pageCount - 1, Math.floor(page)));
+    const dark = !!options?.pdfDark && !this.isScanned;
+    const key = [p, Math.round(w), Math.round(h), dpr, dark ? "d" : "l"].join("|");
+    const hit = this.renderCache.get(key);
+    if (hit) return Promise.resolve(hit);
+    const before = this.flights.get(p);
+    if (before?.key === key) return before.promise;
+    const flight: Flight = { key, promise: Promise.resolve(null as unknown as PageCanvas), task: null, next: null };
+    flight.promise = this.draw(p, w, h, dpr, dark, key, flight);
+    if (before) {
+      // a superseded render stops and hands its caller the newer picture
+      before.next = flight.promise;
+      before.task?.cancel();
+    }
+    this.flights.set(p, flight);
+    const done = () => {
+      if (this.flights.get(p) === flight) this.flights.delete(p);
+    };
+    flight.promise.then(done, done);
+    return flight.promise;
+  }
+
+  private async draw(p: number, w: number, h: number, dpr: number, dark: boolean, key: string, flight: Flight): Promise<PageCanvas> {
+    try {
+      const pg = await this.doc.getPage(p + 1);
+      if (flight.next) return flight.next;
+      const base = pg.getViewport({ scale: 1 });
+      const scale = Math.min(w / base.width, h / base.height);
+      const viewport = pg.getViewport({ scale: scale * dpr });
+      if (!this.geoms.has(p)) this.getPageGeom(p).catch(() => {});
+      const canvas = platform().createCanvas(Math.max(1, Math.floor(viewport.width)), Math.max(1, Math.floor(viewport.height)));
+      const ctx = canvas?.getContext("2d", dark ? { willReadFrequently: true } : undefined) as CanvasRenderingContext2D | null;
+      if (!canvas || !ctx) throw new Error(canvasUnavailable);
+      ctx.fillStyle = "#ffffff";
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      flight.task = pg.render({ canvasContext: ctx, viewport });
+      await flight.task.promise;
+      if (dark) {
+        try {
+          const pixels = ctx.getImageData(0, 0, canvas.width, canvas.height);
+          recolourDark(pixels.data);
+          ctx.putImageData(pixels, 0, 0);
+        } catch {
+          // the page stays light
+        }
+      }
+      if (!this.destroyed) this.renderCache.put(key, canvas);
+      return canvas;
+    } catch (err) {
+      if (flight.next && isCancelled(err)) return flight.next;
+      throw err;
+    }
+  }
+
+  hitTest(page: number, w: number, _h: number, x: number, y: number): HitPoint | null {
+    const geom = this.geoms.get(page);
+    return geom ? hitTestGeom(geom, page, w / geom.baseW, x, y) : null;
+  }
+
+  markRects(page: number, w: number, _h: number, range: BlockRange): Rect[] {
+    const geom = this.geoms.get(page);
+    if (!geom || range.blockIdx !== page) return [];
+    return geomRangeRects(geom, range, w / geom.baseW);
+  }
+
+  textOfRange(range: BlockRange): string {
+    return this.geoms.get(range.blockIdx)?.stream.slice(range.start, range.end) ?? "";
+  }
+
+  pageOfMark(range: BlockRange): number {
+    return range.blockIdx;
+  }
+
+  async search(query: string): Promise<SearchHit[]> {
+    const q = searchKey(query);
+    const hits: SearchHit[] = [];
+    if (!q) return hits;
+    for (let p = 0; p < this.pageCount && hits.length < LIMITS.searchHits; p++) {
+      let geom: PdfPageGeom;
+      try {
+        geom = await this.getPageGeom(p);
+      } catch {
+        continue;
+      }
+      for (const f of findInText(geom.stream, q, LIMITS.searchHits - hits.length))
+        hits.push({ page: p, blockIdx: p, start: f.start, end: f.start + q.length, snippet: f.snippet });
+    }
+    return hits;
+  }
+
+  async fullText(maxChars: number = LIMITS.fullTextChars): Promise<BookFullText> {
+    if (this.isScanned) return { text: "", truncated: false, chapters: [] };
+    const chapters = pdfChapters(this.toc, this.pageCount);
+    const out: ChapterText[] = [];
+    let book = "";
+    let budget = maxChars;
+    for (let k = 0; k < chapters.length && budget > 0; k++) {
+      const c = chapters[k];
+      const end = k + 1 < chapters.length ? chapters[k + 1].page : this.pageCount;
+      const texts: string[] = [];
+      for (let p = c.page; p < end; p++) {
+        try {
+          texts.push(await this.extractText(p));
+        } catch {
+          // a page that cannot be read is left out
+        }
+        if (p % 5 === 0) await platform().yieldToEventLoop();
+      }
+      const text = texts.join("\n").trim();
+      out.push({ title: c.title, level: c.level, blockIdx: c.page, text });
+      book += text + "\n\n";
+      budget -= text.length;
+    }
+    return { text: book.slice(0, maxChars), truncated: book.length > maxChars, chapters: out.filter((c) => c.text) };
+  }
+
+  destroy(): void {
+    this.destroyed = true;
+    for (const f of this.flights.values()) f.task?.cancel();
+    this.flights.clear();
+    this.renderCache.clear();
+    this.geoms.clear();
+    void this.doc.destroy();
+  }
+}
+
+const textOf = (v: unknown): string => (v === undefined || v === null ? "" : String(v).trim());

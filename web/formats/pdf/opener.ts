@@ -1,0 +1,59 @@
+// The one way every part of the app opens a PDF with pdf.js: its worker, character maps and standard font data
+// come from the app's own assets (so Chinese PDFs with non-embedded fonts show and extract their text), and
+// font programs are never compiled with eval (the desktop's content policy forbids it anyway).
+import type { PDFDocumentProxy } from "pdfjs-dist";
+
+export type PdfLib = typeof import("pdfjs-dist");
+
+export interface PdfRuntime {
+  /** pdf.js itself, ready to open documents (worker configured). */
+  lib(): Promise<PdfLib>;
+  /** Folders (ending in "/") of pdf.js's packed character maps and of its standard font data. */
+  cMapUrl: string;
+  standardFontDataUrl: string;
+}
+
+/** Where the build puts pdf.js's data files, relative to the page. */
+export const PDFJS_ASSET_DIR = "pdfjs/";
+
+function browserRuntime(): PdfRuntime {
+  const base = typeof document !== "undefined" ? document.baseURI : globalThis.location?.href ?? "http://localhost/";
+  let lib: Promise<PdfLib> | null = null;
+  return {
+    lib: () =>
+      (lib ??= Promise.all([import("pdfjs-dist"), import("pdfjs-dist/build/pdf.worker.min.mjs?url")]).then(([pdfjs, worker]) => {
+        pdfjs.GlobalWorkerOptions.workerSrc = worker.default;
+        return pdfjs;
+      })),
+    cMapUrl: new URL(PDFJS_ASSET_DIR + "cmaps/", base).href,
+    standardFontDataUrl: new URL(PDFJS_ASSET_DIR + "standard_fonts/", base).href,
+  };
+}
+
+let runtime: PdfRuntime | null = null;
+
+export function pdfRuntime(): PdfRuntime {
+  return (runtime ??= browserRuntime());
+}
+
+/** Replaces the runtime (Node tests use pdf.js's legacy build and the package's own data folders). */
+export function setPdfRuntime(next: PdfRuntime | null): void {
+  runtime = next;
+}
+
+/**
+ * Opens a PDF from its bytes. pdf.js takes over the buffer it is given, so it gets a copy and the caller's
+ * bytes stay usable. Errors are pdf.js's own (PasswordException, InvalidPDFException, …).
+ */
+export async function openPdfDocument(bytes: Uint8Array): Promise<PDFDocumentProxy> {
+  const rt = pdfRuntime();
+  const pdfjs = await rt.lib();
+  const task = pdfjs.getDocument({
+    data: bytes.slice(),
+    cMapUrl: rt.cMapUrl,
+    cMapPacked: true,
+    standardFontDataUrl: rt.standardFontDataUrl,
+    isEvalSupported: false,
+  });
+  return task.promise;
+}

@@ -1,0 +1,105 @@
+// The reader's PDF text mode: the toggle, its button state, and the reflow's lifetime (it ends when another
+// book opens or the view closes; the PDF document itself belongs to the view's opening).
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { BookDocument, LayoutOptions } from "../../formats";
+import { TEXT_MODE, enterTextMode, leaveTextMode, type ReflowDoc } from "./textMode";
+
+export interface TextModeInput {
+  /** The opened PDF document; null for other formats and before opening. */
+  pdf: BookDocument | null;
+  ready: boolean;
+  page: number;
+  theme: string;
+  /** The single page box of text pages, and the current layout options. */
+  box: { w: number; h: number };
+  options: LayoutOptions;
+  showToast(text: string): void;
+  /** Shows another document (the reflow, or the PDF again) at a page. */
+  onSwitch(doc: BookDocument, page: number): void;
+}
+
+export interface TextMode {
+  on: boolean;
+  reflow: ReflowDoc | null;
+  building: boolean;
+  label: string;
+  title: string;
+  disabled: boolean;
+  toggle(): void;
+}
+
+const loadReflow = async () => (await import("../../formats/pdf")).PdfReflowBook;
+
+export function usePdfTextMode(o: TextModeInput): TextMode {
+  const [reflow, setReflow] = useState<ReflowDoc | null>(null);
+  const [building, setBuilding] = useState(false);
+  const [progress, setProgress] = useState<string | null>(null);
+  const live = useRef(o);
+  live.current = o;
+  const reflowRef = useRef<ReflowDoc | null>(null);
+  reflowRef.current = reflow;
+
+  // a new book (or the view closing) ends text mode and frees the reflow
+  useEffect(
+    () => () => {
+      reflowRef.current?.destroy();
+      reflowRef.current = null;
+      setReflow(null);
+      setBuilding(false);
+      setProgress(null);
+    },
+    [o.pdf],
+  );
+
+  const toggle = useCallback(() => {
+    const i = live.current;
+    const pdf = i.pdf;
+    if (!pdf || building) return;
+    const current = reflowRef.current;
+    if (current) {
+      const page = leaveTextMode(current, pdf, i.page);
+      reflowRef.current = null;
+      setReflow(null);
+      i.onSwitch(pdf, page);
+      i.showToast(TEXT_MODE.left);
+      return;
+    }
+    setBuilding(true);
+    void (async () => {
+      const PdfReflowBook = await loadReflow();
+      const out = await enterTextMode(pdf, i.page, {
+        makeReflow: (doc, theme) => new PdfReflowBook(doc as never, theme),
+        theme: i.theme,
+        box: i.box,
+        options: i.options,
+        onProgress: setProgress,
+        toast: (t) => live.current.showToast(t),
+      });
+      setBuilding(false);
+      setProgress(null);
+      if (!out) return;
+      if (live.current.pdf !== pdf) {
+        out.reflow.destroy();
+        return;
+      }
+      reflowRef.current = out.reflow;
+      setReflow(out.reflow);
+      live.current.onSwitch(out.reflow, out.page);
+    })().catch((err: unknown) => {
+      setBuilding(false);
+      setProgress(null);
+      live.current.showToast(TEXT_MODE.failed(err instanceof Error ? err.message : String(err)));
+    });
+  }, [building]);
+
+  const on = reflow !== null;
+  return {
+    on,
+    reflow,
+    building,
+    label: building ? progress ?? TEXT_MODE.building : on ? TEXT_MODE.labelOn : TEXT_MODE.labelOff,
+    title: on ? TEXT_MODE.titleOn : TEXT_MODE.titleOff,
+    disabled: building || !o.ready,
+    toggle,
+  };
+}

@@ -32,6 +32,7 @@ const app = await startApp();
 try {
   await app.waitFor(`return !!window.__QUILLMAR_IPC__ && document.readyState === "complete";`);
   await app.setTimeouts({ script: 120000 });
+  await app.invoke("__test_grant_open", { paths: [file] });  // as if chosen in the open dialog
   const page = await app.run(
     `const rates = [];
      for (let i = 0; i <= arguments[1]; i++) {

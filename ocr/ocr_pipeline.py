@@ -3,7 +3,7 @@
 
 Command line (every value is the argument after its option, even when it starts with "-"):
   ocr_pipeline.py --probe
-  ocr_pipeline.py --in SRC --out OUT --dpi N [--max-pages N] [--resume] [--engine auto|tesseract|paddle]
+  ocr_pipeline.py --in SRC --out OUT --dpi N [--max-pages N] [--resume] [--engine auto|tesseract]
 
 Standard output carries one JSON object per line, flushed at once:
   {"type":"start","total":N}
@@ -87,9 +87,11 @@ def tesseract_problem():
 
 
 def probe():
+    # Only engines this script can run are reported: it runs Tesseract through OCRmyPDF and nothing else,
+    # so "paddle" stays false even where the paddleocr module happens to be installed.
     emit({
         "engines": {
-            "paddle": importlib.util.find_spec("paddleocr") is not None,
+            "paddle": False,
             "tesseract": tesseract_problem() is None,
         },
         "python": platform.python_version(),
@@ -214,8 +216,8 @@ def run(opts):
     except ValueError:
         return fail("BAD_ARGS", "--dpi 与 --max-pages 须为整数")
     engine = opts.get("--engine", "auto") or "auto"
-    if engine not in ("auto", "tesseract", "paddle"):
-        return fail("BAD_ARGS", "未知引擎：%s" % engine)
+    if engine not in ("auto", "tesseract"):
+        return fail("BAD_ARGS", "不支持的引擎：%s（只能用 tesseract）" % engine)
     if not os.path.isfile(src):
         return fail("OCR_FAILED", "源文件不存在：%s" % src)
 

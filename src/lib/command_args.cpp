@@ -34,6 +34,7 @@ std::optional<std::string> CommandArgs::opt_text(const char* key) const {
 
 std::vector<std::uint8_t> CommandArgs::bytes(const char* key) const {
   const auto* v = find(key);
+  if (v == nullptr && raw_ != nullptr) return std::vector<std::uint8_t>(raw_->begin(), raw_->end());
   if (v == nullptr) fail(key, "missing required key");
   if (!v->is_array()) fail(key, "invalid type: " + std::string(v->type_name()) + ", expected a sequence of bytes");
   std::vector<std::uint8_t> out;

@@ -18,9 +18,12 @@ class ArgError : public std::runtime_error {
 
 class CommandArgs {
  public:
-  CommandArgs(std::string command, const nlohmann::json& args) : command_(std::move(command)), args_(args) {}
+  // `raw`: the request's binary body, or null when the request had none.
+  CommandArgs(std::string command, const nlohmann::json& args, const std::string* raw = nullptr)
+      : command_(std::move(command)), args_(args), raw_(raw) {}
 
   std::string text(const char* key) const;
+  // A JSON array of integers 0-255; when the key is absent, the request's binary body.
   std::vector<std::uint8_t> bytes(const char* key) const;
   std::optional<std::uint16_t> opt_u16(const char* key) const;
   std::optional<std::uint64_t> opt_u64(const char* key) const;
@@ -36,6 +39,7 @@ class CommandArgs {
 
   std::string command_;
   const nlohmann::json& args_;
+  const std::string* raw_;
 };
 
 }  // namespace qm

@@ -16,6 +16,7 @@ struct CommandError {
 namespace error_code {
 inline constexpr std::uint32_t kPathNotFound = 10001;
 inline constexpr std::uint32_t kTooLarge = 10002;
+inline constexpr std::uint32_t kNotAllowed = 10003;  // a path the book commands may not touch
 inline constexpr std::uint32_t kNotAFile = 10004;
 inline constexpr std::uint32_t kReadFailed = 10010;
 inline constexpr std::uint32_t kDatabase = 10100;

@@ -3,7 +3,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <filesystem>
+
 #include "lib/command_args.h"
+#include "lib/unicode_text.h"
 
 namespace qm {
 
@@ -26,6 +29,14 @@ std::shared_ptr<OcrTaskRegistry> need_registry(const Env& env, const CommandArgs
   auto reg = env.state.get<OcrTaskRegistry>();
   if (!reg) a.missing_state("state");
   return reg;
+}
+
+// The refusal of a path the book commands may not use, if any.
+std::optional<Reply> refuse_book_path(const Env& e, const std::string& path) {
+  if (!e.bodies.check_book_path) return std::nullopt;
+  auto db = e.state.get<DbPool>();
+  if (auto refusal = e.bodies.check_book_path(db.get(), path)) return Reply::failure(*refusal);
+  return std::nullopt;
 }
 
 template <class T>
@@ -61,16 +72,19 @@ const std::unordered_map<std::string_view, CommandSpec>& command_table() {
   static const std::unordered_map<std::string_view, CommandSpec> table = {
       {"read_book_bytes", {true, [](const Env& e, const CommandArgs& a) {
          auto path = a.text("path");
+         if (auto refused = refuse_book_path(e, path)) return std::move(*refused);
          return from(e.bodies.read_book_bytes(path));
        }}},
       {"book_metadata", {true, [](const Env& e, const CommandArgs& a) {
          auto path = a.text("path");
+         if (auto refused = refuse_book_path(e, path)) return std::move(*refused);
          return from(e.bodies.book_metadata(path));
        }}},
       {"import_book_from_path", {true, [](const Env& e, const CommandArgs& a) {
          auto db = need_db(e, a);
          auto id = a.text("id");
          auto path = a.text("path");
+         if (auto refused = refuse_book_path(e, path)) return std::move(*refused);
          return from(e.bodies.import_book_from_path(*db, id, path));
        }}},
       {"delete_book_link", {true, [](const Env& e, const CommandArgs& a) {
@@ -88,6 +102,15 @@ const std::unordered_map<std::string_view, CommandSpec>& command_table() {
          s.max_pages = a.opt_u64("maxPages");
          s.resume = a.opt_bool("resume");
          s.engine = a.opt_text("engine");
+         // An existing source must be a file the book commands may read (its output lands in the data
+         // folder, which they read); a missing one gets the run's own "not found" message.
+         std::error_code ec;
+         if (e.bodies.check_book_path && std::filesystem::exists(s.src_path, ec)) {
+           auto db = e.state.get<DbPool>();
+           if (auto refusal = e.bodies.check_book_path(db.get(), s.src_path)) {
+             return Reply::failure("源文件未经授权：" + text::quoted(s.src_path) + "（请在导入对话框中选择它）");
+           }
+         }
          return from(e.bodies.ocr_start(e.app, registry, s));
        }}},
       {"ocr_cancel", {true, [](const Env& e, const CommandArgs& a) {
@@ -109,7 +132,8 @@ const std::unordered_map<std::string_view, CommandSpec>& command_table() {
          auto data = a.bytes("data");
          return from(e.bodies.write_export_file(path, data));
        }}},
-      {"reveal_export_file", {false, [](const Env& e, const CommandArgs& a) {
+      // A task: looking for a file manager on the session bus may wait (up to two 1 s time-outs).
+      {"reveal_export_file", {true, [](const Env& e, const CommandArgs& a) {
          auto path = a.text("path");
          return from(e.bodies.reveal_export_file(path));
        }}},
@@ -122,9 +146,10 @@ const std::unordered_map<std::string_view, CommandSpec>& command_table() {
   return table;
 }
 
-Reply run_body(const CommandSpec& spec, const std::string& name, const nlohmann::json& args, const Env& env) {
+Reply run_body(const CommandSpec& spec, const std::string& name, const nlohmann::json& args, const std::string* raw,
+               const Env& env) {
   try {
-    CommandArgs a(name, args);
+    CommandArgs a(name, args, raw);
     return spec.body(env, a);
   } catch (const ArgError& e) {
     return Reply::failure(std::string(e.what()));
@@ -141,21 +166,22 @@ Dispatcher::Dispatcher(CommandBodies bodies, Spawn spawn, AppHandle& app, const 
 
 bool Dispatcher::is_host_command(const std::string& name) { return command_table().count(name) != 0; }
 
-bool Dispatcher::handle(const std::string& name, nlohmann::json args, ResponderPtr reply) {
+bool Dispatcher::handle(const std::string& name, nlohmann::json args, ResponderPtr reply,
+                        std::optional<std::string> raw) {
   const auto& table = command_table();
   const auto it = table.find(name);
   if (it == table.end()) return false;
   const CommandSpec spec = it->second;
   if (!spec.task) {
-    reply->send(run_body(spec, name, args, Env{bodies_, app_, state_}));
+    reply->send(run_body(spec, name, args, raw ? &*raw : nullptr, Env{bodies_, app_, state_}));
     return true;
   }
-  spawn_([this, spec, name, args = std::move(args), reply = std::move(reply)] {
-    reply->send(run_body(spec, name, args, Env{bodies_, app_, state_}));
+  spawn_([this, spec, name, args = std::move(args), raw = std::move(raw), reply = std::move(reply)] {
+    reply->send(run_body(spec, name, args, raw ? &*raw : nullptr, Env{bodies_, app_, state_}));
   });
   return true;
 }
 
-std::string command_not_found(const std::string& name) { return "Command " + name + " not found"; }
+std::string command_not_found(const std::string& name) { return "Command " + text::quoted(name) + " not found"; }
 
 }  // namespace qm

@@ -4,10 +4,12 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "commands/books/book_access.h"
 #include "commands/commands.h"
 #include "lib/managed_state.h"
 #include "lib/reply.h"
@@ -16,6 +18,8 @@ namespace qm {
 
 // The bodies the dispatcher calls. The defaults are the real ones; tests pass fakes.
 struct CommandBodies {
+  // Whether the book commands (and the OCR source) may use a path; nothing means yes (book_access.h).
+  std::function<std::optional<CommandError>(DbPool*, const std::string&)> check_book_path = books::check_book_path;
   std::function<Result<MemoryFile, CommandError>(const std::string&)> read_book_bytes = books::read_book_bytes;
   std::function<Result<nlohmann::ordered_json, CommandError>(const std::string&)> book_metadata = books::book_metadata;
   std::function<Result<nlohmann::ordered_json, CommandError>(DbPool&, const std::string&, const std::string&)>
@@ -44,7 +48,9 @@ class Dispatcher {
 
   // False, without replying, when `name` is not one of the twelve commands. Otherwise true: the
   // reply has been sent (inline commands) or the task that sends it has been started.
-  bool handle(const std::string& name, nlohmann::json args, ResponderPtr reply);
+  // `raw` is the request's binary body, when it had one: byte arguments absent from `args` take it.
+  bool handle(const std::string& name, nlohmann::json args, ResponderPtr reply,
+              std::optional<std::string> raw = std::nullopt);
 
   // Whether `name` is one of the twelve host commands (these need no permission).
   static bool is_host_command(const std::string& name);

@@ -65,4 +65,11 @@ std::string first_code_points(std::string_view s, std::size_t n) {
   return std::string(s.substr(0, i));
 }
 
+std::string quoted(std::string_view s) {
+  if (s.size() <= kMaxQuoted) return std::string(s);
+  std::size_t cut = kMaxQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // a continuation byte
+  return std::string(s.substr(0, cut)) + "… (" + std::to_string(s.size()) + " bytes)";
+}
+
 }  // namespace qm::text

@@ -16,4 +16,10 @@ std::string utf8_lossy(std::string_view bytes);
 // The first `n` code points of valid UTF-8 text (never cuts inside a sequence).
 std::string first_code_points(std::string_view s, std::size_t n);
 
+// Messages quote what the page sent at most this long (a path never needs more).
+inline constexpr std::size_t kMaxQuoted = 4096;
+// `s` as a message quotes it: whole when it is at most kMaxQuoted bytes, else its first bytes (never
+// inside a UTF-8 sequence) followed by "… (N bytes)".
+std::string quoted(std::string_view s);
+
 }  // namespace qm::text

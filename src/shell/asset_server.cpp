@@ -55,24 +55,28 @@ std::string content_type_for(std::string_view key) {
   return "application/octet-stream";
 }
 
-std::string clean_request_path(std::string_view path) {
-  path = path.substr(0, path.find_first_of("?#"));
+std::string percent_decode(std::string_view s) {
   std::string out;
-  out.reserve(path.size());
+  out.reserve(s.size());
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
   };
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && hex(path[i + 1]) >= 0 && hex(path[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex(path[i + 1]) * 16 + hex(path[i + 2])));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
       i += 2;
     } else {
-      out.push_back(path[i]);
+      out.push_back(s[i]);
     }
   }
+  return out;
+}
+
+std::string clean_request_path(std::string_view path) {
+  std::string out = percent_decode(path.substr(0, path.find_first_of("?#")));
   if (out.empty() || out.front() != '/') out.insert(out.begin(), '/');
   return out;
 }

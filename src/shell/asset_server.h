@@ -43,6 +43,8 @@ class AssetServer {
 std::string content_type_for(std::string_view key);
 // "?query" and "#fragment" removed, then percent-decoded.
 std::string clean_request_path(std::string_view path);
+// Every "%XY" (two hexadecimal digits) becomes its byte; anything else is kept.
+std::string percent_decode(std::string_view s);
 // The policy with `script_sources` appended to its "script-src" directive.
 std::string extend_script_src(const std::string& csp, const std::vector<std::string>& script_sources);
 // Decompresses one Brotli stream of a known size; throws std::runtime_error on corrupt data.

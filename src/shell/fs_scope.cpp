@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <deque>
+#include <vector>
 #include <stdexcept>
 
+#include "lib/unicode_text.h"
 #include "shell/acl.h"
 #include "shell/app_paths.h"
 #include "shell/save_dialog_grants.h"
@@ -14,40 +18,72 @@ namespace qm::shell {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> resolve_path(const fs::path& input) {
-  if (!input.is_absolute()) return std::nullopt;
-  // Components still to walk, front first; links splice their target in front of the rest.
-  std::deque<std::string> todo;
-  for (const auto& part : input.relative_path()) todo.push_back(part.string());
-  fs::path cur = "/";
+  const std::string& text = input.native();
+  if (text.empty() || text.front() != '/' || text.size() >= PATH_MAX) return std::nullopt;
+  // Every name is visited once and a link's target (at most 40 of them, each shorter than PATH_MAX)
+  // adds its own names, so the work grows with the path's length. `todo` holds the names still to walk
+  // with the next one last; link targets live in `targets` while their names are walked.
+  std::deque<std::string> targets;
+  std::vector<std::string_view> todo;
+  auto push_names = [&todo](std::string_view path) {
+    const std::size_t first = todo.size();
+    for (std::size_t i = 0; i < path.size();) {
+      const std::size_t slash = path.find('/', i);
+      const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+      if (end > i) todo.push_back(path.substr(i, end - i));
+      i = end + 1;
+    }
+    std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(first), todo.end());
+  };
+  push_names(text);
+  std::string cur;  // "" is the root; otherwise "/a/b"
+  std::size_t depth = 0;
+  // Below a name that is not there nothing can be a link: names are then kept as written, without
+  // asking the system, until ".." climbs back above it.
+  std::size_t missing_from = std::string::npos;
   int links = 0;
   while (!todo.empty()) {
-    std::string name = std::move(todo.front());
-    todo.pop_front();
-    if (name.empty() || name == ".") continue;
+    const std::string_view name = todo.back();
+    todo.pop_back();
+    if (name == ".") continue;
     if (name == "..") {
-      cur = cur.parent_path();
+      if (depth == 0) continue;
+      cur.erase(cur.rfind('/'));
+      if (--depth < missing_from) missing_from = std::string::npos;
       continue;
     }
-    fs::path next = cur / name;
+    const std::size_t before = cur.size();
+    cur.push_back('/');
+    cur.append(name);
+    if (cur.size() >= PATH_MAX) return std::nullopt;
+    ++depth;
+    if (missing_from != std::string::npos) continue;
     struct stat st {};
-    if (lstat(next.c_str(), &st) == 0) {
-      if (S_ISLNK(st.st_mode)) {
-        if (++links > 40) return std::nullopt;
-        std::error_code ec;
-        fs::path target = fs::read_symlink(next, ec);
-        if (ec) return std::nullopt;
-        std::deque<std::string> spliced;
-        for (const auto& part : target.relative_path()) spliced.push_back(part.string());
-        todo.insert(todo.begin(), spliced.begin(), spliced.end());
-        if (target.is_absolute()) cur = "/";
-        continue;
-      }
-      cur = std::move(next);
-    } else {
-      cur = std::move(next);  // not there (yet): kept as written
+    if (::lstat(cur.c_str(), &st) != 0) {
+      missing_from = depth;  // not there (yet): kept as written
+      continue;
     }
+    if (!S_ISLNK(st.st_mode)) continue;
+    if (++links > 40) return std::nullopt;
+    std::error_code ec;
+    fs::path target = fs::read_symlink(cur, ec);
+    if (ec) return std::nullopt;
+    cur.resize(before);
+    --depth;
+    if (target.is_absolute()) {
+      cur.clear();
+      depth = 0;
+    }
+    targets.push_back(target.native());
+    push_names(targets.back());
   }
-  return cur;
+  return cur.empty() ? fs::path("/") : fs::path(std::move(cur));
+}
+
+std::optional<std::string> path_length_problem(std::string_view path) {
+  if (path.size() < PATH_MAX) return std::nullopt;
+  return "path too long: " + std::to_string(path.size()) + " bytes, the system allows at most " +
+         std::to_string(PATH_MAX - 1);
 }
 
 namespace {
@@ -110,7 +146,8 @@ std::optional<fs::path> FsScope::allow(std::string_view path, FsAccess access) c
 }
 
 std::string forbidden_path_message(std::string_view path) {
-  return "forbidden path: " + std::string(path);
+  if (auto problem = path_length_problem(path)) return *problem;
+  return "forbidden path: " + text::quoted(path);
 }
 
 }  // namespace qm::shell

@@ -16,8 +16,12 @@ class SaveDialogGrants;
 
 // The physical path the system would reach through `p` (absolute): symbolic links are followed,
 // including links to places that do not exist yet; components that do not exist are kept.
-// Nothing when `p` is relative or a link chain is too long.
+// Nothing when `p` is relative, a link chain is too long, or the path (given or resolved) is not
+// shorter than PATH_MAX. The work grows linearly with the path's length.
 std::optional<std::filesystem::path> resolve_path(const std::filesystem::path& p);
+
+// "path too long: …" for a path of PATH_MAX bytes or more, which no file-system call accepts.
+std::optional<std::string> path_length_problem(std::string_view path);
 
 enum class FsAccess { Read, Write };
 
@@ -41,6 +45,7 @@ class FsScope {
   const SaveDialogGrants* grants_;
 };
 
+// The refusal of a path outside the scope (too long paths say so); quotes at most 4 KiB of it.
 std::string forbidden_path_message(std::string_view path);
 
 }  // namespace qm::shell

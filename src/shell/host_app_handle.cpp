@@ -15,7 +15,7 @@ std::optional<std::filesystem::path> HostAppHandle::resource_dir() const {
   return exe.parent_path();
 }
 
-bool HostAppHandle::emit(const std::string& event, const nlohmann::json& payload) {
+bool HostAppHandle::emit(const std::string& event, const nlohmann::ordered_json& payload) {
   std::string text;
   try {
     text = payload.dump();

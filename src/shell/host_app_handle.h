@@ -10,7 +10,7 @@ class HostAppHandle : public AppHandle {
   explicit HostAppHandle(EventBus& bus) : bus_(bus) {}
   // $QUILLMAR_RESOURCE_DIR when set, else the folder of the running program.
   std::optional<std::filesystem::path> resource_dir() const override;
-  bool emit(const std::string& event, const nlohmann::json& payload) override;
+  bool emit(const std::string& event, const nlohmann::ordered_json& payload) override;
 
  private:
   EventBus& bus_;

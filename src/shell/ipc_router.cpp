@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <random>
+#include <string_view>
 #include <system_error>
 
+#include "lib/json_limits.h"
+#include "lib/unicode_text.h"
 #include "shell/asset_server.h"
 #include "shell/shared_bytes.h"
 
@@ -21,6 +24,10 @@ bool same_secret(const std::string& a, const std::string& b) {
 bool is_json_body(const std::string& content_type) {
   return content_type.empty() || content_type.rfind("application/json", 0) == 0 ||
          content_type.rfind("text/plain", 0) == 0;
+}
+
+bool is_raw_body(const std::string& content_type) {
+  return content_type.rfind("application/octet-stream", 0) == 0;
 }
 
 bool accepts_shared_bytes(const IpcRequest& r) {
@@ -80,13 +87,27 @@ void IpcRouter::route(IpcRequest req, Finish finish) {
     post([finish, answer = answer_for(std::move(r), shared)]() mutable { finish(std::move(answer)); });
   });
 
+  // Arguments: the JSON body; or, with a raw binary body, the JSON in the X-QM-Args header
+  // (percent-encoded) while the body is the byte argument.
   nlohmann::json args = nlohmann::json::object();
-  if (is_json_body(req.content_type) && !req.body.empty()) {
-    args = nlohmann::json::parse(req.body, nullptr, /*allow_exceptions=*/false);
-    if (args.is_discarded()) {
-      reply->send(Reply::failure("invalid args for command `" + req.name + "`: the body is not JSON"));
+  const bool raw_body = is_raw_body(req.content_type);
+  std::string_view args_text;
+  std::string header_args;
+  if (raw_body) {
+    if (auto it = req.headers.find(kArgsHeader); it != req.headers.end()) {
+      header_args = percent_decode(it->second);
+      args_text = header_args;
+    }
+  } else if (is_json_body(req.content_type)) {
+    args_text = req.body;
+  }
+  if (!args_text.empty()) {
+    auto parsed = parse_limited_json(args_text);
+    if (!parsed) {
+      reply->send(Reply::failure("invalid args for command `" + text::quoted(req.name) + "`: " + parsed.error()));
       return;
     }
+    args = std::move(parsed.value());
   }
   const IpcCaller caller{main_label_, origin_};
 
@@ -107,7 +128,12 @@ void IpcRouter::route(IpcRequest req, Finish finish) {
     (*handler)(call);
     return;
   }
-  if (dispatcher_.handle(req.name, args, reply)) return;
+  if (Dispatcher::is_host_command(req.name)) {
+    std::optional<std::string> raw;
+    if (raw_body) raw = std::move(req.body);
+    dispatcher_.handle(req.name, std::move(args), reply, std::move(raw));
+    return;
+  }
   if (auto extra = host_extra_.find(req.name)) {
     PluginCall call{req.name, std::move(args), req.content_type, std::move(req.body), std::move(req.headers), caller,
                     reply};

@@ -71,6 +71,9 @@ class IpcRouter {
 // Percent-decodes the command part of "/__ipc/<name>"; empty optional when the path is not under it.
 std::optional<std::string> ipc_command_from_path(const std::string& path);
 inline constexpr const char* kIpcPrefix = "/__ipc/";
+// With a raw binary body (application/octet-stream) the other arguments travel in this header, as
+// percent-encoded JSON; the body is the command's byte argument (`data`).
+inline constexpr const char* kArgsHeader = "x-qm-args";
 
 // A fresh random token (hex) for this process.
 std::string make_ipc_token();

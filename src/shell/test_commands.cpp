@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "shell/open_grants.h"
+
 namespace qm {
 
 void register_test_commands(IpcRouter& router, AppHandle& app, ThreadPool& tasks) {
@@ -20,6 +22,13 @@ void register_test_commands(IpcRouter& router, AppHandle& app, ThreadPool& tasks
       return;
     }
     call.reply->send(Reply::value_json(call.args.value("value", nlohmann::json()).dump()));
+  });
+  // {paths: [...]}: grants the paths as the open dialog would (the book commands may then read them).
+  router.add_host_command("__test_grant_open", [](PluginCall& call) {
+    for (const auto& p : call.args.value("paths", nlohmann::json::array())) {
+      if (p.is_string()) shell::OpenGrants::session().grant(p.get<std::string>());
+    }
+    call.reply->send(Reply::value(nullptr));
   });
   router.add_host_command("__test_error", [](PluginCall& call) {
     call.reply->send(Reply::failure(CommandError{error_code::kPathNotFound, "path not found: /x"}));

@@ -7,6 +7,7 @@
 
 #include "shell/events_gtk.h"
 #include "shell/new_window.h"
+#include "shell/open_grants.h"
 #include "shell/scheme_gtk.h"
 #include "shell/shared_bytes_gtk.h"
 #include "shell/webview_dirs.h"
@@ -98,6 +99,19 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return FALSE;
 }
 
+// Files dragged onto the window become readable by the book commands, like files chosen in the open
+// dialog (the page imports them; HTML books read the images beside them).
+void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer) {
+  gchar** uris = gtk_selection_data_get_uris(data);
+  if (uris == nullptr) return;
+  for (gchar** u = uris; *u != nullptr; ++u) {
+    gchar* path = g_filename_from_uri(*u, nullptr, nullptr);
+    if (path != nullptr) OpenGrants::session().grant(path);
+    g_free(path);
+  }
+  g_strfreev(uris);
+}
+
 void apply_settings(WebKitSettings* s) {
   webkit_settings_set_javascript_can_open_windows_automatically(s, TRUE);
   webkit_settings_set_enable_developer_extras(s,
@@ -149,6 +163,7 @@ void create_main_window(Shell& shell) {
   g_object_unref(settings);
   g_object_unref(content);
   apply_view_policies(shell, shell.view);
+  g_signal_connect(shell.view, "drag-data-received", G_CALLBACK(on_drag_data_received), nullptr);
   serve_shared_bytes(shell);
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -40,6 +40,8 @@ describe("byte replies through the bridge", () => {
   let app;
   before(async () => {
     app = await startApp();
+    // as if chosen in the open dialog: the book commands read only such files
+    await app.invoke("__test_grant_open", { paths: [TMP, "/nope/x.pdf"] });
   });
   after(async () => {
     await app?.close();

@@ -135,6 +135,7 @@ describe("the running application", () => {
     const sha = (b) => createHash("sha256").update(b).digest("hex");
     const size = Buffer.alloc(8);
     size.writeBigUInt64LE(BigInt(bytes.length));
+    await app.invoke("__test_grant_open", { paths: [path, "/nope/x.pdf"] });  // as the open dialog would
     const r = await app.run(
       `const ipc = window.__QUILLMAR_IPC__;
        const meta = await ipc.invoke("book_metadata", { path: arguments[0] });

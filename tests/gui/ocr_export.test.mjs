@@ -19,14 +19,18 @@ describe("OCR and export commands", () => {
   before(async () => {
     writeFileSync(src, "%PDF-1.4 scanned");
     writeFileSync(probeScenario, '{"engines":{"paddle":false,"tesseract":true},"python":"3.11.2"}\n');
+    writeFileSync(join(tmp, "dialogs.json"), JSON.stringify([{ dialog: "open", answer: [src] }]));
     app = await startApp({
       env: {
+        QM_TEST_DIALOG_SCRIPT: join(tmp, "dialogs.json"),
         QUILLMAR_RESOURCE_DIR: join(here, "../fixtures/ocr-res"),
         QUILLMAR_PYTHON: "/usr/bin/python3",
         FAKE_OCR_SCENARIO: runScenario,
         FAKE_OCR_PROBE_SCENARIO: probeScenario,
       },
     });
+    // the scan is a book the user chose: only such files may be OCR sources
+    assert.deepEqual((await app.invoke("plugin:dialog|open", { options: {} })).value, src);
   });
   after(async () => {
     await app?.close();
@@ -99,6 +103,13 @@ describe("OCR and export commands", () => {
     const last = r.events.at(-1);
     assert.equal(last.event, "ocr:error");
     assert.equal(last.code, "EXIT_NONZERO");
+  });
+
+  it("refuses a source the user did not choose", async () => {
+    const other = join(tmp, "other.pdf");
+    writeFileSync(other, "%PDF-1.4 private");
+    const r = await app.invoke("ocr_start", { bookId: "bk5", srcPath: other });
+    assert.equal(r.error, `源文件未经授权：${other}（请在导入对话框中选择它）`);
   });
 
   it("refuses a missing source", async () => {

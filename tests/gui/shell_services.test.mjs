@@ -15,12 +15,19 @@ const HOME = process.env.HOME;
 const work = join(TMP, "services");
 const outside = join(work, "outside");
 const installed = join(work, "install", "quillmar");
-const pkg = Buffer.concat([Buffer.alloc(300000, 7), Buffer.from("new build")]);
+const program = Buffer.concat([Buffer.alloc(300000, 7), Buffer.from("new build")]);
+let pkg;
 
-// A throwaway release key made here; its secret half dies with the test folder.
+// A release package (the program's folder as a gzip-compressed tar) signed with a throwaway release
+// key made here; its secret half dies with the test folder.
 function signPackage() {
+  const release = join(work, "release");
+  mkdirSync(join(release, "ocr"), { recursive: true });
+  writeFileSync(join(release, "quillmar"), program, { mode: 0o755 });
+  writeFileSync(join(release, "ocr", "ocr_pipeline.py"), "new script");
+  execFileSync("tar", ["-czf", join(work, "pkg.bin"), "-C", release, "."]);
+  pkg = readFileSync(join(work, "pkg.bin"));
   execFileSync("minisign", ["-G", "-W", "-p", join(work, "k.pub"), "-s", join(work, "k.sec")], { stdio: "ignore" });
-  writeFileSync(join(work, "pkg.bin"), pkg);
   execFileSync("minisign", ["-S", "-s", join(work, "k.sec"), "-m", join(work, "pkg.bin")], { stdio: "ignore" });
   return {
     pubkey: readFileSync(join(work, "k.pub")).toString("base64"),
@@ -193,7 +200,8 @@ describe("plugin services", () => {
     assert.equal(r.events.at(-1).event, "Finished");
     const sum = r.events.filter((e) => e.event === "Progress").reduce((n, e) => n + e.data.chunkLength, 0);
     assert.equal(sum, pkg.length);
-    assert.deepEqual(readFileSync(installed), pkg);
+    assert.deepEqual(readFileSync(installed), program);
+    assert.equal(readFileSync(join(work, "install", "ocr", "ocr_pipeline.py"), "utf8"), "new script");
     assert.ok(statSync(installed).mode & 0o100, "installed program is executable");
   });
 

@@ -36,7 +36,7 @@ class CommandLine(unittest.TestCase):
 
     def test_bad_arguments_answer_one_error_line(self):
         for args in (["--in"], ["--bogus", "1"], ["--in", "a.pdf"], ["--in", "a", "--out", "b", "--dpi", "x"],
-                     ["--in", "a", "--out", "b", "--engine", "magic"]):
+                     ["--in", "a", "--out", "b", "--engine", "magic"], ["--in", "a", "--out", "b", "--engine", "paddle"]):
             code, lines = run(args)
             self.assertNotEqual(code, 0)
             self.assertEqual(len(lines), 1, args)
@@ -49,6 +49,15 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(set(lines[0]), {"engines", "python"})
         self.assertIsInstance(lines[0]["engines"]["tesseract"], bool)
         self.assertIsInstance(lines[0]["engines"]["paddle"], bool)
+
+    def test_probe_reports_only_engines_the_pipeline_runs(self):
+        # an importable paddleocr module does not make "paddle" an engine: the pipeline never runs it
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, "paddleocr.py"), "w") as f:
+                f.write("")
+            env = dict(os.environ, PYTHONPATH=tmp)
+            _, lines = run(["--probe"], env=env)
+            self.assertIs(lines[0]["engines"]["paddle"], False)
 
     def test_no_tesseract_means_no_engine(self):
         with tempfile.TemporaryDirectory() as tmp:

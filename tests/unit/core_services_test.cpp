@@ -12,6 +12,7 @@
 #include "lib/setup.h"
 #include "lib/thread_pool.h"
 #include "shell/event_bus.h"
+#include "shell/host_app_handle.h"
 #include "temp_dir.h"
 
 using namespace std::chrono_literals;
@@ -75,6 +76,21 @@ TEST(Setup, RegistersTheHostRuntimeThenTheRegistryAndReportsATrayFailure) {
   EXPECT_EQ(state.kinds(), (std::vector<std::string>{"DbPool", "host runtime", "OcrTaskRegistry"}));
   EXPECT_EQ(state.get<qm::ThreadPool>()->size(), 2u);
   EXPECT_EQ(state.get<qm::OcrTaskRegistry>()->size(), 0u);
+}
+
+TEST(HostAppHandle, EventTextKeepsTheOrderOfThePayloadsMembers) {
+  qm::EventBus bus([] {});
+  qm::HostAppHandle app(bus);
+  nlohmann::ordered_json payload;
+  payload["taskId"] = "t";
+  payload["page"] = 2;
+  payload["total"] = 9;
+  payload["stage"] = "ocr";
+  ASSERT_TRUE(app.emit("ocr:progress", payload));
+  auto events = bus.take();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "ocr:progress");
+  EXPECT_EQ(events[0].payload, R"({"taskId":"t","page":2,"total":9,"stage":"ocr"})");
 }
 
 TEST(EventBus, KeepsEachThreadsEmitOrderAndLosesNothing) {

@@ -36,6 +36,7 @@ struct Seen {
 
 qm::CommandBodies fake_bodies(Seen& seen) {
   qm::CommandBodies b;
+  b.check_book_path = nullptr;  // routing only: every path is allowed
   b.read_book_bytes = [&](const std::string& p) -> qm::Result<qm::MemoryFile, qm::CommandError> {
     seen.set("read " + p);
     if (p == "/missing") return qm::fail(qm::CommandError{10001, "path not found: /missing"});
@@ -231,12 +232,36 @@ TEST_F(DispatcherTest, CommandsThatNameSharedStateFailWithoutItNeverSeeingItEmpt
   }
 }
 
+TEST(DispatcherTasks, RevealRunsOffTheCallingThread) {
+  // Looking for a file manager on the session bus may wait: the main thread only starts the task.
+  qm::ManagedState state;
+  NullApp app;
+  std::vector<std::function<void()>> started;
+  bool ran = false;
+  qm::CommandBodies bodies;
+  bodies.reveal_export_file = [&](const std::string&) -> qm::Result<qm::Unit, std::string> {
+    ran = true;
+    return qm::Unit{};
+  };
+  qm::Dispatcher d{bodies, [&](std::function<void()> t) { started.push_back(std::move(t)); }, app, state};
+  std::optional<Reply> got;
+  ASSERT_TRUE(d.handle("reveal_export_file", {{"path", "/e.md"}}, qm::make_responder([&](Reply r) { got = r; })));
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(got.has_value());
+  ASSERT_EQ(started.size(), 1u);
+  started.front()();
+  EXPECT_TRUE(ran);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->json, "null");
+}
+
 TEST(DispatcherTasks, ReturnAtOnceRunConcurrentlyAndPairRepliesWithRequests) {
   qm::ManagedState state;
   NullApp app;
   qm::ThreadPool pool{"test-shell", 4};
   std::atomic<int> running{0}, peak{0};
   qm::CommandBodies bodies;
+  bodies.check_book_path = nullptr;
   bodies.book_metadata = [&](const std::string& p) -> qm::Result<nlohmann::ordered_json, qm::CommandError> {
     const int now = ++running;
     int prev = peak.load();

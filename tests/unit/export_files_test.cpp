@@ -155,6 +155,8 @@ class FakeRevealer : public FileRevealer {
 TEST(ExportReveal, ShowsFilesAndFolders) {
   TempDir dir;
   write_file(dir / "读书 笔记.md", "x");
+  qm::exporting::remember_written((dir / "读书 笔记.md").string());
+  qm::exporting::remember_written(dir.path().string());
   FakeRevealer fm;
   EXPECT_TRUE(reveal_with((dir / "读书 笔记.md").string(), fm).ok());
   EXPECT_TRUE(reveal_with(dir.path().string(), fm).ok());
@@ -167,6 +169,7 @@ TEST(ExportReveal, ShowsFilesAndFolders) {
 TEST(ExportReveal, FallsBackToOpeningTheFolder) {
   TempDir dir;
   write_file(dir / "a.md", "x");
+  qm::exporting::remember_written((dir / "a.md").string());
   FakeRevealer fm;
   fm.has_file_manager = false;
   EXPECT_TRUE(reveal_with((dir / "a.md").string(), fm).ok());
@@ -186,12 +189,28 @@ TEST(ExportReveal, MissingPaths) {
   EXPECT_TRUE(fm.shown.empty() && fm.opened.empty());
 }
 
+TEST(ExportReveal, OnlyFilesThisProgramWroteOrWasGranted) {
+  TempDir dir;
+  write_file(dir / "private.key", "x");
+  write_file(dir / "chosen.md", "x");
+  FakeRevealer fm;
+  EXPECT_EQ(reveal_with((dir / "private.key").string(), fm).error(), "只能显示本程序保存的文件");
+  EXPECT_TRUE(fm.shown.empty() && fm.opened.empty());
+  qm::shell::SaveDialogGrants::session().grant(dir / "chosen.md");
+  EXPECT_TRUE(reveal_with((dir / "chosen.md").string(), fm).ok());
+  auto saved = qm::exporting::save_into_export_folder({std::nullopt, std::nullopt, dir.path()}, "n.md", {1});
+  ASSERT_TRUE(saved.ok());
+  EXPECT_TRUE(reveal_with(saved.value(), fm).ok());
+  EXPECT_EQ(fm.shown.size(), 2u);
+}
+
 TEST(ExportReveal, HostRevealerWithoutBusRunsXdgOpen) {
   // No session bus: the host opens the folder with xdg-open, here a recording stand-in.
   TempDir dir;
   write_file(dir / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (dir / "argv.txt").string() + "\"\n");
   fs::permissions(dir / "bin/xdg-open", fs::perms::owner_all);
   write_file(dir / "out dir/a.md", "x");
+  qm::exporting::remember_written((dir / "out dir/a.md").string());
   std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
   unsetenv("DISPLAY");
@@ -237,6 +256,7 @@ TEST(ExportReveal, HostRevealerAsksTheFileManagerOverDBus) {
   EXPECT_EQ(read_line(fm.value().stdout_fd, 10000), "ready");
 
   write_file(dir / "读书 笔记.md", "x");
+  qm::exporting::remember_written((dir / "读书 笔记.md").string());
   EXPECT_TRUE(reveal_export_file((dir / "读书 笔记.md").string()).ok());
   for (int i = 0; i < 300 && read_file(dir / "calls.txt").empty(); ++i) usleep(10000);
   EXPECT_EQ(read_file(dir / "calls.txt"),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "shell/fs_scope.h"
 #include "shell/save_dialog_grants.h"
 #include "shell_test_support.h"
@@ -97,4 +99,25 @@ TEST(FsScope, SaveDialogFilesAreWritableOnly) {
   EXPECT_FALSE(scope.allow(l.outside.string(), FsAccess::Read));
   EXPECT_FALSE(scope.allow((l.outside / "other.md").string(), FsAccess::Write));
   EXPECT_TRUE(l.grants.contains(chosen));
+}
+
+TEST(FsScope, LongPathsResolveLinearlyAndPathMaxIsRefused) {
+  Layout l;
+  // ".." climbing out of a missing part into a link is still followed
+  EXPECT_EQ(*resolve_path(l.home / "nope/deeper/../../docs-link/vault"), l.home / "Documents/vault");
+  std::string legal = l.home.string() + "/nope";
+  while (legal.size() + 2 < PATH_MAX) legal += "/a";
+  EXPECT_EQ(resolve_path(legal)->string(), legal);
+  const std::string too_long = l.home.string() + "/" + [] {
+    std::string s;
+    for (int i = 0; i < 500000; ++i) s += "a/";
+    return s;
+  }();
+  EXPECT_FALSE(resolve_path(too_long));  // at once: the walk is linear and stops at PATH_MAX
+  EXPECT_EQ(qm::shell::forbidden_path_message(too_long),
+            "path too long: " + std::to_string(too_long.size()) + " bytes, the system allows at most 4095");
+  EXPECT_FALSE(l.scope().allow(too_long, FsAccess::Read));
+  // a link chain that grows the path past PATH_MAX is refused too
+  fs::create_directory_symlink(legal.substr(0, PATH_MAX - 20), l.home / "long-link");
+  EXPECT_FALSE(resolve_path(l.home / "long-link/more/and/more/names/past/the/limit/x"));
 }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <thread>
 
+#include "lib/json_limits.h"
 #include "lib/thread_pool.h"
 #include "test_fakes.h"
 #include "shell/ipc_router.h"
@@ -48,6 +49,10 @@ class IpcRouterTest : public ::testing::Test {
  protected:
   static qm::CommandBodies fake_bodies() {
     qm::CommandBodies bodies;
+    bodies.check_book_path = nullptr;  // routing only
+    bodies.write_export_file = [](const std::string& path, const qm::Bytes& data) -> qm::Result<std::string, std::string> {
+      return path + " <- " + std::to_string(data.size()) + " bytes, last " + std::to_string(data.empty() ? -1 : data.back());
+    };
     bodies.ocr_output_path = [](const std::string& id) -> std::optional<std::string> { return "/out/" + id; };
     bodies.book_metadata = [](const std::string& p) -> qm::Result<nlohmann::ordered_json, qm::CommandError> {
       return qm::fail(qm::CommandError{10001, "path not found: " + p});
@@ -192,6 +197,47 @@ TEST_F(IpcRouterTest, RawBodiesReachPluginsUnparsed) {
   r.headers["x-path"] = "/a.bin";
   EXPECT_EQ(route(r).status, 200);
   EXPECT_EQ(seen, std::string("\x00\x01\xff", 3) + "|{}|/a.bin");
+}
+
+TEST_F(IpcRouterTest, ByteArgumentsOfHostCommandsComeAsARawBodyOrAsAnArray) {
+  // raw body, the other arguments as percent-encoded JSON in X-QM-Args
+  std::string body(3 * 1024 * 1024, 'x');
+  body.back() = '\xfe';
+  auto raw = request("write_export_file", body);
+  raw.content_type = "application/octet-stream";
+  raw.headers["x-qm-args"] = "%7B%22path%22%3A%22%2F%E5%AF%BC%E5%87%BA.md%22%7D";  // {"path":"/导出.md"}
+  EXPECT_EQ(json::parse(route(raw).reply.json), "/导出.md <- 3145728 bytes, last 254");
+  // an empty raw body is an empty file
+  auto empty = request("write_export_file", "");
+  empty.content_type = "application/octet-stream";
+  empty.headers["x-qm-args"] = "%7B%22path%22%3A%22%2Fe.md%22%7D";
+  EXPECT_EQ(json::parse(route(empty).reply.json), "/e.md <- 0 bytes, last -1");
+  // the JSON array still works
+  EXPECT_EQ(json::parse(route(request("write_export_file", R"({"path":"/a.md","data":[1,2,3]})")).reply.json),
+            "/a.md <- 3 bytes, last 3");
+  // a raw body without its arguments is an argument error
+  auto bare = request("write_export_file", "abc");
+  bare.content_type = "application/octet-stream";
+  EXPECT_NE(json::parse(route(bare).reply.json).get<std::string>().find("invalid args `path`"), std::string::npos);
+}
+
+TEST_F(IpcRouterTest, DeepOrHugeJsonBodiesAreArgumentErrors) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  for (const char* name : {"ocr_output_path", "plugin:fs|exists"}) {
+    const auto a = route(request(name, deep));
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(json::parse(a.reply.json), std::string("invalid args for command `") + name +
+                                             "`: the body nests arrays and objects deeper than 512 levels");
+  }
+  // 512 levels are fine (the command then finds no arguments object)
+  const auto ok = route(request("ocr_output_path", std::string(512, '[') + std::string(512, ']')));
+  EXPECT_NE(json::parse(ok.reply.json).get<std::string>().find("`bookId`"), std::string::npos);
+  // brackets inside strings do not count
+  EXPECT_EQ(route(request("ocr_output_path", R"({"bookId":")" + std::string(2000, '[') + R"("})")).status, 200);
+  const auto huge = route(request("ocr_output_path", R"({"bookId":")" + std::string(qm::kMaxJsonBytes, 'b') + R"("})"));
+  EXPECT_EQ(huge.status, 400);
+  EXPECT_LT(huge.reply.json.size(), 300u);
+  EXPECT_NE(huge.reply.json.find("allowed (send bytes as a raw body)"), std::string::npos);
 }
 
 TEST(IpcPath, CommandNamesArePercentDecoded) {

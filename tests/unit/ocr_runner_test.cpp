@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <thread>
 
 #include "commands/ocr/child_process.h"
@@ -102,6 +103,19 @@ TEST_F(OcrRunner, EventsInOrderAndNothingAfterTheEnd) {
   EXPECT_EQ(registry->size(), 0u);
 }
 
+TEST_F(OcrRunner, EventPayloadsKeepTheirFieldOrder) {
+  scenario(R"({"type":"progress","ms":5,"lines":2,"stage":"ocr","total":3,"page":1})" "\n"
+           R"({"type":"warn","message":"timeout","page":2})" "\n"
+           R"({"ms":9,"delta":0.5,"bytesOut":20,"bytesIn":10,"failed":[2],"engine":"tesseract","pages":3,"out":"/x.pdf","type":"done"})" "\n");
+  std::string task = start();
+  auto events = wait_terminal(task);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].raw, R"({"taskId":")" + task + R"(","page":1,"total":3,"stage":"ocr","lines":2,"ms":5})");
+  EXPECT_EQ(events[1].raw, R"({"taskId":")" + task + R"(","code":"PAGE_FAILED","message":"第 2 页识别失败：timeout"})");
+  EXPECT_EQ(events[2].raw, R"({"taskId":")" + task +
+                               R"(","out":"/x.pdf","pages":3,"engine":"tesseract","failed":[2],"bytesIn":10,"bytesOut":20,"delta":0.5,"ms":9})");
+}
+
 TEST_F(OcrRunner, ExitWithoutTerminalLineIsAnError) {
   for (const auto& [exit_line, text] : {std::pair{"", "OCR 进程异常结束（exit code: 0）"},
                                         std::pair{"#!exit 3\n", "OCR 进程异常结束（exit code: 3）"}}) {
@@ -137,6 +151,37 @@ TEST_F(OcrRunner, CancelEndsChildAndGrandchild) {
   EXPECT_EQ(events.back().payload["code"], "EXIT_NONZERO");
   EXPECT_EQ(events.back().payload["message"], "OCR 进程异常结束（signal: 15 (SIGTERM)）");
   EXPECT_EQ(registry->size(), 0u);
+}
+
+TEST_F(OcrRunner, AChildSlowToEndDoesNotHoldUpOtherRuns) {
+  // A leader that outlives SIGTERM: the cancel waits out its grace period before SIGKILL.
+  const fs::path termed = dir / "termed";
+  qm::proc::SpawnOptions options;
+  options.capture_stdout = true;
+  auto slow = qm::proc::spawn({"/bin/sh", "-c", "trap 'echo > \"$0\"' TERM; echo ready; while :; do sleep 0.05; done",
+                               termed.string()},
+                              options);
+  ASSERT_TRUE(slow.ok());
+  char c = 0;
+  ASSERT_EQ(::read(slow.value().stdout_fd, &c, 1), 1);  // the trap is set
+  const pid_t pid = slow.value().pid;
+  std::atomic<bool> ended{false};
+  std::thread cancel([&] {
+    qm::proc::end_process_group(pid, std::chrono::seconds(20));
+    ended = true;
+  });
+  while (!fs::exists(termed)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  // Meanwhile another run starts and finishes.
+  auto other = qm::proc::run_collect({"/bin/true"}, {}, std::chrono::seconds(20));
+  EXPECT_TRUE(other.ok());
+  EXPECT_FALSE(ended.load()) << "the other run waited for the cancel's grace period";
+
+  ::kill(-pid, SIGKILL);
+  cancel.join();
+  qm::proc::wait_exit(pid);
+  qm::proc::reap(pid);
+  ::close(slow.value().stdout_fd);
 }
 
 TEST_F(OcrRunner, CancelOfUnknownTaskKillsNothing) {

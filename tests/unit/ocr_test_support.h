@@ -43,15 +43,16 @@ inline std::string read_file(const fs::path& p) {
 struct Emitted {
   std::string event;
   nlohmann::json payload;
+  std::string raw;  // the payload's text as the page receives it
 };
 
 // An app handle that records every event; tests wait on it with a timeout.
 class RecordingApp : public qm::AppHandle {
  public:
   std::optional<fs::path> resource_dir() const override { return resources; }
-  bool emit(const std::string& event, const nlohmann::json& payload) override {
+  bool emit(const std::string& event, const nlohmann::ordered_json& payload) override {
     std::lock_guard lock(mu_);
-    events_.push_back({event, payload});
+    events_.push_back({event, payload, payload.dump()});
     cv_.notify_all();
     return true;
   }

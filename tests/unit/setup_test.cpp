@@ -41,5 +41,7 @@ TEST(SetupDeathTest, AnUnusableDataFolderEndsStartUp) {
         qm::ManagedState state;
         qm::setup_app(state, qm::make_host_runtime(), {});
       },
-      testing::ExitedWithCode(101), "^sqlite connect failed: unable to open database file");
+      testing::ExitedWithCode(101),
+      "^sqlite connect failed: unable to open database file.* \\(data folder .*/\\.quillmar: it is not a folder "
+      "\\(a file is in the way\\)\\)");
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <map>
+
 #include "minisign_support.h"
 #include "shell/plugins/updater_plugin.h"
 #include "shell/updater/updater.h"
@@ -26,14 +29,51 @@ TEST(Version, ComparesLikeThePage) {
 
 namespace {
 
+// A release package: the gzip-compressed tar of a program folder holding `files` (name -> content).
+std::string make_package(const fs::path& work, const std::map<std::string, std::string>& files) {
+  const fs::path src = work / "release-src";
+  fs::remove_all(src);
+  for (const auto& [name, content] : files) {
+    write_text(src / name, content);
+    fs::permissions(src / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  }
+  const fs::path out = work / "release.tar.gz";
+  const std::string cmd = "tar -czf '" + out.string() + "' -C '" + src.string() + "' .";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  return read_text(out);
+}
+
 struct UpdaterFixture : ::testing::Test {
   FakeHttpServer server;
   TempDir tmp;
   TestKey key, other;
-  std::string package = std::string(200000, 'p') + "new program";  // more than one 64 KiB read
+  // Incompressible, so the package stays larger than one 64 KiB read.
+  std::string program = [] {
+    std::string s(200000, '\0');
+    std::uint32_t x = 12345;
+    for (auto& c : s) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+    return s + "new program";
+  }();
+  std::string package;
   fs::path installed = tmp / "app/quillmar";
 
-  void SetUp() override { write_text(installed, "old program"); }
+  void SetUp() override {
+    write_text(installed, "old program");
+    write_text(tmp / "app/webext/libquillmar-webext.so", "old extension");
+    write_text(tmp / "app/ocr/ocr_pipeline.py", "old script");
+    write_text(tmp / "app/only-in-old", "x");
+    package = make_package(tmp / "work", {{"quillmar", program},
+                                          {"webext/libquillmar-webext.so", "new extension"},
+                                          {"ocr/ocr_pipeline.py", "new script"}});
+  }
+  // Nothing staged is left beside the program's folder.
+  std::vector<std::string> beside_app() {
+    std::vector<std::string> names;
+    for (const auto& p : files_in(tmp.path())) {
+      if (p.filename().string().rfind(".app", 0) == 0) names.push_back(p.filename().string());
+    }
+    return names;
+  }
 
   qm::shell::UpdaterSettings settings() {
     return {server.url("/latest.json"), key.public_key_setting(), "linux-x86_64", "0.2.64", installed,
@@ -98,11 +138,15 @@ TEST_F(UpdaterFixture, NewerReleaseDownloadsWithProgressAndInstalls) {
   EXPECT_EQ(sum, package.size());
   EXPECT_GT(chunks, 1u);
 
-  EXPECT_EQ(read_text(installed), package);
+  EXPECT_EQ(read_text(installed), program);
   struct stat st {};
   ::stat(installed.c_str(), &st);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
-  EXPECT_EQ(files_in(installed.parent_path()).size(), 1u);  // nothing staged left behind
+  // the whole folder is the new release's: extension and OCR script too, nothing of the old one left
+  EXPECT_EQ(read_text(tmp / "app/webext/libquillmar-webext.so"), "new extension");
+  EXPECT_EQ(read_text(tmp / "app/ocr/ocr_pipeline.py"), "new script");
+  EXPECT_FALSE(fs::exists(tmp / "app/only-in-old"));
+  EXPECT_TRUE(beside_app().empty());  // nothing staged left behind
   EXPECT_TRUE(files_in(tmp / "cache/updates").empty());
   EXPECT_EQ(error_of(call(table, "plugin:updater|install", {{"rid", release["rid"]}})), "the update has not been downloaded");
 }
@@ -128,9 +172,51 @@ TEST_F(UpdaterFixture, UnverifiedPackagesAreRefusedAndNothingIsStaged) {
     EXPECT_NE(d.error().find(c.error_part), std::string::npos) << c.what << ": " << d.error();
     EXPECT_FALSE(u.install(rid).ok());
     EXPECT_EQ(read_text(installed), "old program") << c.what;
-    EXPECT_EQ(files_in(installed.parent_path()).size(), 1u) << c.what;
+    EXPECT_EQ(files_in(installed.parent_path()).size(), 4u) << c.what;
+    EXPECT_TRUE(beside_app().empty()) << c.what;
     EXPECT_TRUE(files_in(tmp / "cache/updates").empty()) << c.what;
   }
+}
+
+TEST_F(UpdaterFixture, APackageWithoutTheProgramIsNotInstalled) {
+  const std::string no_program = make_package(tmp / "work", {{"ocr/ocr_pipeline.py", "new script"}});
+  publish("0.3.0", key.sign_setting(no_program), no_program);
+  qm::shell::Updater u(settings());
+  auto rel = u.check();
+  ASSERT_TRUE(rel.ok()) << rel.error();
+  const auto rid = rel.value()["rid"].get<std::uint64_t>();
+  ASSERT_TRUE(u.download(rid, [](const std::string&, const Json&) {}).ok());
+  auto r = u.install(rid);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "the update package holds no program quillmar");
+  EXPECT_EQ(read_text(installed), "old program");
+  EXPECT_EQ(read_text(tmp / "app/ocr/ocr_pipeline.py"), "old script");
+  EXPECT_TRUE(beside_app().empty());
+}
+
+TEST(UpdaterSwap, WithoutExchangeAFailedSecondStepPutsTheOldFolderBack) {
+  TempDir tmp;
+  write_text(tmp / "app/quillmar", "old");
+  write_text(tmp / ".app.update-1/quillmar", "new");
+  int renames = 0;
+  qm::shell::FolderRenames failing{[](const fs::path&, const fs::path&) { return EINVAL; },
+                                   [&](const fs::path& a, const fs::path& b) {
+                                     if (++renames == 2) return EXDEV;  // staged -> installed fails
+                                     return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : errno;
+                                   }};
+  auto r = qm::shell::swap_in_folder(tmp / ".app.update-1", tmp / "app", failing);
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error().find("the old folder is back"), std::string::npos) << r.error();
+  EXPECT_EQ(read_text(tmp / "app/quillmar"), "old");
+  EXPECT_FALSE(fs::exists(tmp / ".app.update-1"));
+  EXPECT_FALSE(fs::exists(tmp / ".app.update-1.old"));
+
+  // the same steps without a failure put the new folder in place
+  write_text(tmp / ".app.update-2/quillmar", "new");
+  renames = 10;
+  ASSERT_TRUE(qm::shell::swap_in_folder(tmp / ".app.update-2", tmp / "app", failing).ok());
+  EXPECT_EQ(read_text(tmp / "app/quillmar"), "new");
+  EXPECT_FALSE(fs::exists(tmp / ".app.update-2.old"));
 }
 
 TEST_F(UpdaterFixture, BadManifestsAndAddressesFailTheCheck) {

@@ -1,4 +1,4 @@
-// MOBI, AZW3 and saved web pages in Chromium: imported through the shelf, each opens in the reader with
+// MOBI, AZW3, saved web pages, HTMLZ and DOCX in Chromium: imported through the shelf, each opens in the reader with
 // its title and TOC; a DRM-flagged MOBI is refused with the DRM advice.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
@@ -17,7 +17,7 @@ type ProbeWindow = Window & { __qmTest?: { reader?: { title: string; layoutCompl
 
 const outline = (toc: TocEntry[]): unknown => toc.map((e) => (e.children.length ? [e.title, outline(e.children)] : e.title));
 
-describe("MOBI, AZW3 and HTML books in Chromium", () => {
+describe("MOBI, AZW3, HTML, HTMLZ and DOCX books in Chromium", () => {
   const served = useServedPage();
   let context: BrowserContext;
   let page: Page;
@@ -52,6 +52,8 @@ describe("MOBI, AZW3 and HTML books in Chromium", () => {
     ["mobi", "book.mobi", "山中来信", ["山中来信"]],
     ["mobi", "book.azw3", "山中来信", ["山中来信", ["第一章 出发", [["第一节 山路", ["小憩"]]]], "第二章 来信"]],
     ["html", "page.html", "湖边散记", [["湖边散记", ["一、黄昏", ["二、夜色", ["补记"]]]]]],
+    ["html", "book.htmlz", "山中来信", ["山中来信", ["第一章 出发", [["第一节 山路", ["小憩"]]]], "第二章 来信"]],
+    ["docx", "book.docx", "山中来信", ["山中来信", ["第一章 出发", [["第一节 山路", ["小憩"]]]], "第二章 来信"]],
   ])("%s %s opens with its title and TOC", async (key, name, title, toc) => {
     await importAndOpen(fixture(key, name));
     await page.waitForSelector(".flip-front canvas");

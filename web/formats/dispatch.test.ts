@@ -1,49 +1,50 @@
 import { isValidElement, type ReactElement } from "react";
 import { describe, expect, it } from "vitest";
-import { createDispatcher, openBookDocument, type FormatLoaders } from "./dispatch";
+import { createDispatcher, openBookDocument } from "./dispatch";
 import { highlightHit } from "./highlight";
 import { UnsupportedFormatError } from "./messages";
 import { countTocBranches, flattenToc, tocEntryPageIndex } from "./toc";
-import type { BookDocument, TocEntry } from "./types";
+import { FORMATS } from "./registry";
+import type { BookDocument, FormatModule, TocEntry } from "./types";
 
-function stubLoaders() {
+function stubModules() {
   const calls: [string, unknown[]][] = [];
   const doc = {} as BookDocument;
-  const stub =
-    (key: string) =>
-    async (...args: unknown[]) => {
-      calls.push([key, args]);
-      return doc;
-    };
-  const loaders = Object.fromEntries(["pdf", "epub", "txt", "md", "docx", "html", "comic", "mobi"].map((k) => [k, stub(k)])) as unknown as FormatLoaders;
-  return { calls, open: createDispatcher(loaders) };
+  const modules = new Map<string, FormatModule>(
+    FORMATS.map((m) => [
+      m.key,
+      {
+        ...m,
+        open: async (...args: unknown[]) => {
+          calls.push([m.key, args]);
+          return doc;
+        },
+      },
+    ]),
+  );
+  return { calls, open: createDispatcher((key) => modules.get(key)) };
 }
 
 describe("openBookDocument", () => {
   const file = new Uint8Array([1]);
 
   it.each([
-    ["pdf", "gbk", "/b.pdf", [file]],
-    ["epub", "gbk", "/b", [file]],
-    ["txt", undefined, "/b", [file, "auto"]],
-    ["txt", "big5", "/b", [file, "big5"]],
-    ["md", undefined, "/b", [file, "auto"]],
-    ["docx", "gbk", "/b", [file]],
-    ["html", undefined, "/b/x.html", [file, undefined, "/b/x.html"]],
-    ["html", "gbk", undefined, [file, "gbk", undefined]],
-    ["comic", "gbk", "/b", [file]],
-    ["mobi", "gbk", "/b", [file]],
-  ])("%s (encoding %s) goes to its loader with only what it uses", async (format, encoding, basePath, args) => {
-    const { calls, open } = stubLoaders();
+    ["pdf", "gbk", "/b.pdf"],
+    ["txt", undefined, "/b"],
+    ["html", undefined, "/b/x.html"],
+    ["html", "gbk", undefined],
+    ["comic", "gbk", "/b"],
+  ])("%s (encoding %s) goes to its module with the encoding and path as given", async (format, encoding, basePath) => {
+    const { calls, open } = stubModules();
     await open(format, file, encoding, basePath);
-    expect(calls).toEqual([[format, args]]);
+    expect(calls).toEqual([[format, [file, { encoding, basePath }]]]);
   });
 
   it.each([
     ["cbr", "暂不支持 CBR 格式。"],
     ["toString", "暂不支持 TOSTRING 格式。"],
   ])("rejects the unknown key %s", async (key, message) => {
-    const { calls, open } = stubLoaders();
+    const { calls, open } = stubModules();
     await expect(open(key, file)).rejects.toThrow(new UnsupportedFormatError(key, message));
     expect(calls).toEqual([]);
   });

@@ -1,7 +1,9 @@
-// The book formats' public surface: the document model, the dispatcher, flow books and their layout,
-// painting and measuring, and the text module.
+// The book formats' public surface: the document model, the format registry and the dispatcher, flow books
+// and their layout, painting and measuring, and the text module.
 export * from "./types";
-export { openBookDocument, createDispatcher, FORMAT_LOADERS, type FormatLoaders } from "./dispatch";
+export { openBookDocument, createDispatcher } from "./dispatch";
+export { FORMATS, findFormat, formatModule, formatFromName, formatFromHead, detectFormat, IMPORT_EXTENSIONS, type BookFormat } from "./registry";
+export { hasPdfHeader, isZipHeader, isRarArchive, describeFileHeader } from "./sniff";
 export { flattenToc, countTocBranches, tocEntryPageIndex } from "./toc";
 export { highlightHit } from "./highlight";
 export { UnsupportedFormatError, LIMITS } from "./messages";

@@ -54,3 +54,13 @@ export const LIMITS = {
 
 /** A page could not be painted because no canvas could be made. */
 export const canvasUnavailable = "无法创建页面画布。";
+
+/** Import refusals by a file's first bytes (the import shows them as they are; the PDF one is in pdf/errors.ts). */
+export const EMPTY_FILE = "这是一个空文件（0 字节），没有可阅读的内容。";
+export const COMIC_RAR =
+  "这是 RAR 格式的 CBR。解 RAR 需要额外的解压组件（暂未内置）：请用 Bandizip / 7-Zip 把图片打包成 CBZ（ZIP）后再导入。";
+export const COMIC_NOT_ZIP = "不是有效的 CBZ/CBR（缺少 ZIP 容器，可能下载未完成或扩展名不对）。";
+
+/** The bookshelf's marks for a stored file whose first bytes are not its format's. */
+export const HEALTH_NOT_PDF = "不是 PDF";
+export const HEALTH_NOT_EPUB = "不是 EPUB";

@@ -137,6 +137,8 @@ export type PageCanvas = HTMLCanvasElement;
  * before calling (`typeof doc.spanRects === "function"`) and fall back as each member's comment says.
  */
 export interface BookDocument {
+  /** "paged" for documents of fixed pages (PDF pages, comics; see `PagedDocument`); absent or "flow" otherwise. */
+  readonly kind?: DocumentKind;
   readonly pageCount: number;
   readonly meta: DocumentMeta;
   readonly toc: TocEntry[];
@@ -144,6 +146,8 @@ export interface BookDocument {
   readonly format?: string;
   /** TXT and Markdown documents: the encoding they decoded with (never "auto"). */
   readonly encoding?: string;
+  /** Flow documents: true until the whole book is laid out (the member is absent on other kinds). */
+  readonly partial?: boolean;
 
   render(
     page: number,
@@ -176,6 +180,102 @@ export interface BookDocument {
   tocBlockIndexes?(): { title: string; blockIdx: number }[];
   scanAnnotations?(onProgress?: (done: number, total: number) => void): Promise<unknown[]>;
   destroy(): void;
+}
+
+/** Flow documents lay their blocks out for any page box; paged documents have pages of their own. */
+export type DocumentKind = "flow" | "paged";
+
+/** The natural size of one page in CSS pixels at scale 1. */
+export interface PageSize {
+  width: number;
+  height: number;
+}
+
+/** The members every paged kind of document (PDF pages, comics) adds; ask with `isPagedDocument`. */
+export interface PagedDocument extends BookDocument {
+  readonly kind: "paged";
+  /** Width ÷ height of the book's pages as a whole (the first page's, or the usual one). */
+  getAspect(): number;
+  /** Width ÷ height of one page, where pages differ (PDF). */
+  getPageAspect?(page: number): number;
+  /** Settles once every page's aspect is known (PDF pages are measured after opening). */
+  readonly aspectReady?: Promise<unknown>;
+  /** Starts decoding the pages around `page` so that turning to them is quick. */
+  prefetch?(page: number): void;
+  /** The book's own reading direction, when it names one. */
+  readonly direction?: "ltr" | "rtl";
+  /** A page's natural size, or null while unknown. */
+  pageSize?(page: number): PageSize | null;
+  /** Comics: the cover page as a JPEG data URL for the shelf, once made. */
+  readonly coverDataUrl?: string | null;
+}
+
+export function isPagedDocument(doc: BookDocument | null | undefined): doc is PagedDocument {
+  return doc?.kind === "paged";
+}
+
+/** A book file's bytes as the file store hands them over; loaders read them whole. */
+export type BookBytes = Blob | ArrayBuffer | Uint8Array;
+
+/** What `openBookDocument` hands every loader; each takes what its format uses. */
+export interface OpenOptions {
+  /** TXT and Markdown: the stored text encoding ("auto" when absent); HTML: as given, possibly absent. */
+  encoding?: string;
+  /** HTML: the book file's path on disk (desktop books imported by path), for its local pictures. */
+  basePath?: string;
+}
+
+/** What the import reads from a file of this format; every field may be empty. */
+export interface ImportProbe {
+  /** False when the file cannot be imported as this format; `reason` then says why. */
+  ok: boolean;
+  reason: string;
+  title: string;
+  author: string;
+  pageCount: number;
+  /** A JPEG data URL, or "". */
+  cover: string;
+}
+
+/**
+ * The import steps a format needs beyond storing the bytes. `check` runs before the book row is written:
+ * "head" refuses a file whose first bytes `refuse` rejects, "probe" one whose import probe says it is not
+ * readable. `read` runs after the bytes are stored: "metadata" fills title, author, page count and cover,
+ * "cover" the embedded cover, "comic-cover" a thumbnail of the comic's cover page.
+ */
+export interface ImportSteps {
+  check?: "head" | "probe";
+  read?: "metadata" | "cover" | "comic-cover";
+}
+
+/**
+ * One book format: its key, how its files are recognised, what the import does with them, and how a file
+ * opens as a document. The open lazy-loads the loader, so a session that never opens the format never
+ * loads its code. Formats are listed in `registry.ts`.
+ */
+export interface FormatModule<K extends string = string> {
+  /** The stored format key of a book (`BookMeta.format`). */
+  readonly key: K;
+  /** File-name extensions, lower case, without the dot; the first is the usual one. */
+  readonly extensions: readonly string[];
+  /** What documents of this format are; paged formats also name the page settings the reader applies. */
+  readonly kind: DocumentKind;
+  readonly pageSettings?: "pdf" | "comic";
+  /** True when `head` (the file's first bytes, at most 1 KiB) looks like this format's container. */
+  sniff?(head: Uint8Array, name?: string): boolean;
+  /** True when `head` carries this format's own signature (stricter than `sniff`: a ZIP alone is no EPUB). */
+  signature?(head: Uint8Array): boolean;
+  /** The message refusing a file by its first bytes and size at import, or "" to accept it. */
+  refuse?(head: Uint8Array, size: number): string;
+  /** The bookshelf's health mark for a stored file whose first bytes `sniff` rejects. */
+  readonly healthMark?: string;
+  readonly importSteps?: ImportSteps;
+  /** Books of this format open an OCR'd copy in their place when one exists. */
+  readonly ocrCopies?: boolean;
+  /** Title, author, page count and cover read from the file for the import; never throws. */
+  probe?(source: BookBytes): Promise<ImportProbe>;
+  /** The caller owns the document and destroys it. */
+  open(source: BookBytes, options: OpenOptions): Promise<BookDocument>;
 }
 
 /** Stored text encodings of a book. */

@@ -1,16 +1,7 @@
 // The library as the rest of the page sees it: import entries, the progress feed and the bookshelf,
 // wired to the page store, the book file stores and the host.
 import { repo, saveEverythingNow } from "../store";
-import {
-  describeFileHeader,
-  getFileStore,
-  hasPdfHeader,
-  isDesktopRuntime,
-  isFilesystemPath,
-  isZipHeader,
-  makeBookId,
-  putBookFile,
-} from "../store/files";
+import { getFileStore, isDesktopRuntime, isFilesystemPath, makeBookId, putBookFile } from "../store/files";
 import { bookMetadata } from "../host/books";
 import { queueBookDeletes } from "../sync";
 import { open as openNativeDialog } from "../host/dialog";
@@ -23,9 +14,8 @@ import { createImportDialog } from "./import/dialog";
 import { createImportPipeline } from "./import/pipeline";
 import { ProgressBus } from "./import/progress";
 import { setDefaultShelfServices } from "./shelf/services";
-import { NO_PROBES, type BookFileStore, type Sniffing } from "./types";
+import { NO_PROBES, type BookFileStore } from "./types";
 
-const sniff: Sniffing = { hasPdfHeader, isZipHeader, describeFileHeader };
 const fileStore = (): BookFileStore => getFileStore();
 
 const pipeline = createImportPipeline({
@@ -33,7 +23,6 @@ const pipeline = createImportPipeline({
   putBookFile,
   getFileStore: fileStore,
   makeBookId: (name, size, salt) => makeBookId(name, size, Number(salt)),
-  sniff,
   probes: NO_PROBES,
   setBookCover: (id, cover) => setBookCover(repo, id, cover),
 });
@@ -82,7 +71,6 @@ setDefaultShelfServices(() => ({
     isFilesystemPath,
     bookMetadata,
     read: (ref) => getFileStore().read(ref),
-    sniff,
   },
   checkStorageWarning: async () => {
     const w = await checkStorageWarning();

@@ -1,5 +1,5 @@
 // Fakes of the store, the file stores and the probes for the library's tests.
-import type { BookFileStore, BookMeta, BookRepo, Probes, Sniffing } from "./types";
+import type { BookFileStore, BookMeta, BookRepo, Probes } from "./types";
 import { NO_PROBES } from "./types";
 import type { PipelineDeps } from "./import/pipeline";
 import { setBookCover } from "./covers/setBookCover";
@@ -26,22 +26,6 @@ export class FakeRepo implements BookRepo {
     this.books = this.books.filter((b) => b.id !== id);
   }
 }
-
-export const fakeSniff: Sniffing = {
-  hasPdfHeader(bytes) {
-    const end = Math.min(bytes.length, 1024) - 5;
-    for (let i = 0; i <= end; i++)
-      if (bytes[i] === 0x25 && bytes[i + 1] === 0x50 && bytes[i + 2] === 0x44 && bytes[i + 3] === 0x46 && bytes[i + 4] === 0x2d) return true;
-    return false;
-  },
-  isZipHeader: (b) => b.length >= 2 && b[0] === 0x50 && b[1] === 0x4b,
-  describeFileHeader(b) {
-    if (b.length === 0) return "空文件";
-    if (b.length >= 2 && b[0] === 0x50 && b[1] === 0x4b) return "ZIP 压缩包（可能是 EPUB/DOCX 改了扩展名）";
-    if (b[0] === 0x7b || b[0] === 0x5b) return "JSON / 文本内容";
-    return "文件头 " + Array.from(b.slice(0, 8), (x) => x.toString(16).padStart(2, "0")).join(" ");
-  },
-};
 
 export function fakeMakeBookId(name: string, size: number, salt: number | string): string {
   let h = 0;
@@ -88,7 +72,6 @@ export function fakeLibrary(opts: { desktop?: boolean; probes?: Partial<Probes>;
   const log: string[] = [];
   const probes: Probes & { calls: string[] } = {
     calls,
-    isRarArchive: NO_PROBES.isRarArchive,
     probeMobiForImport: NO_PROBES.probeMobiForImport,
     probePdfForImport: async (b) => (calls.push("pdf"), { title: "", author: "", pageCount: 0, cover: "" }),
     comicCoverThumbnail: async () => (calls.push("comic"), "data:image/jpeg;base64,comic"),
@@ -114,7 +97,6 @@ export function fakeLibrary(opts: { desktop?: boolean; probes?: Partial<Probes>;
     putBookFile: async (id, blob) => void files.set(id, blob),
     getFileStore: () => store,
     makeBookId: fakeMakeBookId,
-    sniff: fakeSniff,
     probes,
     setBookCover: (id, cover) => setBookCover(repo, id, cover),
     now: () => t++,

@@ -22,12 +22,6 @@ export interface BookFileStore {
   ingestPath?(path: string, format: string): Promise<IngestedBook>;
 }
 
-export interface Sniffing {
-  hasPdfHeader(bytes: Uint8Array): boolean;
-  isZipHeader(bytes: Uint8Array): boolean;
-  describeFileHeader(bytes: Uint8Array): string;
-}
-
 export interface PdfProbe {
   title: string;
   author: string;
@@ -45,7 +39,6 @@ export interface MobiProbe {
 
 /** Format probes and cover makers; formats without a probe yet answer with empty values. */
 export interface Probes {
-  isRarArchive(bytes: Uint8Array): boolean;
   probeMobiForImport(bytes: Uint8Array): Promise<MobiProbe> | MobiProbe;
   probePdfForImport(blob: Blob): Promise<PdfProbe>;
   comicCoverThumbnail(blob: Blob): Promise<string>;
@@ -53,7 +46,6 @@ export interface Probes {
 }
 
 export const NO_PROBES: Probes = {
-  isRarArchive: (b) => b.length >= 6 && b[0] === 0x52 && b[1] === 0x61 && b[2] === 0x72 && b[3] === 0x21 && b[4] === 0x1a && b[5] === 0x07,
   probeMobiForImport: () => ({ ok: true, reason: "", title: "", author: "", pageCount: 0 }),
   probePdfForImport: async () => ({ title: "", author: "", pageCount: 0, cover: "" }),
   comicCoverThumbnail: async () => "",

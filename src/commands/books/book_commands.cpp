@@ -5,13 +5,14 @@
 #include "commands/books/book_file.h"
 #include "commands/books/book_index.h"
 #include "commands/commands.h"
+#include "lib/unicode_text.h"
 
 namespace qm::books {
 namespace {
 
 inline constexpr std::uint64_t kMaxImportSize = 209'715'200;  // 200 MiB
 
-CommandError path_not_found(const std::string& path) { return {error_code::kPathNotFound, "path not found: " + path}; }
+CommandError path_not_found(const std::string& path) { return {error_code::kPathNotFound, "path not found: " + text::quoted(path)}; }
 
 std::int64_t now_ms() {
   using namespace std::chrono;
@@ -27,14 +28,14 @@ BookFileEntry describe(const std::string& path, const FileFacts& f) {
 Result<MemoryFile, CommandError> read_book_bytes(const std::string& path) {
   if (!examine_file(path)) return fail(path_not_found(path));
   auto bytes = read_whole_file(path);
-  if (!bytes) return fail(CommandError{error_code::kReadFailed, "read failed for " + path + ": " + bytes.error()});
+  if (!bytes) return fail(CommandError{error_code::kReadFailed, "read failed for " + text::quoted(path) + ": " + bytes.error()});
   return std::move(bytes.value());
 }
 
 Result<nlohmann::ordered_json, CommandError> book_metadata(const std::string& path) {
   auto facts = examine_file(path);
   if (!facts) return fail(path_not_found(path));
-  if (facts->kind != FileKind::Regular) return fail(CommandError{error_code::kNotAFile, "not a regular file: " + path});
+  if (facts->kind != FileKind::Regular) return fail(CommandError{error_code::kNotAFile, "not a regular file: " + text::quoted(path)});
   return describe(path, *facts).to_json();
 }
 

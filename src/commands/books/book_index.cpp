@@ -83,4 +83,17 @@ Result<Unit, std::string> delete_book_file(DbPool& db, const std::string& id) {
   return Unit{};
 }
 
+Result<std::vector<std::string>, std::string> index_paths(DbPool& db) {
+  auto lease = db.acquire();
+  if (!lease) return fail(lease.error());
+  sqlite3* conn = lease.value().get();
+  Stmt st(conn, "SELECT DISTINCT path FROM book_file_index");
+  if (!st.ok()) return fail(sqlite_error_text(conn));
+  std::vector<std::string> out;
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) out.push_back(st.column_text(0));
+  if (rc != SQLITE_DONE) return fail(sqlite_error_text(conn));
+  return out;
+}
+
 }  // namespace qm

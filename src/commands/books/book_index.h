@@ -61,5 +61,7 @@ Result<std::shared_ptr<DbPool>, StartupFailure> open_book_index(const SqliteConn
 Result<Unit, std::string> upsert_book_file(DbPool& db, const BookFileEntry& entry);
 // Removes the row with this id, if there is one. Fails with the driver's error text.
 Result<Unit, std::string> delete_book_file(DbPool& db, const std::string& id);
+// Every indexed path, as imported. Fails with the driver's error text.
+Result<std::vector<std::string>, std::string> index_paths(DbPool& db);
 
 }  // namespace qm

@@ -25,6 +25,10 @@ class Stmt {
   }
   int step() { return sqlite3_step(st_); }
   std::int64_t column_int64(int i) const { return sqlite3_column_int64(st_, i); }
+  std::string column_text(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, i))) : std::string();
+  }
 
  private:
   sqlite3_stmt* st_ = nullptr;

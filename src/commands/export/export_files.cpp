@@ -11,6 +11,7 @@
 #include <glib.h>
 
 #include "commands/export/export_names.h"
+#include "commands/export/reveal.h"
 #include "lib/unicode_text.h"
 #include "shell/save_dialog_grants.h"
 
@@ -89,6 +90,7 @@ Result<std::string, std::string> write_granted_file(const std::string& path, con
     if (ec) return fail("创建目录失败：" + os_text(ec.value()));
   }
   if (int err = write_whole(target, data, false)) return fail("写入失败：" + os_text(err));
+  remember_written(path);
   return path;
 }
 
@@ -104,7 +106,10 @@ Result<std::string, std::string> save_into_export_folder(const DownloadPlaces& p
   for (int n = 1; n <= kMaxClashNumber; ++n) {
     fs::path candidate = folder / (n == 1 ? name : clash_name(name, n));
     int err = write_whole(candidate, data, true);
-    if (err == 0) return candidate.string();
+    if (err == 0) {
+      remember_written(candidate.string());
+      return candidate.string();
+    }
     if (err != EEXIST) return fail("写入失败：" + os_text(err));
   }
   return fail("写入失败：同名文件过多（" + clash_name(name, 2) + " 至 " + clash_name(name, kMaxClashNumber) + "）");

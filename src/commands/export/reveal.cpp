@@ -5,6 +5,12 @@
 
 #include <gio/gio.h>
 
+#include <mutex>
+#include <set>
+
+#include "shell/fs_scope.h"
+#include "shell/save_dialog_grants.h"
+
 namespace qm::exporting {
 namespace fs = std::filesystem;
 
@@ -86,6 +92,30 @@ FileRevealer& host_revealer() {
   return revealer;
 }
 
+namespace {
+std::mutex g_written_mu;
+std::set<fs::path> g_written;  // resolved
+}  // namespace
+
+void remember_written(const std::string& path) {
+  auto resolved = shell::resolve_path(path);
+  if (!resolved) return;
+  std::lock_guard lock(g_written_mu);
+  g_written.insert(*resolved);
+}
+
+bool was_written(const std::string& path) {
+  auto resolved = shell::resolve_path(path);
+  if (!resolved) return false;
+  std::lock_guard lock(g_written_mu);
+  return g_written.count(*resolved) != 0;
+}
+
+void forget_written() {
+  std::lock_guard lock(g_written_mu);
+  g_written.clear();
+}
+
 Result<Unit, std::string> reveal_with(const std::string& path, FileRevealer& revealer) {
   const std::string missing = "文件不存在（可能已被移动或删除）";
   fs::path target(path);
@@ -93,6 +123,9 @@ Result<Unit, std::string> reveal_with(const std::string& path, FileRevealer& rev
   if (path.find('\0') != std::string::npos || !target.is_absolute()) return fail(missing);
   auto st = fs::status(target, ec);
   if (ec || st.type() == fs::file_type::not_found) return fail(missing);
+  if (!was_written(path) && !shell::SaveDialogGrants::session().contains(path)) {
+    return fail(std::string("只能显示本程序保存的文件"));
+  }
 
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   bool shown = uri && revealer.show_items(uri);

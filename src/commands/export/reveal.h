@@ -19,7 +19,15 @@ class FileRevealer {
 // org.freedesktop.FileManager1 over GDBus, else "xdg-open <folder>" (argv, no shell).
 FileRevealer& host_revealer();
 
-// Checks the path (absolute, something there), then shows it, falling back to opening its folder.
+// Checks the path (absolute, something there, written by this program or chosen in this session's
+// save dialog), then shows it, falling back to opening its folder. Blocks on the session bus: never
+// call it on the main thread.
 Result<Unit, std::string> reveal_with(const std::string& path, FileRevealer& revealer);
+
+// Files the export commands wrote in this session (the ones reveal_with may show besides save-dialog
+// grants). Thread-safe.
+void remember_written(const std::string& path);
+bool was_written(const std::string& path);
+void forget_written();
 
 }  // namespace qm::exporting

@@ -144,14 +144,26 @@ void reap(pid_t pid) {
   }
 }
 
+namespace {
+
+// Signals the group while holding the lock: the leader is then unreaped, so its pid - the group's
+// id - cannot have been reused. False when the child has been reaped already.
+bool signal_group_if_ours(pid_t pid, int sig) {
+  std::lock_guard lock(g_live_mu);
+  if (!g_live.count(pid)) return false;
+  kill(-pid, sig);
+  return true;
+}
+
+}  // namespace
+
 void end_process_group(pid_t pid, std::chrono::milliseconds grace) {
   if (pid <= 1) return;
-  std::lock_guard lock(g_live_mu);
-  if (!g_live.count(pid)) return;
-  // The leader is unreaped, so its pid - the group's id - cannot have been reused.
-  kill(-pid, SIGTERM);
+  if (!signal_group_if_ours(pid, SIGTERM)) return;
+  // The grace wait holds no lock: other runs start and end meanwhile. waitid(WNOWAIT) never reaps,
+  // and the second signal checks again that the child is still ours.
   wait_exit_until(pid, std::chrono::steady_clock::now() + grace);
-  kill(-pid, SIGKILL);
+  signal_group_if_ours(pid, SIGKILL);
 }
 
 std::string format_exit_status(const ExitStatus& status) {

@@ -10,6 +10,7 @@
 
 #include "commands/ocr/child_process.h"
 #include "commands/ocr/ocr_protocol.h"
+#include "lib/unicode_text.h"
 
 namespace qm::ocr {
 namespace fs = std::filesystem;
@@ -23,7 +24,7 @@ constexpr std::size_t kMaxLine = 16 * 1024 * 1024;
 // A failure to emit is ignored; nothing a line holds may end the host.
 void send(AppHandle& app, const OcrEvent& event) {
   try {
-    app.emit(event.name, nlohmann::json(event.payload));
+    app.emit(event.name, event.payload);
   } catch (const std::exception&) {
   }
 }
@@ -106,9 +107,9 @@ Result<std::string, std::string> start_run(AppHandle& app, const std::shared_ptr
   auto python = locate_python(env);
   if (!python) return fail(std::string("未找到 Python 解释器"));
   if (args.src_path.find('\0') != std::string::npos || !has_metadata(args.src_path)) {
-    return fail("源文件不存在：" + args.src_path);
+    return fail("源文件不存在：" + text::quoted(args.src_path));
   }
-  if (!usable_book_id(args.book_id)) return fail("书籍编号不能用作文件名：" + args.book_id);
+  if (!usable_book_id(args.book_id)) return fail("书籍编号不能用作文件名：" + text::quoted(args.book_id));
   fs::path out = ocr_output_file(env, args.book_id);
   std::string task_id = next_task_id(args.book_id);
 

@@ -46,13 +46,14 @@ MessageKind kind_of(const std::string& k) {
 
 }  // namespace
 
-PluginTable dialog_plugin(std::shared_ptr<DialogService> dialogs, SaveDialogGrants& grants) {
+PluginTable dialog_plugin(std::shared_ptr<DialogService> dialogs, SaveDialogGrants& grants, OpenGrants& opened) {
   PluginTable t;
-  t["plugin:dialog|open"] = [dialogs](PluginRequest req, PluginDone done) {
+  t["plugin:dialog|open"] = [dialogs, &opened](PluginRequest req, PluginDone done) {
     const Json o = options_of(req);
     OpenDialogOptions opts{text(o, "title"), text(o, "defaultPath"), filters(o), flag(o, "multiple"), flag(o, "directory")};
-    dialogs->open(opts, [done, multiple = opts.multiple](std::vector<std::string> paths) {
+    dialogs->open(opts, [done, &opened, multiple = opts.multiple](std::vector<std::string> paths) {
       if (paths.empty()) return done(reply_json(nullptr));
+      for (const auto& p : paths) opened.grant(p);
       done(reply_json(multiple ? Json(paths) : Json(paths.front())));
     });
   };

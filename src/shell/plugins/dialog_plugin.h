@@ -1,9 +1,11 @@
 // plugin:dialog — open, save and message through a DialogService. Files chosen in the save
-// dialog become writable for this session (SaveDialogGrants).
+// dialog become writable for this session (SaveDialogGrants); files and folders chosen in the open
+// dialog become readable by the book commands (OpenGrants).
 #pragma once
 #include <memory>
 
 #include "shell/dialog_service.h"
+#include "shell/open_grants.h"
 #include "shell/plugins/plugin_call.h"
 
 namespace qm::shell {
@@ -14,6 +16,7 @@ class SaveDialogGrants;
 //   -> null | path | [paths] (a list when multiple);
 // save {options: {title, defaultPath, filters}} -> null | path;
 // message {message, title, kind: "info"|"warning"|"error", okLabel, cancelLabel} -> true for OK.
-PluginTable dialog_plugin(std::shared_ptr<DialogService> dialogs, SaveDialogGrants& grants);
+PluginTable dialog_plugin(std::shared_ptr<DialogService> dialogs, SaveDialogGrants& grants,
+                          OpenGrants& opened = OpenGrants::session());
 
 }  // namespace qm::shell

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/unicode_text.h"
 #include "shell/app_paths.h"
 
 namespace qm::shell {
@@ -34,7 +35,7 @@ PluginTable path_plugin(std::function<std::optional<fs::path>()> resource_dir) {
     const auto name = arg<std::string>(req, "resolve_directory", "directory");
     const auto sub = arg_or<std::string>(req, "resolve_directory", "path", "");
     auto dir = well_known_dir(name, resource_dir);
-    if (!dir) return done(reply_error("unknown path: " + name));
+    if (!dir) return done(reply_error("unknown path: " + text::quoted(name)));
     if (!sub.empty()) *dir = (*dir / sub).lexically_normal();
     done(reply_json(dir->string()));
   });

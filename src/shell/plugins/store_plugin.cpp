@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "lib/unicode_text.h"
 #include "shell/file_io.h"
 
 namespace qm::shell {
@@ -18,7 +19,7 @@ class Stores {
   // Runs `op` on the store's values under the lock; a true return saves the file.
   template <class Op>
   PluginResult with(const std::string& name, Op op) {
-    if (!valid_name(name)) return reply_error("invalid store path: " + name);
+    if (!valid_name(name)) return reply_error("invalid store path: " + text::quoted(name));
     std::lock_guard lock(mu_);
     Json& values = load_locked(name, false);
     bool changed = false;
@@ -34,7 +35,7 @@ class Stores {
 
   // Forgets unsaved state and reads the file again.
   PluginResult reload(const std::string& name) {
-    if (!valid_name(name)) return reply_error("invalid store path: " + name);
+    if (!valid_name(name)) return reply_error("invalid store path: " + text::quoted(name));
     std::lock_guard lock(mu_);
     load_locked(name, true);
     return reply_json(nullptr);

@@ -1,12 +1,15 @@
 #include "shell/updater/updater.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include "commands/ocr/child_process.h"
 
 #include "build_info.h"
 #include "plugin_config.h"
@@ -51,7 +54,66 @@ Result<fs::path, std::string> stage_beside(const fs::path& from, const fs::path&
   return fs::path(tmpl);
 }
 
+// Unpacks the verified package into a new hidden folder beside `folder`; returns the new folder.
+Result<fs::path, std::string> unpack_beside(const fs::path& package, const fs::path& folder) {
+  std::string tmpl = (folder.parent_path() / ("." + folder.filename().string() + ".update-XXXXXX")).string();
+  if (::mkdtemp(tmpl.data()) == nullptr) {
+    return fail("cannot stage beside " + folder.string() + ": " + std::strerror(errno));
+  }
+  const fs::path staged(tmpl);
+  ::chmod(staged.c_str(), 0755);
+  proc::SpawnOptions options;
+  options.search_path = true;
+  options.capture_stderr = true;
+  auto run = proc::run_collect({"tar", "-xzf", package.string(), "-C", staged.string(), "--no-same-owner"}, options,
+                               std::chrono::minutes(5));
+  std::error_code ec;
+  if (!run || run.value().timed_out || run.value().status.signaled || run.value().status.code != 0) {
+    const std::string why = !run ? run.error() : run.value().err.substr(0, 400);
+    fs::remove_all(staged, ec);
+    return fail("cannot unpack the update: " + why);
+  }
+  return staged;
+}
+
 }  // namespace
+
+FolderRenames system_folder_renames() {
+  return {[](const fs::path& a, const fs::path& b) {
+            return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+          },
+          [](const fs::path& a, const fs::path& b) { return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : errno; }};
+}
+
+Result<Unit, std::string> swap_in_folder(const fs::path& staged, const fs::path& installed, const FolderRenames& renames) {
+  std::error_code ec;
+  int err = renames.exchange(staged, installed);
+  if (err == 0) {
+    fs::remove_all(staged, ec);  // now the old folder
+    return Unit{};
+  }
+  if (err != EINVAL && err != ENOSYS && err != ENOTSUP) {
+    fs::remove_all(staged, ec);
+    return fail("cannot replace " + installed.string() + ": " + std::strerror(err));
+  }
+  // No atomic exchange on this file system: aside, in, and back on failure.
+  const fs::path aside = staged.string() + ".old";
+  if ((err = renames.rename(installed, aside)) != 0) {
+    fs::remove_all(staged, ec);
+    return fail("cannot move " + installed.string() + " aside: " + std::strerror(err));
+  }
+  if ((err = renames.rename(staged, installed)) != 0) {
+    const int back = renames.rename(aside, installed);
+    fs::remove_all(staged, ec);
+    if (back != 0) {
+      return fail("cannot replace " + installed.string() + ": " + std::strerror(err) + "; the old folder is at " +
+                  aside.string() + " (" + std::strerror(back) + ")");
+    }
+    return fail("cannot replace " + installed.string() + ": " + std::strerror(err) + " (the old folder is back)");
+  }
+  fs::remove_all(aside, ec);
+  return Unit{};
+}
 
 UpdaterSettings built_in_updater_settings() {
   UpdaterSettings s;
@@ -160,19 +222,25 @@ Result<Unit, std::string> Updater::install(std::uint64_t rid) {
   if (!key || !sig) return fail(std::string("the update's signature cannot be read"));
   if (settings_.install_path.empty()) return fail(std::string("the installed program was not found"));
 
-  auto staged = stage_beside(package, settings_.install_path);
-  if (!staged) return fail(staged.error());
+  const fs::path folder = settings_.install_path.parent_path();
+  auto copy = stage_beside(package, folder);
+  if (!copy) return fail(copy.error());
   std::error_code ec;
-  // The copy beside the program is what gets installed: check that one, not the download.
-  if (auto v = minisign::verify_file(key.value(), sig.value(), staged.value()); !v) {
-    fs::remove(staged.value(), ec);
+  // The copy beside the folder is what gets unpacked: check that one, not the download.
+  if (auto v = minisign::verify_file(key.value(), sig.value(), copy.value()); !v) {
+    fs::remove(copy.value(), ec);
     return fail(v.error());
   }
-  if (::rename(staged.value().c_str(), settings_.install_path.c_str()) != 0) {
-    const std::string err = std::strerror(errno);
-    fs::remove(staged.value(), ec);
-    return fail("cannot replace " + settings_.install_path.string() + ": " + err);
+  auto staged = unpack_beside(copy.value(), folder);
+  fs::remove(copy.value(), ec);
+  if (!staged) return fail(staged.error());
+  const fs::path program = staged.value() / settings_.install_path.filename();
+  struct stat st {};
+  if (::stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IXUSR) == 0) {
+    fs::remove_all(staged.value(), ec);
+    return fail("the update package holds no program " + settings_.install_path.filename().string());
   }
+  if (auto swapped = swap_in_folder(staged.value(), folder); !swapped) return fail(swapped.error());
   fs::remove(package, ec);
   std::lock_guard lock(mu_);
   pending_.erase(rid);

@@ -1,5 +1,6 @@
-// Which record the reader gets when a book is opened: a PDF that has an OCR'd copy opens the copy,
-// with the stored reference kept as `originRef`.
+// Which record the reader gets when a book is opened: a book of a format that opens OCR'd copies (PDF) and
+// that has one opens the copy, with the stored reference kept as `originRef`.
+import { findFormat } from "../../formats/registry";
 import type { BookMeta } from "../../store/records";
 
 export type OcrOutputLookup = (bookId: string) => Promise<string | null | undefined>;
@@ -18,6 +19,6 @@ export async function resolveOpenTarget<B extends BookMeta>(book: B, lookup: Ocr
   } catch {
     out = null; // a failed lookup counts as no output
   }
-  if (out && book.format === "pdf") return { ...book, originRef: book.sourceRef, sourceRef: out };
+  if (out && findFormat(book.format)?.ocrCopies) return { ...book, originRef: book.sourceRef, sourceRef: out };
   return book;
 }

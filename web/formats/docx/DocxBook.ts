@@ -17,8 +17,8 @@ const R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 /** The unpacked package: entry names in archive order and their bytes. */
 export interface DocxEntries {
-  names: string[];
-  bytes(name: string): Uint8Array | undefined;
+  readonly names: readonly string[];
+  bytes(name: string): Uint8Array | null | undefined;
 }
 
 export interface DocxDeps {
@@ -37,7 +37,7 @@ export function headingTypeOfStyle(styleId: string): HeadingType | null {
   return null;
 }
 
-const utf8 = (bytes: Uint8Array | undefined) => (bytes ? new TextDecoder("utf-8").decode(bytes) : "");
+const utf8 = (bytes: Uint8Array | null | undefined) => (bytes ? new TextDecoder("utf-8").decode(bytes) : "");
 const parseXml = (text: string) => new DOMParser().parseFromString(text, "application/xml");
 const isWellFormed = (doc: Document) => doc.getElementsByTagName("parsererror").length === 0 && !!doc.documentElement;
 

@@ -2,7 +2,7 @@
 // optionally recoloured dark), and every page's text items become a text stream with geometry for hit tests,
 // marks, search and quoting. A page is a block: `blockIdx` is the 0-based page, offsets index its stream.
 import type { PDFDocumentProxy, RenderTask } from "pdfjs-dist";
-import { describeFileHeader, hasPdfHeader } from "../../store/files";
+import { describeFileHeader, hasPdfHeader } from "../sniff";
 import { findInText, searchKey } from "../flow/textOps";
 import { LIMITS, canvasUnavailable } from "../messages";
 import { platform } from "../platform";
@@ -10,13 +10,13 @@ import { readBytes, type BookBytes } from "../txt/TxtBook";
 import {
   emptyMeta,
   type BlockRange,
-  type BookDocument,
   type BookFullText,
   type ChapterText,
   type DocumentMeta,
   type HitPoint,
   type LayoutOptions,
   type PageCanvas,
+  type PagedDocument,
   type Rect,
   type SearchHit,
   type TocEntry,
@@ -47,7 +47,8 @@ interface Flight {
 
 const isCancelled = (err: unknown) => (err as { name?: string } | null)?.name === "RenderingCancelledException";
 
-export class PdfBook implements BookDocument {
+export class PdfBook implements PagedDocument {
+  readonly kind = "paged";
   readonly format = "pdf";
   readonly pageCount: number;
   meta: DocumentMeta = emptyMeta();

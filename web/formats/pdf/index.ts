@@ -1,7 +1,19 @@
-// PDF books: the shared opener, the fixed-layout document, its reflowed reading, and their pure parts.
-export { PdfBook } from "./PdfBook";
-export { PdfReflowBook, type ReflowSource } from "./reflow/PdfReflowBook";
-export { PdfOpenError, pdfSizeText, type PdfOpenErrorKind } from "./errors";
-export { openPdfDocument, pdfRuntime, setPdfRuntime, type PdfRuntime, type PdfLib } from "./opener";
-export { pdfDarkFor, recolourDark } from "./dark";
-export type { PdfPageGeom, PdfTextItem } from "./geometry";
+// PDF books: fixed pages rendered by pdf.js, which `open` loads on demand.
+import { EMPTY_FILE, HEALTH_NOT_PDF } from "../messages";
+import { describeFileHeader, hasPdfHeader } from "../sniff";
+import type { FormatModule } from "../types";
+import { notPdfMessage } from "./errors";
+
+export const pdf: FormatModule<"pdf"> = {
+  key: "pdf",
+  extensions: ["pdf"],
+  kind: "paged",
+  pageSettings: "pdf",
+  sniff: hasPdfHeader,
+  signature: hasPdfHeader,
+  refuse: (head, size) => (size === 0 ? EMPTY_FILE : hasPdfHeader(head) ? "" : notPdfMessage(describeFileHeader(head), size)),
+  healthMark: HEALTH_NOT_PDF,
+  importSteps: { check: "head", read: "metadata" },
+  ocrCopies: true,
+  open: async (source) => (await import("./PdfBook")).PdfBook.load(source),
+};

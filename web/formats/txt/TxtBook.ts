@@ -3,8 +3,9 @@
 import { FlowBook } from "../flow/FlowBook";
 import { buildTxtSteps, type TxtContent } from "./paragraphs";
 import { decodeText, sniffEncoding, type TextEncoding } from "./text";
+import type { BookBytes } from "../types";
 
-export type BookBytes = Blob | ArrayBuffer | Uint8Array;
+export type { BookBytes };
 
 export async function readBytes(file: BookBytes): Promise<Uint8Array> {
   // views and buffers are told apart without instanceof: they may come from another realm (a frame, jsdom)

@@ -1,36 +1,11 @@
-// Which book format a file name stands for, and which extensions the import dialog offers.
+// Which book format a file name stands for and which extensions the import dialog offers (both asked of the
+// format registry), and the file-name helpers of the import.
 
 import type { BookFormat } from "../../store/records";
 
 export type { BookFormat };
 
-const FORMAT_BY_EXTENSION: Record<string, BookFormat> = {
-  pdf: "pdf",
-  epub: "epub",
-  txt: "txt",
-  md: "md",
-  markdown: "md",
-  docx: "docx",
-  html: "html",
-  htm: "html",
-  htmlz: "html",
-  cbz: "comic",
-  cbr: "comic",
-  mobi: "mobi",
-  azw3: "mobi",
-};
-
-/** "zip" stands for a single-book package; the others are book files. */
-export const IMPORT_EXTENSIONS = [
-  "pdf", "epub", "txt", "md", "markdown", "docx", "html", "htm", "htmlz", "cbz", "cbr", "mobi", "azw3", "zip",
-] as const;
-
-/** The text after the last "." lower-cased (the whole name when there is none), mapped to a format. */
-export function formatFromName(name: string): BookFormat | null {
-  const dot = name.lastIndexOf(".");
-  const ext = (dot < 0 ? name : name.slice(dot + 1)).toLowerCase();
-  return Object.prototype.hasOwnProperty.call(FORMAT_BY_EXTENSION, ext) ? FORMAT_BY_EXTENSION[ext] : null;
-}
+export { formatFromName, IMPORT_EXTENSIONS } from "../../formats/registry";
 
 export function isPackageName(name: string): boolean {
   return name.toLowerCase().endsWith(".zip");

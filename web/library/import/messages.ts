@@ -1,11 +1,13 @@
-// Every text the import shows or throws, in one place.
+// Every text the import shows or throws, in one place (the refusals by a file's first bytes belong to the
+// formats and are named here too).
 
 export const MSG_UNSUPPORTED_FORMAT = (name: string) => "暂不支持该格式：" + name;
 export const MSG_PATH_IMPORT_DESKTOP_ONLY = "当前运行环境不支持按路径导入（仅桌面端）";
-export const MSG_COMIC_RAR =
-  "这是 RAR 格式的 CBR。解 RAR 需要额外的解压组件（暂未内置）：请用 Bandizip / 7-Zip 把图片打包成 CBZ（ZIP）后再导入。";
-export const MSG_COMIC_NOT_ZIP = "不是有效的 CBZ/CBR（缺少 ZIP 容器，可能下载未完成或扩展名不对）。";
-export const MSG_EMPTY_FILE = "这是一个空文件（0 字节），没有可阅读的内容。";
+export {
+  COMIC_RAR as MSG_COMIC_RAR,
+  COMIC_NOT_ZIP as MSG_COMIC_NOT_ZIP,
+  EMPTY_FILE as MSG_EMPTY_FILE,
+} from "../../formats/messages";
 export const MSG_BATCH_NOTHING_SUPPORTED = "暂不支持该格式：支持 PDF / EPUB / TXT / MD / DOCX / HTML / CBZ / MOBI";
 export const MSG_NOT_A_PACKAGE = (name: string) =>
   "「" + name + "」不是 Quillmar 的单书导出包（缺少 manifest.json）。\n若这是 EPUB 打包，请改用 .epub 格式导入。";

@@ -1,25 +1,18 @@
 // One book file into one library book: decide the format, check the container where that is cheap,
 // write the row, store the bytes, then fill title, author, page count and cover from the file.
-import type { BookFileStore, BookMeta, BookRepo, Probes, Sniffing } from "../types";
+import type { BookFileStore, BookMeta, BookRepo, Probes } from "../types";
 import { withBookId } from "./classify";
+import { formatModule } from "../../formats/registry";
 import { baseName, formatFromName, stripExtension, type BookFormat } from "./formats";
 import { COVER_SCAN_MAX_BYTES, PDF_PROBE_MAX_BYTES } from "./limits";
-import {
-  MSG_COMIC_NOT_ZIP,
-  MSG_COMIC_RAR,
-  MSG_EMPTY_FILE,
-  MSG_PATH_IMPORT_DESKTOP_ONLY,
-  MSG_UNSUPPORTED_FORMAT,
-} from "./messages";
+import { MSG_PATH_IMPORT_DESKTOP_ONLY, MSG_UNSUPPORTED_FORMAT } from "./messages";
 import { stepProgress, type ImportProgress } from "./progress";
-import { notPdfMessage } from "../../formats";
 
 export interface PipelineDeps {
   repo: BookRepo;
   putBookFile(id: string, blob: Blob): Promise<void>;
   getFileStore(): BookFileStore;
   makeBookId(name: string, size: number, salt: number | string): string;
-  sniff: Sniffing;
   probes: Probes;
   setBookCover(id: string, cover: string): boolean;
   now?: () => number;
@@ -64,28 +57,20 @@ export function createImportPipeline(deps: PipelineDeps) {
     }
   }
 
+  /** The format's check before anything is stored: its refusal by the first bytes, or its probe (MOBI). */
   async function checkContainer(format: BookFormat, blob: BookBlob, report: (p: ImportProgress) => void) {
-    if (format === "comic") {
-      report(stepProgress("probing"));
-      const bytes = await head(blob, 8);
-      if (deps.probes.isRarArchive(bytes)) throw new Error(MSG_COMIC_RAR);
-      if (!deps.sniff.isZipHeader(bytes)) throw new Error(MSG_COMIC_NOT_ZIP);
+    const mod = formatModule(format);
+    const check = mod.importSteps?.check;
+    if (!check) return null;
+    report(stepProgress("probing"));
+    if (check === "head") {
+      const refusal = mod.refuse?.(await head(blob, 1024), blob.size);
+      if (refusal) throw new Error(refusal);
       return null;
     }
-    if (format === "pdf") {
-      report(stepProgress("probing"));
-      if (blob.size === 0) throw new Error(MSG_EMPTY_FILE);
-      const bytes = await head(blob, 1024);
-      if (!deps.sniff.hasPdfHeader(bytes)) throw new Error(notPdfMessage(deps.sniff.describeFileHeader(bytes), blob.size));
-      return null;
-    }
-    if (format === "mobi") {
-      report(stepProgress("probing"));
-      const probe = await deps.probes.probeMobiForImport(new Uint8Array(await blob.arrayBuffer()));
-      if (!probe.ok) throw new Error(probe.reason);
-      return probe;
-    }
-    return null;
+    const probe = await deps.probes.probeMobiForImport(new Uint8Array(await blob.arrayBuffer()));
+    if (!probe.ok) throw new Error(probe.reason);
+    return probe;
   }
 
   async function importBookFile(
@@ -120,14 +105,15 @@ export function createImportPipeline(deps: PipelineDeps) {
       report(stepProgress("writing"));
       await deps.putBookFile(book.id, blob as Blob);
       report(stepProgress("extracting"));
-      if (fmt === "comic") {
+      const read = formatModule(fmt).importSteps?.read;
+      if (read === "comic-cover") {
         await quietly(async () => {
           const cover = await deps.probes.comicCoverThumbnail(blob as Blob);
           if (cover) deps.setBookCover(book.id, cover);
         });
-      } else if (fmt === "pdf") {
+      } else if (read === "metadata") {
         await quietly(() => fillPdfMetadata(book, blob));
-      } else if (fmt === "epub" || fmt === "mobi") {
+      } else if (read === "cover") {
         await quietly(() => fillEmbeddedCover(book, blob));
       }
       report(stepProgress("done"));
@@ -151,8 +137,9 @@ export function createImportPipeline(deps: PipelineDeps) {
       if (book.size > limit) return;
       await quietly(async () => fill(book, await store.read(book.sourceRef)));
     };
-    if (fmt === "pdf") await readWithin(PDF_PROBE_MAX_BYTES, fillPdfMetadata);
-    else if (fmt === "epub" || fmt === "mobi" || fmt === "comic") await readWithin(COVER_SCAN_MAX_BYTES, fillEmbeddedCover);
+    const read = formatModule(fmt).importSteps?.read;
+    if (read === "metadata") await readWithin(PDF_PROBE_MAX_BYTES, fillPdfMetadata);
+    else if (read) await readWithin(COVER_SCAN_MAX_BYTES, fillEmbeddedCover);
     return book;
   }
 

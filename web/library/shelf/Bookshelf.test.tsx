@@ -1,7 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { fakeSniff } from "../testkit";
 import { ProgressBus } from "../import/progress";
 import type { BookMeta } from "../types";
 import { Bookshelf, type BookshelfProps } from "./Bookshelf";
@@ -23,7 +22,7 @@ function services(over: Partial<ShelfServices> = {}) {
     removeBook: (id) => calls.push("removeBook:" + id),
     removeFile: (ref, id) => void calls.push(`removeFile:${ref}:${id}`),
     queueBookDeletes: (b) => calls.push("queue:" + b.id),
-    health: { isFilesystemPath: () => false, bookMetadata: async () => ({}), read: async () => new Blob(["x"]), sniff: fakeSniff },
+    health: { isFilesystemPath: () => false, bookMetadata: async () => ({}), read: async () => new Blob(["x"]) },
     checkStorageWarning: async () => ({ warn: false, text: "", usage: 0 }),
     cleanupOrphans: async () => 0,
     openImportDialog: async () => 0,
@@ -133,7 +132,7 @@ describe("Bookshelf", () => {
 
   it("flags books whose file is missing", async () => {
     const { svc } = services({
-      health: { isFilesystemPath: () => false, bookMetadata: async () => ({}), read: async (r) => (r === "ok" ? new Blob(["x"]) : Promise.reject(new Error("gone"))), sniff: fakeSniff },
+      health: { isFilesystemPath: () => false, bookMetadata: async () => ({}), read: async (r) => (r === "ok" ? new Blob(["x"]) : Promise.reject(new Error("gone"))) },
     });
     renderShelf(svc, { books: [book("ok"), book("gone")] });
     const badge = await screen.findByTitle("文件丢失");

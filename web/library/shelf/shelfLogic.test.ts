@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { fakeSniff, namedFile, pdfBytes } from "../testkit";
+import { namedFile, pdfBytes } from "../testkit";
 import type { BookMeta } from "../types";
 import {
   cardPercent,
@@ -76,7 +76,6 @@ describe("book health", () => {
         if (!files[r]) throw new Error("Book file not found in idb: " + r);
         return files[r];
       },
-      sniff: fakeSniff,
     };
   }
 

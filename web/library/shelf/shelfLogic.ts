@@ -1,6 +1,8 @@
 // The bookshelf's pure rules: search filter, size and progress texts, recent books, book health.
-import type { BookMeta, Sniffing } from "../types";
+import type { BookMeta } from "../types";
 import { bookRef } from "../../store/records/book";
+import { findFormat } from "../../formats/registry";
+import { HEALTH_NOT_EPUB, HEALTH_NOT_PDF } from "../../formats/messages";
 
 export function filterBooks<T extends Pick<BookMeta, "title" | "author">>(books: T[], q: string): T[] {
   const needle = q.trim().toLowerCase();
@@ -45,15 +47,13 @@ export function recentTooltip(book: Pick<BookMeta, "title" | "author">): string 
 export { bookRef };
 
 export const HEALTH_MISSING = "文件丢失";
-export const HEALTH_NOT_PDF = "不是 PDF";
-export const HEALTH_NOT_EPUB = "不是 EPUB";
+export { HEALTH_NOT_PDF, HEALTH_NOT_EPUB };
 
 export interface HealthDeps {
   isFilesystemPath(ref: string): boolean;
   /** The host's `book_metadata`; rejects when the file cannot be examined. */
   bookMetadata(path: string): Promise<unknown>;
   read(ref: string): Promise<Blob>;
-  sniff: Pick<Sniffing, "hasPdfHeader" | "isZipHeader">;
 }
 
 /** What is wrong with one book's file, or null. Only the first 1 KiB of a stored file is read. */
@@ -70,10 +70,11 @@ export async function checkBookHealth(book: BookMeta, deps: HealthDeps): Promise
     }
     const blob = await deps.read(ref).catch(() => null);
     if (!blob) return HEALTH_MISSING;
-    if (book.format === "pdf" || book.format === "epub") {
+    // formats with a mark of their own have their first bytes checked
+    const mod = findFormat(book.format);
+    if (mod?.healthMark && mod.sniff) {
       const head = new Uint8Array(await blob.slice(0, 1024).arrayBuffer());
-      if (book.format === "pdf" && !deps.sniff.hasPdfHeader(head)) return HEALTH_NOT_PDF;
-      if (book.format === "epub" && !deps.sniff.isZipHeader(head.subarray(0, 4))) return HEALTH_NOT_EPUB;
+      if (!mod.sniff(head)) return mod.healthMark;
     }
     return null;
   } catch {

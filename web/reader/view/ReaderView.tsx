@@ -1,7 +1,7 @@
 // The screen that shows one open book: it owns the loaded document, the current page, the page view and its
 // geometry, and the bars and panels around the pages.
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
-import { openBookDocument, type BookDocument } from "../../formats";
+import { findFormat, isPagedDocument, openBookDocument, type BookDocument } from "../../formats";
 import { getFileStore, isDesktopRuntime, isFilesystemPath } from "../../store/files";
 import { repo, type BookMeta, type ReaderSettings } from "../../store";
 import { logRenderFailure } from "../../host/errorlog";
@@ -40,17 +40,6 @@ export interface ReaderViewProps {
   initialTask?: StudyTask;
 }
 
-/** Optional members of the paged kinds of document (PDF pages, comics). */
-interface PagedDocument extends BookDocument {
-  partial?: boolean;
-  getPageAspect?(page: number): number;
-  getAspect?(): number;
-  aspectReady?: Promise<unknown>;
-  prefetch?(page: number): void;
-  direction?: "ltr" | "rtl";
-  coverDataUrl?: string | null;
-}
-
 /** The box and options the shown pages were laid out with (applied after the layout is made). */
 interface AppliedLayout extends Box {
   key: string;
@@ -58,7 +47,7 @@ interface AppliedLayout extends Box {
 
 const defaultOpenDeps = (): OpenDeps => ({
   read: async (ref) => {
-    const bytes = await getFileStore().read(ref);
+    const bytes = await getFileStore().readBook(ref);
     mark("qm:file:read");
     return bytes;
   },
@@ -93,7 +82,7 @@ function windowShape() {
 
 export function ReaderView(props: ReaderViewProps) {
   const { book, settings, onSettings, onBack } = props;
-  const [doc, setDoc] = useState<PagedDocument | null>(null);
+  const [doc, setDoc] = useState<BookDocument | null>(null);
   const [ready, setReady] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [page, setPage] = useState(0);
@@ -117,7 +106,7 @@ export function ReaderView(props: ReaderViewProps) {
   const topRef = useRef<HTMLElement>(null);
   const bottomRef = useRef<HTMLElement>(null);
   const { size: stage, measured } = useStageSize(stageRef);
-  const docRef = useRef<PagedDocument | null>(null);
+  const docRef = useRef<BookDocument | null>(null);
   docRef.current = doc;
   const pageRef = useRef(page);
   pageRef.current = page;
@@ -138,6 +127,7 @@ export function ReaderView(props: ReaderViewProps) {
   const opts = useMemo(() => layoutOptions(settings, theme.theme), [settings, theme.theme]);
   const optsKey = layoutKeyOf(opts);
 
+  const paged = isPagedDocument(doc) ? doc : null;
   const geo = readerGeometry({
     format: book.format,
     textMode,
@@ -146,8 +136,8 @@ export function ReaderView(props: ReaderViewProps) {
     mobile,
     innerWidth: shape.innerWidth,
     landscape: shape.landscape,
-    pageAspect: doc?.getPageAspect?.(page) ?? null,
-    docAspect: doc?.getAspect?.() ?? null,
+    pageAspect: paged?.getPageAspect?.(page) ?? null,
+    docAspect: paged?.getAspect() ?? null,
   });
 
   // ---- opening
@@ -172,7 +162,7 @@ export function ReaderView(props: ReaderViewProps) {
       opened = out.doc;
       mark("qm:doc:loaded");
       setScanned(out.scanned);
-      setDoc(out.doc as PagedDocument);
+      setDoc(out.doc);
       setPageCount(out.doc.pageCount);
       setLayoutComplete(!("partial" in out.doc));
       setReady(true);
@@ -187,9 +177,10 @@ export function ReaderView(props: ReaderViewProps) {
 
   // PDFs learn their page aspects late; every size follows once they are known.
   useEffect(() => {
-    if (!doc?.aspectReady) return;
+    const aspectReady = isPagedDocument(doc) ? doc.aspectReady : undefined;
+    if (!aspectReady) return;
     let live = true;
-    void doc.aspectReady.then(() => live && setAspectTick((n) => n + 1));
+    void aspectReady.then(() => live && setAspectTick((n) => n + 1));
     return () => {
       live = false;
     };
@@ -287,7 +278,7 @@ export function ReaderView(props: ReaderViewProps) {
 
   // A comic warms the decoder for the page it is about to show.
   useEffect(() => {
-    if (ready && book.format === "comic") doc?.prefetch?.(page);
+    if (ready && isPagedDocument(doc) && findFormat(book.format)?.pageSettings === "comic") doc.prefetch?.(page);
   }, [ready, doc, page, book.format]);
 
   // ---- zoom
@@ -299,14 +290,14 @@ export function ReaderView(props: ReaderViewProps) {
     showToast("适应页面");
   });
 
-  const pagedImages = book.format === "comic" || (book.format === "pdf" && !textMode);
+  const pagedImages = findFormat(book.format)?.kind === "paged" && !textMode;
   const onDoubleClick = (e: React.MouseEvent<HTMLDivElement>) => {
     if (!ready || !pagedImages) return;
     const el = stageRef.current;
     if (!el) return;
     const fx = (el.scrollLeft + e.nativeEvent.offsetX) / Math.max(1, el.scrollWidth);
     const fy = (el.scrollTop + e.nativeEvent.offsetY) / Math.max(1, el.scrollHeight);
-    const natural = (doc as { pageSize?: (p: number) => { width: number } | null } | null)?.pageSize?.(page) ?? null;
+    const natural = paged?.pageSize?.(page) ?? null;
     onSettings(doubleClickZoom(settings, natural, Math.min(geo.box.w, geo.box.h * geo.aspect)));
     requestAnimationFrame(() => {
       el.scrollLeft = fx * el.scrollWidth - el.clientWidth / 2;

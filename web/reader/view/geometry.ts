@@ -1,5 +1,6 @@
 // Page geometry of the reader: the stage box, the page boxes of the three page views, and which view shows.
 // All sizes are CSS pixels; aspect is page width ÷ page height.
+import { findFormat } from "../../formats/registry";
 import type { ReaderSettings } from "../../store/records";
 
 export type PageViewKind = "flip" | "spread" | "strip";
@@ -48,8 +49,10 @@ const positive = (n: number | null | undefined): n is number => typeof n === "nu
 
 export function readerGeometry(g: GeometryInput): Geometry {
   const { settings: s } = g;
-  const comic = g.format === "comic";
-  const pdf = g.format === "pdf";
+  // paged formats follow their own page settings: the comic modes or the PDF view modes
+  const pageSettings = findFormat(g.format)?.pageSettings;
+  const comic = pageSettings === "comic";
+  const pdf = pageSettings === "pdf";
   const pagedImages = comic || (pdf && !g.textMode);
   let margin = Math.max(0, Number.isFinite(s.margin) ? s.margin : 0);
   if (g.mobile) margin = Math.min(margin, 12);

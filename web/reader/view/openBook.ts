@@ -1,13 +1,14 @@
 // Opening a book in the reader: read its bytes, load the document, and fill in the shelf row. A run that a
 // newer one overtook stops at its next step and destroys a document it has just opened.
-import type { BookDocument } from "../../formats";
+import type { BookBytes, BookDocument } from "../../formats";
 import { bookRef, type BookMeta } from "../../store/records";
 
 export const MISSING_FILE = "书架里找不到这本书的文件本体（浏览器可能清理过本地存储）。请用下方按钮重新导入。";
 
 export interface OpenDeps {
-  read(ref: string): Promise<Blob>;
-  openDocument(format: string, bytes: Blob, encoding: string | undefined, basePath: string | undefined): Promise<BookDocument>;
+  /** The book's bytes: a Blob, or the host's ArrayBuffer passed through without a copy. */
+  read(ref: string): Promise<BookBytes>;
+  openDocument(format: string, bytes: BookBytes, encoding: string | undefined, basePath: string | undefined): Promise<BookDocument>;
   isDesktop(): boolean;
   isFilesystemPath(ref: string): boolean;
   logRenderFailure(format: string, page: number, message: string): void;
@@ -63,7 +64,7 @@ export function fillBookRow(deps: Pick<OpenDeps, "listBooks" | "saveBooks">, boo
 
 export async function openReaderBook(book: BookMeta, deps: OpenDeps, isCurrent: () => boolean): Promise<OpenOutcome> {
   const ref = bookRef(book);
-  let bytes: Blob;
+  let bytes: BookBytes;
   try {
     bytes = await deps.read(ref);
   } catch {

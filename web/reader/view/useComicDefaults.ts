@@ -1,12 +1,12 @@
 // A comic, once per opening: its own reading direction (only when its metadata names one, so that a comic
 // without one never undoes the reader's choice) and its cover for a shelf row that has none.
 import { useEffect, useRef, type MutableRefObject } from "react";
-import type { BookDocument } from "../../formats";
+import { findFormat, isPagedDocument, type BookDocument } from "../../formats";
 import { repo, type BookMeta, type ReaderSettings } from "../../store";
 
 interface Args {
   ready: boolean;
-  doc: (BookDocument & { coverDataUrl?: string | null }) | null;
+  doc: BookDocument | null;
   book: BookMeta;
   settingsRef: MutableRefObject<ReaderSettings>;
   onSettings(settings: ReaderSettings): void;
@@ -16,7 +16,7 @@ interface Args {
 export function useComicDefaults({ ready, doc, book, settingsRef, onSettings, showToast }: Args): void {
   const seen = useRef<BookDocument | null>(null);
   useEffect(() => {
-    if (!ready || !doc || book.format !== "comic" || seen.current === doc) return;
+    if (!ready || !isPagedDocument(doc) || findFormat(book.format)?.pageSettings !== "comic" || seen.current === doc) return;
     seen.current = doc;
     const own = doc.meta.direction;
     if (own && own !== settingsRef.current.comicDirection) {

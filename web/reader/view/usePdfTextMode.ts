@@ -28,7 +28,7 @@ export interface TextMode {
   toggle(): void;
 }
 
-const loadReflow = async () => (await import("../../formats/pdf")).PdfReflowBook;
+const loadReflow = async () => (await import("../../formats/pdf/all")).PdfReflowBook;
 
 export function usePdfTextMode(o: TextModeInput): TextMode {
   const [reflow, setReflow] = useState<ReflowDoc | null>(null);

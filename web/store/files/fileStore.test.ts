@@ -50,6 +50,16 @@ describe("desktop store", () => {
     expect(host.calls).toEqual([["read_book_bytes", { path: "/home/u/a.txt" }]]);
   });
 
+  it("hands the reader the host's ArrayBuffer itself, never a copy, and IndexedDB books as their Blob", async () => {
+    const buffer = Uint8Array.from([104, 105]).buffer;
+    const store = new DesktopFileStore(fakeHost({ read_book_bytes: () => buffer }).invoke);
+    expect(await store.readBook("/home/u/a.txt")).toBe(buffer);
+    await putBookFile("bk1", new Blob(["bytes"]));
+    const stored = await store.readBook("bk1");
+    expect(stored).toBeInstanceOf(Blob);
+    expect(await text(stored as Blob)).toBe("bytes");
+  });
+
   it("falls back to the IndexedDB copy when the host read fails, else rejects with the host's error", async () => {
     const failure = { code: 10001, message: "path not found: /home/u/gone.pdf" };
     const host = fakeHost({

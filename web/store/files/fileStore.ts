@@ -4,15 +4,20 @@ import { isDesktopRuntime } from "../../host/bridge";
 import { bookCommands, type BookCommands, type BookFileEntry, type BookInvoke } from "../../host/books";
 import { deleteBookFile, getBookFile, putBookFile } from "./bookFiles";
 import { fingerprintSalt, makeBookId } from "./bookId";
-import { isFilesystemPath } from "./sniff";
+import { isFilesystemPath } from "./paths";
 import type { BookFormat, BookMeta } from "../records";
 
 export { isDesktopRuntime };
 
 export type Invoke = BookInvoke;
 
+/** A book file's bytes as the reader takes them: a Blob from IndexedDB, or the host's ArrayBuffer as it came. */
+export type StoredBookBytes = Blob | ArrayBuffer;
+
 export interface FileStore {
   read(ref: string): Promise<Blob>;
+  /** The bytes for opening the book, without copying them into a Blob (a book may be 200 MiB). */
+  readBook(ref: string): Promise<StoredBookBytes>;
   put(key: string, blob: Blob): Promise<void>;
   remove(ref: string, bookId?: string): Promise<void>;
   /** Desktop only: registers a file on disk as a book; storing the record is the caller's step. */
@@ -27,6 +32,9 @@ async function readFromIdb(ref: string): Promise<Blob> {
 
 export class WebFileStore implements FileStore {
   read(ref: string): Promise<Blob> {
+    return readFromIdb(ref);
+  }
+  readBook(ref: string): Promise<StoredBookBytes> {
     return readFromIdb(ref);
   }
   put(key: string, blob: Blob): Promise<void> {
@@ -49,9 +57,14 @@ export class DesktopFileStore implements FileStore {
   }
 
   async read(ref: string): Promise<Blob> {
+    const bytes = await this.readBook(ref);
+    return bytes instanceof Blob ? bytes : new Blob([bytes]);
+  }
+
+  async readBook(ref: string): Promise<StoredBookBytes> {
     if (!isFilesystemPath(ref)) return readFromIdb(ref);
     try {
-      return new Blob([await this.host.readBookBytes(ref)]);
+      return await this.host.readBookBytes(ref);
     } catch (err) {
       // The file moved or vanished: a copy the user supplied again is kept under the same key.
       const copy = await getBookFile(ref).catch(() => null);

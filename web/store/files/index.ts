@@ -1,5 +1,5 @@
 export { putBookFile, getBookFile, deleteBookFile } from "./bookFiles";
 export { makeBookId, fingerprintSalt } from "./bookId";
-export { hasPdfHeader, isZipHeader, describeFileHeader, isFilesystemPath } from "./sniff";
+export { isFilesystemPath } from "./paths";
 export { getFileStore, WebFileStore, DesktopFileStore, isDesktopRuntime } from "./fileStore";
-export type { FileStore, Invoke } from "./fileStore";
+export type { FileStore, Invoke, StoredBookBytes } from "./fileStore";

@@ -1,5 +1,7 @@
-/** The formats a library book can have. */
-export type BookFormat = "pdf" | "epub" | "txt" | "md" | "docx" | "html" | "comic" | "mobi";
+import type { BookFormat } from "../../formats/registry";
+
+/** The formats a library book can have: the keys of the format registry. */
+export type { BookFormat };
 
 /** One book of the library (table `books`). The book file itself lives in the file store under `sourceRef`. */
 export interface BookMeta {

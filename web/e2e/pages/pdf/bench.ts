@@ -1,7 +1,7 @@
 // The PDF benchmark, run inside the page: open → first page painted, fresh page-to-page renders at fit
 // width, turns served from the render cache, the cache's peak bytes over a 50-page back-and-forth walk,
 // and the reflow of the whole book.
-import { PdfBook, PdfReflowBook } from "../../../formats/pdf";
+import { PdfBook, PdfReflowBook } from "../../../formats/pdf/all";
 
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const p95 = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.95))];

@@ -1,6 +1,6 @@
 // Test-only page (never part of the app's build): PDF books in Chromium through the app's own opener and
 // bundled pdf.js assets, with the fixtures served by the test under /fixtures/.
-import { PdfBook, PdfReflowBook } from "../../../formats/pdf";
+import { PdfBook, PdfReflowBook } from "../../../formats/pdf/all";
 import { benchPdf } from "./bench";
 
 async function open(name: string): Promise<PdfBook> {

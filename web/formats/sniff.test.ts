@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { describeFileHeader, hasPdfHeader, isFilesystemPath, isZipHeader } from "./sniff";
-import { fingerprintSalt, makeBookId } from "./bookId";
+import { describeFileHeader, hasPdfHeader, isZipHeader } from "./sniff";
 
 const bytes = (...b: number[]) => Uint8Array.from(b);
 const ascii = (s: string) => new TextEncoder().encode(s);
@@ -9,20 +8,6 @@ function pdfAt(offset: number, total = 2048): Uint8Array {
   a.set(ascii("%PDF-"), offset);
   return a;
 }
-
-describe("makeBookId", () => {
-  it.each([
-    ["a.txt", 3, 0, "bk19j3lhq"],
-    // A fingerprint salt is signed: this one is negative and is hashed with its "-".
-    ["书.epub", 1048576, fingerprintSalt("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"), "bkvun4a"],
-  ])("%s, %d, %d -> %s", (name, size, salt, id) => {
-    expect(makeBookId(name, size, salt)).toBe(id);
-  });
-
-  it("reads the fingerprint hash as a signed number", () => {
-    expect(fingerprintSalt("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08")).toBeLessThan(0);
-  });
-});
 
 describe("file sniffing", () => {
   it.each([
@@ -54,17 +39,5 @@ describe("file sniffing", () => {
     [bytes(0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 0x4a, 0x46, 0x49, 0x46), "文件头 ff d8 ff e0 00 10 4a 46"],
   ])("describeFileHeader %#", (input, want) => {
     expect(describeFileHeader(input)).toBe(want);
-  });
-
-  it.each([
-    ["C:\\a.pdf", true],
-    ["C:a.pdf", true],
-    ["/home/u/a.pdf", true],
-    ["books\\a.pdf", true],
-    ["bk19j3lhq", false],
-    ["blob:http://127.0.0.1/4f1c", false],
-    ["", false],
-  ])("isFilesystemPath(%j) = %s", (ref, want) => {
-    expect(isFilesystemPath(ref)).toBe(want);
   });
 });

@@ -1,0 +1,17 @@
+// Comic books (.cbz; .cbr is refused with a hint): one image per page.
+import { COMIC_NOT_ZIP, COMIC_RAR } from "../messages";
+import { notReady } from "../notReady";
+import { isRarArchive, isZipHeader } from "../sniff";
+import type { FormatModule } from "../types";
+
+export const comic: FormatModule<"comic"> = {
+  key: "comic",
+  extensions: ["cbz", "cbr"],
+  kind: "paged",
+  pageSettings: "comic",
+  sniff: isZipHeader,
+  signature: isRarArchive,
+  refuse: (head) => (isRarArchive(head) ? COMIC_RAR : isZipHeader(head) ? "" : COMIC_NOT_ZIP),
+  importSteps: { check: "head", read: "comic-cover" },
+  open: notReady("comic"),
+};

@@ -1,0 +1,16 @@
+// EPUB books (EPUB 2 and 3): a ZIP of XHTML chapters, laid out as a flow book.
+import { HEALTH_NOT_EPUB } from "../messages";
+import { notReady } from "../notReady";
+import { isEpubHeader, isZipHeader } from "../sniff";
+import type { FormatModule } from "../types";
+
+export const epub: FormatModule<"epub"> = {
+  key: "epub",
+  extensions: ["epub"],
+  kind: "flow",
+  sniff: (head) => isZipHeader(head.subarray(0, 4)),
+  signature: isEpubHeader,
+  healthMark: HEALTH_NOT_EPUB,
+  importSteps: { read: "cover" },
+  open: notReady("epub"),
+};

@@ -109,7 +109,7 @@ describe("page-turn view in Chromium", () => {
     await page.waitForFunction(() => document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle");
     await page.waitForTimeout(300);
     await settled(page, 7);
-    expect(await page.evaluate(() => (document.querySelector(".flip-front") as HTMLElement).style.transform)).toBe("translate3d(0%, 0px, 0px)");
+    expect(await page.evaluate(() => (document.querySelector(".flip-front") as HTMLElement).style.transform)).toBe(""); // at rest the page is in no 3D layer
     expect(await page.evaluate(() => window.flip.turns)).toEqual([6]);
   });
 

@@ -15,7 +15,8 @@ export { sniffEncoding, decodeText, normalizeTxt, classifyHeading, normalizePunc
 export { paginateBlocks, paginateAll, type PaginateJob } from "./paginate/paginator";
 export { renderFlowPage } from "./paginate/painter";
 export { layoutHitTest, layoutRangeRects, layoutSpanRects } from "./paginate/geometry";
-export { READER_THEMES, themeOf, type ReaderTheme } from "./paginate/themes";
+export { READER_THEMES, themeOf, isDarkTheme, type ReaderTheme } from "./paginate/themes";
+export { renderTask, taskOf, isRenderCancelled, RenderCancelled, type RenderTask } from "./renderTask";
 export type { PageLayout, LayoutLine, LayoutImage, PaginateOptions, PaintOptions, PaginateResult } from "./paginate/layout";
 export { makeMeasurer, glueBetween, lineHasGlue, textWidth, charOffsets } from "./linebreak/measure";
 export { segmentWords } from "./linebreak/segment";

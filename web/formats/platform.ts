@@ -1,6 +1,8 @@
 // Browser facilities the formats use, behind one replaceable seam so the logic runs in Node tests:
 // canvas creation, the Chinese word segmenter, idle scheduling (with the timer fallback that WebKitGTK,
-// lacking requestIdleCallback, always takes), yielding to the event loop, the viewport width and the clock.
+// lacking requestIdleCallback, always takes), yielding to the event loop, the viewport width, the clock and
+// the picture decoder.
+import { browserLoadImage, type LoadedImage } from "./images";
 import type { PageCanvas } from "./types";
 
 export interface WordSegment {
@@ -29,6 +31,8 @@ export interface FormatsPlatform {
   /** The window's inner width in CSS pixels. */
   viewportWidth(): number;
   now(): number;
+  /** Decodes picture bytes of a MIME type; rejects with "图片解码失败". */
+  loadImage(bytes: Uint8Array, mime: string): Promise<LoadedImage>;
 }
 
 const g = globalThis as typeof globalThis & {
@@ -61,6 +65,7 @@ function browserPlatform(): FormatsPlatform {
     yieldToEventLoop: () => new Promise((ok) => setTimeout(ok, 0)),
     viewportWidth: () => (typeof g.innerWidth === "number" ? g.innerWidth : 1024),
     now: () => (typeof performance !== "undefined" ? performance.now() : Date.now()),
+    loadImage: browserLoadImage,
   };
 }
 

@@ -12,9 +12,10 @@ import { setBookCover } from "./covers/setBookCover";
 import { createBatchImport } from "./import/batch";
 import { createImportDialog } from "./import/dialog";
 import { createImportPipeline } from "./import/pipeline";
+import { registryProbes } from "./import/registryProbes";
 import { ProgressBus } from "./import/progress";
 import { setDefaultShelfServices } from "./shelf/services";
-import { NO_PROBES, type BookFileStore } from "./types";
+import type { BookFileStore } from "./types";
 
 const fileStore = (): BookFileStore => getFileStore();
 
@@ -23,7 +24,7 @@ const pipeline = createImportPipeline({
   putBookFile,
   getFileStore: fileStore,
   makeBookId: (name, size, salt) => makeBookId(name, size, Number(salt)),
-  probes: NO_PROBES,
+  probes: registryProbes(),
   setBookCover: (id, cover) => setBookCover(repo, id, cover),
 });
 

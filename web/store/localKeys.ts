@@ -5,6 +5,9 @@ export const SPACE_KEY = "qm.repo.space";
 /** "1" once the one-time reader-background fix has run. */
 export const EINK_FIX_KEY = "qm.migrated.eink.v1";
 
+/** The turn direction ("h" or "v"): the settings row has no column for it, so it is kept here. */
+export const FLIP_DIRECTION_KEY = "qm.settings.flipDirection";
+
 /** The local-storage form of each cached table (the store when the database cannot be opened). */
 export const RECORD_KEYS = {
   books: "qm.books",

@@ -97,6 +97,17 @@ describe("repo settings", () => {
     expect(store.state.cache.settings.fontFamily).toBe("Source Han Serif SC, Songti SC, serif");
   });
 
+  it("keep the turn direction across a reload, though the settings row has no column for it", async () => {
+    const world = newWorld();
+    const first = newStore(world, { now: () => NOW });
+    await first.initRepository(null);
+    first.repo.setSettings({ ...first.repo.getSettings(), flipDirection: "v" });
+    await first.flushNow();
+    const again = newStore(world, { now: () => NOW });
+    await again.initRepository(null);
+    expect(again.repo.getSettings().flipDirection).toBe("v");
+  });
+
   it("setSettings stamps and hooks with setting/global", () => {
     store.repo.setSettings({ ...store.repo.getSettings(), fontSize: 22 }, 1234);
     expect(store.repo.getSettings()).toMatchObject({ fontSize: 22, updatedAt: 1234, syncVersion: 1 });

@@ -2,7 +2,7 @@
 // flush writes it out shortly after) and tell the change hook where the table below says so.
 import { DEFAULT_FONT_FAMILY, FORMER_DEFAULT_FONT_FAMILY, READER_SETTINGS_DEFAULTS } from "./records";
 import type { BookMeta, Bookmark, Mark, PlazaShare, ProgressRecord, ReaderSettings, ReadingSession, ReviewCard } from "./records";
-import { RECORD_KEYS, writeJson } from "./localKeys";
+import { FLIP_DIRECTION_KEY, RECORD_KEYS, readText, writeJson, writeText } from "./localKeys";
 import { insertSql, sessionsCodec } from "./rows";
 import { markDirty, schedulePersist, rewriteTable } from "./flush";
 import { notifyDataChanged, type ChangeKind, type DirtyTable, type RepoChangeHook, type StoreState } from "./state";
@@ -160,11 +160,15 @@ export function createRepo(s: StoreState) {
     getSettings(): ReaderSettings {
       const out: ReaderSettings = { ...READER_SETTINGS_DEFAULTS, ...s.cache.settings };
       if (out.fontFamily === FORMER_DEFAULT_FONT_FAMILY) out.fontFamily = DEFAULT_FONT_FAMILY;
+      // the settings row has no column for the turn direction: the last choice is kept beside it
+      const direction = readText(s.deps.storage, FLIP_DIRECTION_KEY);
+      if (direction === "h" || direction === "v") out.flipDirection = direction;
       return out;
     },
     /** Stores a complete settings record. */
     setSettings(settings: ReaderSettings, at?: number): void {
       s.cache.settings = stamp(settings, at);
+      if (settings.flipDirection === "h" || settings.flipDirection === "v") writeText(s.deps.storage, FLIP_DIRECTION_KEY, settings.flipDirection);
       dirty("settings");
       hook("setting", "global", s.cache.settings);
     },

@@ -1,6 +1,5 @@
 // Comic books (.cbz; .cbr is refused with a hint): one image per page.
 import { COMIC_NOT_ZIP, COMIC_RAR } from "../messages";
-import { notReady } from "../notReady";
 import { isRarArchive, isZipHeader } from "../sniff";
 import type { FormatModule } from "../types";
 
@@ -13,5 +12,6 @@ export const comic: FormatModule<"comic"> = {
   signature: isRarArchive,
   refuse: (head) => (isRarArchive(head) ? COMIC_RAR : isZipHeader(head) ? "" : COMIC_NOT_ZIP),
   importSteps: { check: "head", read: "comic-cover" },
-  open: notReady("comic"),
+  probe: async (source) => (await import("./probe")).probeComic(source),
+  open: async (source) => (await import("./ComicBook")).ComicBook.load(source),
 };

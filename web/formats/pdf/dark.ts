@@ -1,4 +1,5 @@
 // Dark pages for PDFs: grey pixels (paper, ink, grey rules) move onto a warm dark ramp; colours stay.
+import { isDarkTheme } from "../paginate/themes";
 
 const DARK = [43, 41, 38] as const;
 const LIGHT = [216, 210, 198] as const;
@@ -17,11 +18,9 @@ export function recolourDark(data: Uint8ClampedArray | Uint8Array): void {
   }
 }
 
-const DARK_THEMES = new Set(["night", "default", "midnight"]);
-
 /** Whether PDF pages are drawn dark: "on", "off", or (any other mode) with the dark reader themes. */
 export function pdfDarkFor(mode: string, theme: string): boolean {
   if (mode === "on") return true;
   if (mode === "off") return false;
-  return DARK_THEMES.has(theme);
+  return isDarkTheme(theme);
 }

@@ -2,7 +2,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { StrictMode } from "react";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
-import { FlipView, type FlipViewProps } from "./FlipView";
+import { taskOf } from "../../formats";
+import { FlipView, type FlipViewProps, type SelectionApi } from "./FlipView";
 
 interface FakePage {
   width: number;
@@ -44,8 +45,8 @@ function painter(held: number[] = []) {
   const renderPage = vi.fn((page: number) => {
     calls.push(page);
     const img = { width: 300, height: 400, page };
-    if (!held.includes(page)) return Promise.resolve(img);
-    return new Promise<FakePage>((ok) => waiting.set(page, () => ok(img)));
+    if (!held.includes(page)) return taskOf(Promise.resolve(img));
+    return taskOf(new Promise<FakePage>((ok) => waiting.set(page, () => ok(img))));
   });
   return { renderPage, calls, release: (page: number) => waiting.get(page)?.() };
 }
@@ -141,7 +142,7 @@ describe("FlipView", () => {
     expect(v.onPageChange).not.toHaveBeenCalled();
     expect(v.phase()).toBe("idle");
     expect(drawnOn(v.front()).at(-1)).toBe(2);
-    expect(v.shift()).toBe("translate3d(0%, 0, 0)");
+    expect(v.shift()).toBe(""); // at rest the page is in no 3D layer
   });
 
   it("takes Home and End even on the page shown, and leaves keys aimed at fields alone", async () => {
@@ -247,7 +248,7 @@ describe("FlipView pointer and curl seams", () => {
     release(v.stage(), 400);
     await run(3000);
     expect(v.phase()).toBe("idle");
-    expect(v.shift()).toBe("translate3d(0%, 0, 0)");
+    expect(v.shift()).toBe(""); // at rest the page is in no 3D layer
     expect(v.onPageChange).toHaveBeenCalledTimes(1);
   });
 
@@ -266,7 +267,7 @@ describe("FlipView pointer and curl seams", () => {
       clear: () => seen.push("clear"),
       handlers: { onPointerDown: handler("down"), onPointerMove: handler("move"), onPointerUp: handler("up"), onPointerCancel: handler("cancel") },
     };
-    const apiRef = { current: null as unknown };
+    const apiRef = { current: null as SelectionApi | null };
     const v = mount({ renderPage: painter().renderPage, selectionMode: true, useSelectionEngine: () => engine, selectionApiRef: apiRef });
     await run(50);
     expect(seen).toEqual(["clear"]);

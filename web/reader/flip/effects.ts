@@ -17,7 +17,13 @@ export const curlShade = (d: Step) =>
 
 export const curlShadeOpacity = (p: number) => Math.sin(Math.PI * p) * 0.45;
 
-export function frontLayerStyle(e: FlipEffect, vertical: boolean, p: number, d: Step): CSSProperties {
+/**
+ * The front layer's transform while the page moves. At rest it has none: WebKitGTK's compositor shows a
+ * page held in its own 3D layer shifted, clipped or stale once the layer changes, so the layers of a turn
+ * exist only while it runs (flip.css gives `will-change`, the backface and the perspective the same life).
+ */
+export function frontLayerStyle(e: FlipEffect, vertical: boolean, p: number, d: Step, moving = true): CSSProperties {
+  if (!moving) return {};
   switch (e) {
     case "slide":
       return { transform: vertical ? `translate3d(0, ${-d * p * 100}%, 0)` : `translate3d(${-d * p * 100}%, 0, 0)` };

@@ -1,5 +1,5 @@
 // The page-turn view and the helpers other reader views share with it.
-export { FlipView, type FlipMode, type FlipViewProps, type PageImage } from "./FlipView";
+export { FlipView, type FlipMode, type FlipViewProps, type PageImage, type PagePainter, type SelectionApi, type SelectionReport } from "./FlipView";
 export { MAX_PIXEL_RATIO, CANVAS_PIXEL_BUDGET, MIN_CANVAS_SCALE, currentPixelRatio, useDevicePixelRatio, canvasScale, canvasPixels } from "./pixelRatio";
 export { FLIP_SPEED_KEY, DEFAULT_FLIP_SPEED, parseFlipSpeed, flipDurationMs, setFlipSpeed, getFlipSpeed, subscribeFlipSpeed, useFlipSpeed } from "./flipSpeed";
 export {

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { BookDocument } from "../../formats";
 import type { BookMeta } from "../../store/records";
-import { MISSING_FILE, openReaderBook, scanFlagKey, type OpenDeps } from "./openBook";
+import { MISSING_FILE, missingFileAt, openReaderBook, scanFlagKey, type OpenDeps } from "./openBook";
 import { reimportBookFile } from "./reimport";
 
 const book = (over: Partial<BookMeta> = {}): BookMeta => ({
@@ -97,6 +97,15 @@ describe("opening a book", () => {
     const failed = await openReaderBook(rows[0], d, () => true);
     expect(failed).toEqual({ kind: "error", message: long });
     expect(calls).toContain(`log:txt:0:${long.slice(0, 80)}`);
+  });
+
+  it("names the path of a desktop book whose file is missing, instead of the browser's storage", async () => {
+    const rows = [book({ sourceRef: "/home/u/书库/长夜.txt" })];
+    const gone = { read: () => Promise.reject(new Error("gone")), isDesktop: () => true, isFilesystemPath: (r: string) => r.startsWith("/") };
+    const out = await openReaderBook(rows[0], deps(rows, gone).d, () => true);
+    expect(out).toEqual({ kind: "error", message: missingFileAt("/home/u/书库/长夜.txt") });
+    expect(missingFileAt("/x.txt")).toContain("/x.txt");
+    expect(missingFileAt("/x.txt")).not.toContain("浏览器");
   });
 
   it("destroys a document that arrives after a newer opening started, and shows nothing", async () => {

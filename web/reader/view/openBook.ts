@@ -5,6 +5,13 @@ import { bookRef, type BookMeta } from "../../store/records";
 
 export const MISSING_FILE = "书架里找不到这本书的文件本体（浏览器可能清理过本地存储）。请用下方按钮重新导入。";
 
+/** On the desktop a book is read from where it lies: name that place, not the browser's storage. */
+export const missingFileAt = (path: string) => `找不到这本书的文件：${path}（可能已被移动、改名或删除）。请用下方按钮重新导入。`;
+
+function missingFileText(deps: Pick<OpenDeps, "isDesktop" | "isFilesystemPath">, ref: string): string {
+  return deps.isDesktop() && deps.isFilesystemPath(ref) ? missingFileAt(ref) : MISSING_FILE;
+}
+
 export interface OpenDeps {
   /** The book's bytes: a Blob, or the host's ArrayBuffer passed through without a copy. */
   read(ref: string): Promise<BookBytes>;
@@ -68,7 +75,7 @@ export async function openReaderBook(book: BookMeta, deps: OpenDeps, isCurrent: 
   try {
     bytes = await deps.read(ref);
   } catch {
-    return isCurrent() ? { kind: "error", message: MISSING_FILE } : { kind: "stale" };
+    return isCurrent() ? { kind: "error", message: missingFileText(deps, ref) } : { kind: "stale" };
   }
   if (!isCurrent()) return { kind: "stale" };
   let doc: BookDocument | null = null;

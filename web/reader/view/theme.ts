@@ -1,5 +1,5 @@
 // The reader's effective theme, the layout options it hands to documents, and the window colour entries.
-import { pdfDarkFor, type LayoutOptions } from "../../formats";
+import { isDarkTheme, LAYOUT_DEFAULTS, pdfDarkFor, themeOf, type LayoutOptions } from "../../formats";
 import type { ReaderSettings } from "../../store/records";
 
 export interface EffectiveTheme {
@@ -8,12 +8,10 @@ export interface EffectiveTheme {
   dark: boolean;
 }
 
-const DARK_THEMES = new Set(["default", "midnight", "night"]);
-
 export function effectiveTheme(settings: Pick<ReaderSettings, "readerTheme" | "theme" | "readerBg">, focus: boolean): EffectiveTheme {
   if (focus) return { theme: "eink", bg: "eink", dark: false };
   const theme = settings.readerTheme || settings.theme || "paper";
-  return { theme, bg: settings.readerBg || "black", dark: DARK_THEMES.has(theme) };
+  return { theme, bg: settings.readerBg || "black", dark: isDarkTheme(theme) };
 }
 
 export function layoutOptions(settings: ReaderSettings, theme: string): LayoutOptions {
@@ -24,7 +22,7 @@ export function layoutOptions(settings: ReaderSettings, theme: string): LayoutOp
     paraSpacing: settings.paraSpacing,
     fontFamily: settings.fontFamily,
     margin: settings.margin,
-    firstIndentEm: settings.layoutPreset === "modern" ? 0 : 2,
+    firstIndentEm: settings.layoutPreset === "modern" ? 0 : LAYOUT_DEFAULTS.firstIndentEm,
     theme,
     pdfDark,
   };
@@ -35,19 +33,8 @@ export function layoutKeyOf(o: LayoutOptions): string {
   return [o.fontSize, o.lineHeight, o.paraSpacing, o.fontFamily, o.margin, o.firstIndentEm, o.pdfDark].join("|");
 }
 
-const THEME_COLORS: Record<string, string> = {
-  default: "#000000",
-  parchment: "#f5f5dc",
-  beansGreen: "#c7edcc",
-  midnight: "#1a1b26",
-  eink: "#ebebe6",
-  paper: "#f5efe2",
-  white: "#ffffff",
-  sepia: "#e9dcc0",
-  night: "#2b2926",
-};
-
-export const themeColor = (theme: string): string => THEME_COLORS[theme] ?? "#f5f5dc";
+/** The window colour while a book is open: the page's own background. */
+export const themeColor = (theme: string): string => themeOf(theme).bg;
 
 function setMeta(name: string, content: string): void {
   let el = document.querySelector<HTMLMetaElement>(`meta[name="${name}"]`);

@@ -2,6 +2,7 @@
 // with its number, driven from Chromium tests through `window.flip`.
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
+import { taskOf } from "../../../formats";
 import { FlipView, setFlipSpeed, type FlipViewProps } from "../../../reader/flip";
 
 export interface FlipPageState {
@@ -16,7 +17,7 @@ export interface FlipPageState {
 /** The colour of page n, so a test can tell pages apart by one pixel. */
 export const pageColour = (n: number) => [40 + ((n * 53) % 200), 60 + ((n * 97) % 180), 90 + ((n * 31) % 160)] as const;
 
-async function renderPage(n: number, w: number, h: number): Promise<HTMLCanvasElement> {
+function paintPage(n: number, w: number, h: number): HTMLCanvasElement {
   const canvas = document.createElement("canvas");
   const s = Math.min(1, Math.sqrt(2e6 / Math.max(1, w * h))); // the view scales it up; keep huge stages cheap
   canvas.width = Math.round(w * s);
@@ -30,6 +31,8 @@ async function renderPage(n: number, w: number, h: number): Promise<HTMLCanvasEl
   ctx.fillText(String(n + 1), canvas.width / 2, canvas.height / 3);
   return canvas;
 }
+
+const renderPage = (n: number, w: number, h: number) => taskOf(Promise.resolve().then(() => paintPage(n, w, h)));
 
 let set: (patch: Partial<FlipPageState>) => void = () => {};
 const api = {

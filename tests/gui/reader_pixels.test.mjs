@@ -1,0 +1,134 @@
+// The reader as the user sees it in the desktop window: after each of the reader's main paths (first page,
+// a turn by key and by click, zoom out and in, a window resize, a reload) the page area on the X screen
+// must show what the front canvas holds — no shifted, clipped, stale or blank page. The window runs with
+// WebKitGTK's default renderer and compositing, as it does for users. The reader's main end-to-end paths
+// (open, turn, reload keeps the place, bookmark) run here too, in the product's own engine.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { appendFileSync, copyFileSync, mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+import { shownWindows, until } from "./kit/desktop.mjs";
+import { CANVAS_PIXELS, captureWindow, comparePageArea, windowGeometry } from "./kit/screen.mjs";
+import { startApp } from "./kit/webdriver.mjs";
+
+const TMP = process.env.QM_TEST_TMP;
+const HOME = process.env.HOME;
+const FIXTURE = join(import.meta.dirname, "../../web/formats/fixtures/txt/novel-utf8.txt");
+const book = join(HOME, "长夜.txt");
+const dialogs = join(TMP, "dialogs.json");
+/** Where a failing check leaves the window's and the canvas's pictures. */
+const shots = process.env.QM_PIXEL_SHOTS ?? join(TMP, "shots");
+
+const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
+const IDLE = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`;
+const pageNo = `return document.querySelector(".rd-page-no")?.textContent ?? null;`;
+/** Share of the page area the window may show differently (edges of glyphs over the spine's shade). */
+const MAX_MISMATCH = 0.002;
+
+let app;
+let win;
+
+/** Waits until the window shows the front canvas's picture; fails with the pictures saved otherwise. */
+async function screenShowsPage(name, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    await app.waitFor(IDLE, { timeout: 15000 });
+    const report = await app.run(CANVAS_PIXELS(".flip-front canvas"));
+    assert.ok(report, "the front canvas has pixels");
+    last = comparePageArea(captureWindow(win), report);
+    assert.ok(last.ink > 0.01, `${name}: the front canvas holds a page with text (ink ${last.ink})`);
+    if (last.mismatch <= MAX_MISMATCH) return last;
+    if (Date.now() > end) break;
+    await sleep(250);
+  }
+  mkdirSync(shots, { recursive: true });
+  last.screen.savePng(join(shots, `${name}-window.png`));
+  last.canvas.savePng(join(shots, `${name}-canvas.png`));
+  assert.fail(`${name}: the window shows the page differently from its canvas (${(last.mismatch * 100).toFixed(2)} % of the page area); pictures in ${shots}`);
+}
+
+const key = (k) => app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: ${JSON.stringify(k)}, bubbles: true }));`);
+
+describe("the reader in the desktop window shows what it paints", () => {
+  before(async () => {
+    copyFileSync(FIXTURE, book);
+    for (let c = 3; c <= 30; c++) appendFileSync(book, `\n第${c}章 夜行\n\n` + "　　少年在长街上慢慢走着，月光照着青石板路，远处传来更夫的梆子声。“你来了？”他问。\n".repeat(24));
+    writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [book] }]));
+    // the product's own renderer: the kit turns the DMA-BUF renderer off for the other desktop tests
+    app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+    await app.waitFor(SHELF, { timeout: 30000 });
+    [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
+    await app.invoke("__test_resize", { width: 1500, height: 1000 });
+    execFileSync("xdotool", ["windowmove", win, "0", "0"]);
+    await app.waitFor(`return !!document.querySelector('[data-testid="shelf-empty"] .empty-import');`);
+    await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
+    await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 1;`);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("shows the first page after opening", async () => {
+    await app.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
+    await app.waitFor(IDLE, { timeout: 30000 });
+    assert.equal(await app.run(pageNo), "1");
+    await screenShowsPage("first-page");
+  });
+
+  it("shows the next page after → and after a click on the right half, with no trace of the page before", async () => {
+    await key("ArrowRight");
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "2";`);
+    await screenShowsPage("after-key-turn");
+    const stage = await app.run(`const r = document.querySelector(".flip-stage").getBoundingClientRect(); return { x: r.left + r.width * 0.8, y: r.top + r.height / 2 };`);
+    const g = windowGeometry(win);
+    execFileSync("xdotool", ["mousemove", String(Math.round(g.x + stage.x)), String(Math.round(g.y + stage.y)), "click", "1"]);
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "3";`);
+    await screenShowsPage("after-click-turn");
+  });
+
+  it("shows the page after zooming out and in", async () => {
+    await key("-");
+    await app.waitFor(`return document.querySelector(".rd-zoom-value")?.textContent !== "适应";`);
+    await screenShowsPage("zoomed-out");
+    await key("-");
+    await screenShowsPage("zoomed-out-more");
+    await key("+");
+    await key("+");
+    await screenShowsPage("zoomed-in");
+    await key("0");
+    await app.waitFor(`return document.querySelector(".rd-zoom-value")?.textContent === "适应";`);
+  });
+
+  it("shows the page after the window is resized", async () => {
+    const before = await app.run(`return document.querySelector(".flip-stage").getBoundingClientRect().width;`);
+    await app.invoke("__test_resize", { width: 1100, height: 800 });
+    await app.waitFor(`return document.querySelector(".flip-stage").getBoundingClientRect().width !== ${before};`, { timeout: 15000 });
+    await screenShowsPage("resized");
+  });
+
+  it("keeps the place across a reload and shows it, and sets and jumps to a bookmark", async () => {
+    const from = Number(await app.run(pageNo));
+    await key("ArrowRight");
+    const here = String(from + 1);
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${here}" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`);
+    await sleep(1500); // the place is written 700 ms after a turn
+    await app.navigate("quillmar://localhost/index.html");
+    await app.waitFor(SHELF, { timeout: 30000 });
+    await app.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${here}";`, { timeout: 30000 });
+    await screenShowsPage("after-reload");
+    // a bookmark on this page, then away and back through the bookmarks panel
+    await app.run(`document.querySelector('[title="书签"]').click();`);
+    await app.waitFor(`return !!document.querySelector(".bm-panel .bm-add");`);
+    await app.run(`document.querySelector(".bm-panel .bm-add").click();`);
+    await app.waitFor(`return document.querySelectorAll(".bm-panel .bm-item").length === 1;`);
+    await key("Home");
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "1";`);
+    await app.run(`document.querySelector(".bm-panel .bm-jump").click();`);
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${here}";`);
+    await screenShowsPage("bookmark-jump");
+  });
+});

@@ -1,0 +1,64 @@
+// A comic from the generator (ImageMagick pages and a ComicInfo.xml in a CBZ) in Chromium: the import makes
+// its cover thumbnail for the shelf, and the reader opens it with real decoding and its reading direction.
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { resolve } from "node:path";
+import { watchProblems, useServedPage } from "./harness";
+
+const CBZ = resolve(import.meta.dirname, "..", "formats", "comic", "fixtures", "book.cbz");
+
+interface Probe {
+  __qmTest?: { reader?: { page: number; pageCount: number; setPage(p: number): void } };
+}
+
+describe("comic books in Chromium", () => {
+  const served = useServedPage();
+  let problems: string[];
+  let context: BrowserContext;
+  let page: Page;
+
+  beforeEach(async () => {
+    context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+    page = await context.newPage();
+    problems = watchProblems(page);
+    await page.goto(served.server.url);
+    await page.waitForSelector('[data-testid="shelf-empty"]');
+  });
+  afterEach(async () => {
+    await context?.close();
+  });
+
+  it("imports a CBZ with its cover thumbnail, and reads it right to left as its ComicInfo says", async () => {
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="shelf-dropzone"]');
+    await (await chooser).setFiles([CBZ]);
+    const card = page.locator('[data-testid="shelf-book"]');
+    await card.waitFor();
+    const cover = card.locator(".cover-art.native img");
+    await cover.waitFor({ state: "attached", timeout: 30_000 });
+    const thumb = await cover.evaluate(async (img: HTMLImageElement) => {
+      await img.decode();
+      return { src: img.src.slice(0, 23), w: img.naturalWidth, h: img.naturalHeight };
+    });
+    expect(thumb).toEqual({ src: "data:image/jpeg;base64,", w: 120, h: 160 });
+
+    await card.click();
+    await page.waitForFunction(() => performance.getEntriesByName("qm:firstpage:painted").length > 0, null, { timeout: 30_000 });
+    await page.getByText("已按 ComicInfo.xml 切换为「从右向左」（日漫）阅读").waitFor();
+    const reader = await page.evaluate(() => {
+      const r = (window as unknown as Probe).__qmTest!.reader!;
+      return { page: r.page, pageCount: r.pageCount };
+    });
+    expect(reader).toEqual({ page: 0, pageCount: 4 });
+    // the page is the cover's purple, fitted into the page box
+    const purple = await page.evaluate(() => {
+      const canvases = [...document.querySelectorAll("canvas")].filter((c) => c.width > 100);
+      return canvases.some((c) => {
+        const d = c.getContext("2d")!.getImageData(c.width >> 1, c.height >> 1, 1, 1).data;
+        return Math.abs(d[0] - 0x8e) < 12 && Math.abs(d[1] - 0x44) < 12 && Math.abs(d[2] - 0xad) < 12;
+      });
+    });
+    expect(purple).toBe(true);
+    expect(problems).toEqual([]);
+  });
+});

@@ -1,0 +1,109 @@
+// Laying the book out for the box the page view paints, and keeping the reader's place across a relayout
+// (a new window size, font or margin): the shown page's first line is found again in the new layout.
+import { useEffect, useRef, useState, type MutableRefObject } from "react";
+import { isPagedDocument, isRenderCancelled, renderTask, type BookDocument, type LayoutOptions } from "../../formats";
+import { logRenderFailure } from "../../host/errorlog";
+import { currentPixelRatio } from "../flip";
+import { mark } from "../perfMarks";
+import type { Box } from "./geometry";
+import { storePageCount } from "./openDeps";
+import type { PageCache } from "./pageCache";
+import { paintKey } from "./usePagePainter";
+import type { ReaderDocument } from "./useReaderDocument";
+
+/** The box and options the shown pages were laid out with (applied after the layout is made). */
+export interface AppliedLayout extends Box {
+  key: string;
+}
+
+export interface BookLayoutInput {
+  bookId: string;
+  format: string;
+  rd: ReaderDocument;
+  measured: boolean;
+  box: Box;
+  opts: LayoutOptions;
+  optsKey: string;
+  cache: PageCache<HTMLCanvasElement>;
+  theme: string;
+  page: number;
+  pageRef: MutableRefObject<number>;
+  setPage(page: number): void;
+}
+
+export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
+  const { rd, measured, box: layoutBox, opts, optsKey, cache, theme, page } = input;
+  const { doc, ready, openKey } = rd;
+  const [applied, setApplied] = useState<AppliedLayout | null>(null);
+  const appliedRef = useRef(applied);
+  appliedRef.current = applied;
+  const anchorRef = useRef<ReturnType<NonNullable<BookDocument["lineAtPage"]>>>(null);
+  const live = useRef(input);
+  live.current = input;
+  const [aspectTick, setAspectTick] = useState(0);
+
+  useEffect(() => setApplied(null), [openKey]);
+
+  // PDFs learn their page aspects late; every size follows once they are known.
+  useEffect(() => {
+    const aspectReady = isPagedDocument(doc) ? doc.aspectReady : undefined;
+    if (!aspectReady) return;
+    let on = true;
+    void aspectReady.then(() => on && setAspectTick((n) => n + 1));
+    return () => {
+      on = false;
+    };
+  }, [doc]);
+
+  useEffect(() => {
+    const d = doc;
+    if (!ready || !d || !measured) return;
+    const { bookId, format, setPage, pageRef } = live.current;
+    const box = { w: layoutBox.w, h: layoutBox.h };
+    const key = `${Math.round(box.w)}x${Math.round(box.h)}|${optsKey}`;
+    const anchor = anchorRef.current;
+    const relayout = appliedRef.current !== null;
+    const refresh = () => rd.setPageCount(d.pageCount);
+    const dpr = currentPixelRatio();
+    const task = renderTask((signal) => {
+      const first = d.render(0, box.w, box.h, dpr, opts, () => {
+        if (signal.aborted) return;
+        refresh();
+        rd.setLayoutComplete(true);
+        mark("qm:layout:complete");
+        storePageCount(bookId, d.pageCount);
+      });
+      // the page view's first paint of page 0 is this one
+      cache.put(paintKey(0, box.w, box.h, dpr, optsKey, theme, d.pageCount), first);
+      return first;
+    });
+    task.promise
+      .then(() => {
+        let p = pageRef.current;
+        if (anchor && d.pageOfLine) {
+          const q = d.pageOfLine(anchor);
+          if (Number.isFinite(q) && q >= 0) p = q;
+        }
+        setPage(Math.max(0, Math.min(Math.max(0, d.pageCount - 1), p)));
+        setApplied({ ...box, key });
+        refresh();
+        if (!d.partial) rd.setLayoutComplete(true);
+        if (relayout) requestAnimationFrame(() => mark("qm:resize:painted"));
+      })
+      .catch((err: unknown) => {
+        if (isRenderCancelled(err)) return;
+        const message = err instanceof Error ? err.message : String(err);
+        logRenderFailure(format, 0, message.slice(0, 80));
+        rd.setError(message);
+      });
+    return () => task.cancel();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [ready, doc, measured, layoutBox.w, layoutBox.h, optsKey, aspectTick]);
+
+  // The anchor of the shown page in the shown layout: a relayout maps it to its new page.
+  useEffect(() => {
+    anchorRef.current = ready && applied && doc?.lineAtPage ? doc.lineAtPage(page) : null;
+  }, [ready, applied, doc, page, rd.pageCount]);
+
+  return applied;
+}

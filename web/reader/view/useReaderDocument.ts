@@ -1,0 +1,81 @@
+// The open book's document: opening it (again after a re-import), its page count and whether its layout
+// is complete, and the error that replaces the reader when it cannot be opened.
+import { useEffect, useState } from "react";
+import type { BookDocument } from "../../formats";
+import { getFileStore } from "../../store/files";
+import type { BookMeta } from "../../store";
+import { mark } from "../perfMarks";
+import { openReaderBook } from "./openBook";
+import { defaultOpenDeps } from "./openDeps";
+import { reimportBookFile } from "./reimport";
+
+export interface ReaderDocument {
+  doc: BookDocument | null;
+  ready: boolean;
+  error: string | null;
+  setError(message: string): void;
+  scanned: boolean;
+  pageCount: number;
+  setPageCount(count: number): void;
+  layoutComplete: boolean;
+  setLayoutComplete(complete: boolean): void;
+  /** Changes at every opening (a new book, or the same one after a re-import). */
+  openKey: string;
+  reimporting: boolean;
+  reimport(file: File): Promise<void>;
+}
+
+export function useReaderDocument(book: BookMeta, showToast: (text: string) => void): ReaderDocument {
+  const [doc, setDoc] = useState<BookDocument | null>(null);
+  const [ready, setReady] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [scanned, setScanned] = useState(false);
+  const [pageCount, setPageCount] = useState(0);
+  const [layoutComplete, setLayoutComplete] = useState(false);
+  const [reimports, setReimports] = useState(0);
+  const [reimporting, setReimporting] = useState(false);
+  const openKey = [book.id, book.title, book.encoding, book.sourceRef, reimports].join("\u0000");
+
+  useEffect(() => {
+    let current = true;
+    setReady(false);
+    setError(null);
+    setPageCount(0);
+    setDoc(null);
+    setLayoutComplete(false);
+    let opened: BookDocument | null = null;
+    void openReaderBook(book, defaultOpenDeps(), () => current).then((out) => {
+      if (out.kind === "stale") return;
+      if (out.kind === "error") {
+        setError(out.message);
+        return;
+      }
+      opened = out.doc;
+      mark("qm:doc:loaded");
+      setScanned(out.scanned);
+      setDoc(out.doc);
+      setPageCount(out.doc.pageCount);
+      setLayoutComplete(!("partial" in out.doc));
+      setReady(true);
+    });
+    return () => {
+      current = false;
+      opened?.destroy();
+    };
+    // The opening depends on these fields only; other changes of the record (a new page count) do not reopen.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [openKey]);
+
+  const reimport = async (file: File) => {
+    setReimporting(true);
+    const out = await reimportBookFile(book, file, {
+      ...defaultOpenDeps(),
+      put: (ref, blob) => getFileStore().put(ref, blob),
+    });
+    setReimporting(false);
+    if (out.ok) setReimports((n) => n + 1);
+    else showToast(out.message);
+  };
+
+  return { doc, ready, error, setError, scanned, pageCount, setPageCount, layoutComplete, setLayoutComplete, openKey, reimporting, reimport };
+}

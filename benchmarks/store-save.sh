@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Prints the time of one flush + database image save for a large library (500 books with cover data URLs,
-# 20,000 marks, 5,000 reading sessions) in headless Chromium, with its breakdown and the image size.
+# Prints the saves of a large library (500 books with cover data URLs, 20,000 marks, 5,000 reading sessions)
+# in headless Chromium: a position-only save, the save after one import and a full rewrite (the worker's fold
+# of the saved changes into a new image), cold and warm, each with its longest main-thread task and the bytes
+# written.
 # QM_BENCH_COVER_BYTES sets the size of each cover's image bytes (default 24000).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

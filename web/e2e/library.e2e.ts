@@ -70,6 +70,21 @@ describe("bookshelf import in Chromium", () => {
     expect(problems).toEqual([]);
   });
 
+  it("refuses an empty file with a message naming it, and imports the rest of the batch", async () => {
+    scratch ||= mkdtempSync(join(tmpdir(), "qm-shelf-"));
+    const empty = join(scratch, "空文件.txt");
+    writeFileSync(empty, "");
+    const messages: string[] = [];
+    page.on("dialog", (d) => {
+      messages.push(d.message());
+      void d.accept();
+    });
+    await pickFiles([empty, fixture("novel-utf8.txt")]);
+    await expect.poll(() => cards().count()).toBe(1);
+    await expect.poll(() => messages).toEqual(["以下 1 个文件未导入：\n「空文件.txt」这是一个空文件（0 字节），没有可阅读的内容。"]);
+    expect(await cards().first().getAttribute("data-book-title")).toBe("novel-utf8");
+  });
+
   it("keeps imported books across a reload", async () => {
     await pickFiles([fixture("novel-utf8.txt")]);
     await expect.poll(() => cards().count()).toBe(1);

@@ -44,6 +44,7 @@ const batch = createBatchImport({
       .catch((err) => console.error("[import] saving before reload failed", err))
       .then(() => window.location.reload());
   },
+  persist: () => saveEverythingNow(),
 });
 
 const dialog = createImportDialog({

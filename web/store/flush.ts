@@ -1,8 +1,8 @@
-// Writing the cache back: dirty tables are rewritten in SQL on a short timer and the image is saved;
+// Writing the cache back: dirty tables are rewritten in SQL on a short timer and what changed is saved;
 // in local-storage mode the tables go to their `qm.` keys. Saves are debounced, or done at once when the
 // page is hidden or about to exit.
 import { RECORD_KEYS, writeJson } from "./localKeys";
-import { insertSql, LIST_CODECS, settingsCodec, updateSql } from "./rows";
+import { insertSql, LIST_CODECS, prependSql, settingsCodec, updateSql } from "./rows";
 import { FLUSH_DELAY_MS, PERSIST_DEBOUNCE_MS, type DirtyTable, type StoreState } from "./state";
 import { planTableWrite } from "./tableDiff";
 
@@ -28,6 +28,7 @@ export function rewriteTable(s: StoreState, table: DirtyTable): void {
     else db.execMany(`DELETE FROM ${codec.table} WHERE ${codec.columns[0]} = ?`, plan.deletes.map((k) => [k]));
     db.execMany(updateSql(codec), plan.updates.map((r) => [...r.slice(1), r[0]]));
     db.execMany(insertSql(codec), plan.inserts);
+    if (plan.prepends.length > 0) db.execMany(prependSql(codec), [...plan.prepends].reverse());
   });
   s.written[table] = plan.next;
 }
@@ -137,23 +138,26 @@ export async function saveEverythingNow(s: StoreState): Promise<void> {
 }
 
 /**
- * The save for a page that is going away: when nothing else holds the database, dirty tables are rewritten
- * and the image write is issued before this returns (an asynchronous chain would not get to start its
- * IndexedDB write once the page unloads). Otherwise, or without a kept connection, the ordinary path.
+ * The save for a page that is going away: dirty tables are rewritten and the image write is issued before this
+ * returns (an asynchronous chain would not get to start its IndexedDB write once the page unloads). That holds
+ * while a flush or a save is under way too: its own write may not have been issued yet, and the image now
+ * holds everything it would write. Only a space switch in progress, or no kept connection, takes the ordinary
+ * path.
  */
 export function saveOnHide(s: StoreState): void {
   const ignore = () => undefined;
   const key = s.db?.spaceKey;
-  if (s.lock.idle && !s.flushing && (!s.db || key)) {
-    // Nothing dirty and nothing waiting to be saved: the stored image is current (several hide handlers,
-    // the store's own and the reader's, may run for one page-hide).
-    if (s.dirty.size === 0 && s.flushTimer === null && s.persistTimer === null) return;
+  if (!s.switching && (!s.db || key)) {
+    // Nothing dirty, nothing waiting and nothing under way: the stored image is current (several hide
+    // handlers, the store's own and the reader's, may run for one page-hide).
+    const pending = s.dirty.size > 0 || s.flushTimer !== null || s.persistTimer !== null;
+    if (!pending && s.lock.idle) return;
     if (s.flushTimer !== null) clearTimeout(s.flushTimer);
     if (s.persistTimer !== null) clearTimeout(s.persistTimer);
     s.flushTimer = s.persistTimer = null;
     rewriteDirtyTables(s);
     try {
-      if (!s.db || s.deps.images.writeSync(key!, s.db.exportImage())) return;
+      if (!s.db || s.db.persistSync()) return;
     } catch (e) {
       s.deps.log.error("[repo] persist to IndexedDB failed", e);
     }

@@ -17,7 +17,8 @@ export async function migrateDatabase(
   migrations: readonly Migration[] = MIGRATIONS,
   now: () => number = Date.now,
 ): Promise<void> {
-  db.execScript(SCHEMA_VERSION_TABLE);
+  const known = db.select("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'").length > 0;
+  if (!known) db.execScript(SCHEMA_VERSION_TABLE);
   const current = schemaVersion(db);
   for (const m of migrations) {
     if (m.version <= current) continue;

@@ -3,7 +3,7 @@ import { EINK_FIX_KEY, RECORD_KEYS, SPACE_KEY } from "./localKeys";
 import { migrateDatabase, schemaVersion } from "./migrate";
 import { MIGRATIONS } from "./migrations";
 import type { BookMeta, Mark } from "./records";
-import { newStore, newWorld, openImage, type TestWorld } from "./testkit";
+import { newStore, newWorld, openImage, TestImages, type TestWorld } from "./testkit";
 
 const book = (id: string): BookMeta => ({ id, title: id, author: "", format: "epub", size: 1, pageCount: 0, cover: null, addedAt: 1, lastReadAt: null, sourceRef: id });
 const mark = (id: string, bookId = "b1"): Mark => ({ id, bookId, blockIdx: 0, start: 0, end: 1, text: "x", color: "yellow", note: "", createdAt: 1 });
@@ -196,6 +196,23 @@ describe("hide handlers and the pre-exit save", () => {
     doc.dispatchEvent(new Event("visibilitychange"));
     await store.state.lock.run(() => undefined);
     expect(await count(world, null, "reading_sessions")).toBe(1);
+  });
+
+  it("issues the hide-time write while a save is still under way, so a reload right after keeps the change", async () => {
+    const world = newWorld();
+    const win = new EventTarget();
+    const doc = Object.assign(new EventTarget(), { visibilityState: "visible" });
+    const store = newStore(world, { page: { window: win, document: doc } });
+    await store.initRepository(null);
+    store.repo.upsertBook(book("imported"));
+    world.images.hold(); // the flush's own write never gets issued: the page goes away first
+    void store.flushNow();
+    await vi.waitFor(() => expect(store.state.lock.idle).toBe(false));
+    win.dispatchEvent(new Event("pagehide"));
+
+    const next = newStore({ ...world, images: new TestImages(world.images.factory) });
+    await next.initRepository(null);
+    expect(next.repo.listBooks().map((b) => b.id)).toEqual(["imported"]);
   });
 });
 

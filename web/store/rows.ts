@@ -65,6 +65,14 @@ export function insertSql(codec: TableCodec<unknown>): string {
   return `INSERT INTO ${codec.table} (${codec.columns.join(", ")}) VALUES (${codec.columns.map(() => "?").join(", ")})`;
 }
 
+/** Inserts one row ahead of every other: its rowid one below the table's smallest. */
+export function prependSql(codec: { table: string; columns: readonly string[] }): string {
+  return (
+    `INSERT INTO ${codec.table} (rowid, ${codec.columns.join(", ")}) ` +
+    `VALUES ((SELECT COALESCE(MIN(rowid), 1) - 1 FROM ${codec.table}), ${codec.columns.map(() => "?").join(", ")})`
+  );
+}
+
 /** Updates every column but the key (the first column), which comes last among the parameters. */
 export function updateSql(codec: TableCodec<unknown>): string {
   const [key, ...rest] = codec.columns;

@@ -37,6 +37,7 @@ export function initRepository(s: StoreState, space: string | null): Promise<voi
   s.initPromise ??= s.lock.run(async () => {
     const target = normalizeSpace(space);
     const db = new MainSqlite(s.deps.images, s.deps.loadEngine);
+    db.onCompactWanted = (key) => s.deps.compact?.(key);
     try {
       await db.init(target);
       await migrate(s, db);
@@ -85,10 +86,20 @@ async function switchLocked(s: StoreState, target: string | null): Promise<void>
   reloadCache(s);
 }
 
+/** Runs a space change with the switching flag set, so that a page-hide save leaves the handle alone. */
+async function switching<T>(s: StoreState, work: () => Promise<T>): Promise<T> {
+  s.switching = true;
+  try {
+    return await work();
+  } finally {
+    s.switching = false;
+  }
+}
+
 export async function switchSpace(s: StoreState, space: string | null): Promise<void> {
   const target = normalizeSpace(space);
   if (target === s.space) return;
-  if (s.db) await s.lock.run(() => (target === s.space ? undefined : switchLocked(s, target)));
+  if (s.db) await s.lock.run(() => (target === s.space ? undefined : switching(s, () => switchLocked(s, target))));
   else s.space = target;
   rememberSpace(s, target);
   notifyDataChanged(s);
@@ -110,7 +121,7 @@ function countRows(db: MainSqlite, table: string): number {
 export async function adoptLocalData(s: StoreState, accountId: string | null): Promise<boolean> {
   const account = normalizeSpace(accountId);
   if (!s.db || account === null) return false;
-  const adopted = await s.lock.run(async () => {
+  const adopted = await s.lock.run(() => switching(s, async () => {
     const db = s.db!;
     const fromCurrent = s.space !== account;
     await saveCurrent(s);
@@ -134,7 +145,7 @@ export async function adoptLocalData(s: StoreState, accountId: string | null): P
       reloadCache(s);
     }
     return true;
-  });
+  }));
   if (adopted) notifyDataChanged(s);
   return adopted;
 }

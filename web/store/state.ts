@@ -31,6 +31,8 @@ export interface StoreDeps {
   storage: StorageLike | null;
   now: () => number;
   log: Pick<Console, "log" | "warn" | "error">;
+  /** Folds a space's change records into a new base, away from the page's main thread; absent: never. */
+  compact?: (key: string) => void;
   /** Where the hide handlers listen; absent outside a page. */
   page?: { window: EventTarget; document: EventTarget & { visibilityState: string } };
 }
@@ -53,6 +55,8 @@ export interface StoreState {
   persistTimer: ReturnType<typeof setTimeout> | null;
   /** Every operation on the database handle runs through this lock. */
   lock: AsyncLock;
+  /** True while a space switch or adoption holds the lock: the cache and the handle may name different spaces. */
+  switching: boolean;
   changeHook: RepoChangeHook | null;
   dataListener: (() => void) | null;
   initPromise: Promise<void> | null;
@@ -72,9 +76,28 @@ export function emptyCache(): RepoCache {
   };
 }
 
+/** Compaction in a worker, made on first use; a page that cannot start one keeps its records. */
+function workerCompactor(log: Pick<Console, "warn">): (key: string) => void {
+  let worker: Worker | null = null;
+  return (key) => {
+    try {
+      if (!worker) {
+        worker = new Worker(new URL("./compactWorker.ts", import.meta.url), { type: "module" });
+        worker.onmessage = (e: MessageEvent<{ ok: boolean; error?: string }>) => {
+          if (!e.data.ok) log.warn("[repo] folding saved changes failed", e.data.error);
+        };
+      }
+      worker.postMessage(key);
+    } catch (e) {
+      log.warn("[repo] folding saved changes failed", e);
+    }
+  };
+}
+
 export function browserDeps(loadEngine: EngineLoader): StoreDeps {
   const hasPage = typeof window !== "undefined" && typeof document !== "undefined";
   return {
+    compact: typeof Worker === "undefined" ? undefined : workerCompactor(console),
     loadEngine,
     images: new DbImageStore(),
     storage: defaultStorage(),
@@ -97,6 +120,7 @@ export function createState(deps: StoreDeps): StoreState {
     flushAgain: false,
     persistTimer: null,
     lock: new AsyncLock(),
+    switching: false,
     changeHook: null,
     dataListener: null,
     initPromise: null,

@@ -14,7 +14,7 @@ describe("planTableWrite", () => {
     ["a1 b1 c1", "a1 b2 c1", "", "b", ""],
     ["a1 b1 c1", "a1 c1", "b", "", ""],
     ["a1 b1 c1", "a1 c1 b2", "b", "", "b"],
-    ["a1 b1 c1", "d1 a1 b1 c1", "abc", "", "dabc"],
+    ["a1 b1 c1", "d1 a1 b1 c1", "", "", ""],
     ["a1 b1 c1", "c1 b1 a1", "ab", "", "ba"],
   ])("%s → %s", (before, after, deletes, updates, inserts) => {
     const plan = planTableWrite(snapshotOf(rows(before)), rows(after));
@@ -29,6 +29,11 @@ describe("planTableWrite", () => {
 });
 
 describe("incremental flushes", () => {
+  it("puts new rows ahead of the kept ones before the first rowid, in order", async () => {
+    const plan = planTableWrite(snapshotOf(rows("a1 b1 c1")), rows("d1 e1 a1 b2 c1 f1"));
+    expect([keys(plan.prepends), keys(plan.updates), keys(plan.inserts), plan.deletes.join("")]).toEqual(["de", "b", "f", ""]);
+  });
+
   it("leave the table and the saved image holding exactly the cached list, order included", async () => {
     const world = newWorld();
     const store = newStore(world);

@@ -17,6 +17,8 @@ export interface TablePlan {
   deletes: string[];
   updates: RowValues[];
   inserts: RowValues[];
+  /** New rows ahead of every kept row (an import puts its book first): they go before the first rowid. */
+  prepends: RowValues[];
   next: WrittenTable;
 }
 
@@ -37,16 +39,20 @@ export function snapshotOf(rows: readonly RowValues[]): WrittenTable | null {
 
 /**
  * Plans the write of `rows` over the table described by `prev`. Rows that keep their relative order stay in
- * place (updated when changed); from the first row that is new or out of order on, every row is (re)inserted
- * at the end, which is where a new rowid goes; rows that are gone are deleted.
+ * place (updated when changed); new rows ahead of all of them go before the first rowid; from the first row that
+ * is new or out of order on, every row is (re)inserted at the end, which is where a new rowid goes; rows that
+ * are gone are deleted.
  */
 export function planTableWrite(prev: WrittenTable | null, rows: readonly RowValues[]): TablePlan {
   const next = snapshotOf(rows);
-  if (!prev || !next) return { full: true, deletes: [], updates: [], inserts: [...rows], next: next ?? { keys: [], rows: new Map() } };
+  if (!prev || !next) return { full: true, deletes: [], updates: [], inserts: [...rows], prepends: [], next: next ?? { keys: [], rows: new Map() } };
   const updates: RowValues[] = [];
   const kept = new Uint8Array(prev.keys.length);
   let last = -1;
-  let i = 0;
+  let lead = 0;
+  while (lead < rows.length && !prev.rows.has(next.keys[lead])) lead++;
+  if (lead === rows.length) lead = 0;
+  let i = lead;
   for (; i < rows.length; i++) {
     const old = prev.rows.get(next.keys[i]);
     if (old === undefined || old.at < last) break;
@@ -56,5 +62,5 @@ export function planTableWrite(prev: WrittenTable | null, rows: readonly RowValu
   }
   const inserts = rows.slice(i);
   const deletes = prev.keys.filter((_, at) => kept[at] === 0);
-  return { full: false, deletes, updates, inserts, next };
+  return { full: false, deletes, updates, inserts, prepends: rows.slice(0, lead), next };
 }

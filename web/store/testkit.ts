@@ -3,8 +3,8 @@
 import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import initSqlJs, { type SqlJsStatic } from "sql.js";
-import { IDBFactory } from "fake-indexeddb";
-import { DbImageStore } from "./imageStore";
+import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { DbImageStore, type WriteOp } from "./imageStore";
 import type { StorageLike } from "./localKeys";
 import { MainSqlite, type EngineLoader } from "./mainSqlite";
 import { createStore } from "./store";
@@ -30,15 +30,19 @@ export class MemoryStorage implements StorageLike {
   }
 }
 
-/** An image store over a fake IndexedDB that counts writes; `hold()` delays writes until released. */
+/**
+ * An image store over a fake IndexedDB that counts writes; `hold()` delays writes until released,
+ * `failWrites` makes them fail, and `abortNext` aborts the next transaction after its writes were issued.
+ */
 export class TestImages extends DbImageStore {
   writes: string[] = [];
   failWrites = false;
+  abortNext = false;
   private gate: Promise<void> | null = null;
   private release: (() => void) | null = null;
 
   constructor(readonly factory: IDBFactory = new IDBFactory()) {
-    super(() => factory);
+    super(() => factory, () => IDBKeyRange);
   }
 
   hold(): () => void {
@@ -49,17 +53,24 @@ export class TestImages extends DbImageStore {
     };
   }
 
-  override writeSync(key: string, bytes: Uint8Array): boolean {
-    const issued = super.writeSync(key, bytes);
+  override runSync(key: string, ops: WriteOp[]): Promise<void> | null {
+    const issued = super.runSync(key, ops);
     if (issued) this.writes.push(key);
     return issued;
   }
 
-  override async write(key: string, bytes: Uint8Array): Promise<void> {
+  override async run(key: string, ops: WriteOp[]): Promise<void> {
     this.writes.push(key);
     if (this.gate) await this.gate;
     if (this.failWrites) throw new Error("quota exceeded");
-    return super.write(key, bytes);
+    return super.run(key, ops);
+  }
+
+  protected override issued(tx: IDBTransaction): boolean {
+    if (!this.abortNext) return true;
+    this.abortNext = false;
+    tx.abort();
+    return false;
   }
 }
 

@@ -23,6 +23,7 @@ function setup(over: Partial<BatchDeps> = {}) {
     logImportFailure: (file, size, format, code) => logged.push([file, String(size), format, code]),
     readFile: (ref) => lib.store.read(ref),
     reloadAfterPersist: vi.fn(),
+    persist: vi.fn(async () => undefined),
     ...over,
   };
   return { lib, batch: createBatchImport(deps), events, alerts, logged, deps };
@@ -201,5 +202,93 @@ describe("path batch", () => {
     expect(lib.store.log).toEqual(["read:/a/book.zip"]);
     vi.advanceTimersByTime(600);
     expect(deps.reloadAfterPersist).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("durability", () => {
+  it("settles a batch only after the imported books are saved, and skips the save when nothing came in", async () => {
+    let saved = false;
+    const order: string[] = [];
+    const { batch, deps } = setup({
+      persist: vi.fn(async () => {
+        await Promise.resolve();
+        saved = true;
+        order.push("saved");
+      }),
+    });
+    const n = await batch.importFiles([namedFile("a.txt", "a")]);
+    order.push("settled");
+    expect(n).toBe(1);
+    expect(saved).toBe(true);
+    expect(order).toEqual(["saved", "settled"]);
+
+    await batch.importFiles([namedFile("x.xyz", "?")]);
+    expect(deps.persist).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("files refused before import", () => {
+  const unreadable = (name: string) =>
+    Object.assign(sizedBlob("", 4096), {
+      name,
+      slice: () => ({ arrayBuffer: () => Promise.reject(new DOMException("A requested file could not be found", "NotFoundError")) }),
+    }) as unknown as ImportFile;
+
+  it("lists empty, unreadable and too large files with their reasons in one message, and imports the rest", async () => {
+    const { batch, alerts, lib } = setup();
+    const result = await batch.importFilesResult([
+      namedFile("empty.txt", ""),
+      unreadable("文件夹.txt"),
+      unreadable("文件夹"),
+      big("huge.pdf", 200 * MiB + 1),
+      namedFile("ok.txt", "fine"),
+      namedFile("notes.doc", "x"),
+    ]);
+    expect(result.count).toBe(1);
+    expect(lib.repo.books.map((b) => b.title)).toEqual(["ok"]);
+    expect(result.skipped).toEqual([
+      { name: "文件夹", reason: "不是普通文件（文件夹、管道或设备），无法作为书导入。" },
+      { name: "empty.txt", reason: "这是一个空文件（0 字节），没有可阅读的内容。" },
+      { name: "文件夹.txt", reason: "不是普通文件（文件夹、管道或设备），无法作为书导入。" },
+      { name: "huge.pdf", reason: "文件超过 200 MB，无法导入。" },
+      { name: "notes.doc", reason: "暂不支持该格式：notes.doc" },
+    ]);
+    expect(alerts).toEqual([
+      "以下 4 个文件未导入：\n" +
+        "「文件夹」不是普通文件（文件夹、管道或设备），无法作为书导入。\n" +
+        "「empty.txt」这是一个空文件（0 字节），没有可阅读的内容。\n" +
+        "「文件夹.txt」不是普通文件（文件夹、管道或设备），无法作为书导入。\n" +
+        "「huge.pdf」文件超过 200 MB，无法导入。",
+    ]);
+  });
+
+  it("a lone empty file gets its message and writes no row", async () => {
+    const { batch, alerts, lib } = setup();
+    expect(await batch.importFiles([namedFile("空.txt", "")])).toBe(0);
+    expect(lib.repo.books).toEqual([]);
+    expect(alerts).toEqual(["以下 1 个文件未导入：\n「空.txt」这是一个空文件（0 字节），没有可阅读的内容。"]);
+  });
+
+  it("names paths the host refuses as no file or too large, and only logs the others", async () => {
+    const { batch, lib, alerts, logged } = setup();
+    lib.store.ingestPath = async (path, format) => {
+      if (path.endsWith("dir.txt")) throw { code: 10004, message: "selected path is not a regular file" };
+      if (path.endsWith("big.pdf")) throw { code: 10002, message: "book size 300000000 exceeds 200MB" };
+      if (path.endsWith("gone.txt")) throw { code: 10001, message: "path not found: " + path };
+      const size = path.endsWith("empty.txt") ? 0 : 3;
+      return { id: "bk-" + path, title: "t", author: "", format, size, pageCount: 0, cover: null, addedAt: 1, lastReadAt: 1, sourceRef: path };
+    };
+    const result = await batch.importPathsResult(["/a/dir.txt", "/a/big.pdf", "/a/gone.txt", "/a/empty.txt", "/a/ok.txt"]);
+    expect(result.count).toBe(1);
+    expect(result.skipped.map((s) => s.name)).toEqual(["/a/dir.txt", "/a/big.pdf", "/a/empty.txt", "/a/gone.txt"]);
+    expect(alerts).toEqual([
+      "以下 3 个文件未导入：\n" +
+        "「/a/dir.txt」不是普通文件（文件夹、管道或设备），无法作为书导入。\n" +
+        "「/a/big.pdf」文件超过 200 MB，无法导入。\n" +
+        "「/a/empty.txt」这是一个空文件（0 字节），没有可阅读的内容。",
+    ]);
+    expect(logged.map((l) => l[0])).toEqual(["/a/dir.txt", "/a/big.pdf", "/a/gone.txt", "/a/empty.txt"]);
+    expect(lib.repo.books.map((b) => b.sourceRef)).toEqual(["/a/ok.txt"]);
+    expect(lib.store.log).toContain("remove:/a/empty.txt:bk-/a/empty.txt");
   });
 });

@@ -10,6 +10,8 @@ export const COVER_SCAN_MAX_BYTES = 80 * MiB;
 export const PDF_PROBE_MAX_BYTES = 120 * MiB;
 /** An unclassified failure of a larger file counts as running out of memory. */
 export const OOM_SIZE_BYTES = 200 * MiB;
+/** Files above this size are refused before anything is written (the host refuses them too). */
+export const MAX_IMPORT_BYTES = 200 * MiB;
 
 export function isLargeImport(size: number): boolean {
   return size > LARGE_IMPORT_BYTES;

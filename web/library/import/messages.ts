@@ -8,6 +8,11 @@ export {
   COMIC_NOT_ZIP as MSG_COMIC_NOT_ZIP,
   EMPTY_FILE as MSG_EMPTY_FILE,
 } from "../../formats/messages";
+export const MSG_NOT_A_REGULAR_FILE = "不是普通文件（文件夹、管道或设备），无法作为书导入。";
+export const MSG_TOO_LARGE = "文件超过 200 MB，无法导入。";
+/** The one message after a batch that left files out: each file with its reason. */
+export const MSG_BATCH_SKIPPED = (skipped: { name: string; reason: string }[]) =>
+  "以下 " + skipped.length + " 个文件未导入：\n" + skipped.map((s) => "「" + s.name + "」" + s.reason).join("\n");
 export const MSG_BATCH_NOTHING_SUPPORTED = "暂不支持该格式：支持 PDF / EPUB / TXT / MD / DOCX / HTML / CBZ / MOBI";
 export const MSG_NOT_A_PACKAGE = (name: string) =>
   "「" + name + "」不是 Quillmar 的单书导出包（缺少 manifest.json）。\n若这是 EPUB 打包，请改用 .epub 格式导入。";

@@ -5,7 +5,7 @@ import { withBookId } from "./classify";
 import { formatModule } from "../../formats/registry";
 import { baseName, formatFromName, stripExtension, type BookFormat } from "./formats";
 import { COVER_SCAN_MAX_BYTES, PDF_PROBE_MAX_BYTES } from "./limits";
-import { MSG_PATH_IMPORT_DESKTOP_ONLY, MSG_UNSUPPORTED_FORMAT } from "./messages";
+import { MSG_EMPTY_FILE, MSG_PATH_IMPORT_DESKTOP_ONLY, MSG_UNSUPPORTED_FORMAT } from "./messages";
 import { stepProgress, type ImportProgress } from "./progress";
 
 export interface PipelineDeps {
@@ -82,6 +82,7 @@ export function createImportPipeline(deps: PipelineDeps) {
     const report = (p: ImportProgress) => onProgress?.(p);
     const fmt = format ?? formatFromName(name);
     if (!fmt) throw new Error(MSG_UNSUPPORTED_FORMAT(name));
+    if (blob.size === 0) throw new Error(MSG_EMPTY_FILE);
     report(stepProgress("reading"));
     const mobi = await checkContainer(fmt, blob, report);
 
@@ -130,6 +131,11 @@ export function createImportPipeline(deps: PipelineDeps) {
     const store = deps.getFileStore();
     if (typeof store.ingestPath !== "function") throw new Error(MSG_PATH_IMPORT_DESKTOP_ONLY);
     const fresh: BookMeta = { ...(await store.ingestPath(path, fmt)), format: fmt };
+    if (fresh.size === 0) {
+      // the host has indexed the file already: take that back before refusing it
+      await quietly(async () => void (await store.remove(fresh.sourceRef, fresh.id)));
+      throw new Error(MSG_EMPTY_FILE);
+    }
     const book = keepUserChoices(fresh, deps.repo.listBooks().find((b) => b.id === fresh.id));
     deps.repo.upsertBook({ ...book });
 

@@ -1,5 +1,6 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { checkStorageWarning, estimateStorage, formatBytes, formatSize, storageWarning } from "./storage";
+import { IDBFactory } from "fake-indexeddb";
+import { checkStorageWarning, estimateStorage, formatBytes, formatSize, measureLocalData, storageWarning } from "./storage";
 import { cleanupOrphans, countOrphans, orphanTotal } from "./orphans";
 import { newStore, newWorld } from "../../store/testkit";
 import type { BookMeta, Mark, ReviewCard } from "../../store";
@@ -46,6 +47,53 @@ describe("storage figures", () => {
     expect(w.warn).toBe(false);
     expect(w.usage).toEqual({ usage, quota: 0, ratio: 0, estimated: true });
     expect(w.text).toBe(`本地数据已占用约 ${formatBytes(usage)}。浏览器未提供存储配额信息，无法判断是否接近上限。`);
+  });
+});
+
+describe("storage without a quota (the desktop web view)", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  async function put(idb: IDBFactory, name: string, store: string, key: string, value: unknown) {
+    const db = await new Promise<IDBDatabase>((ok, fail) => {
+      const req = idb.open(name, 1);
+      req.onupgradeneeded = () => req.result.createObjectStore(store);
+      req.onsuccess = () => ok(req.result);
+      req.onerror = () => fail(req.error);
+    });
+    await new Promise<void>((ok, fail) => {
+      const tx = db.transaction(store, "readwrite");
+      tx.objectStore(store).put(value, key);
+      tx.oncomplete = () => ok();
+      tx.onerror = () => fail(tx.error);
+    });
+    db.close();
+  }
+
+  it("measures the record database and the book files, and creates no database it does not find", async () => {
+    const idb = new IDBFactory();
+    await put(idb, "qm-main-sqlite", "sqlite", "main-db:__local__", new Uint8Array(3 * MB));
+    await put(idb, "qm-main-sqlite", "sqlite", "main-db:acc", new Uint8Array(MB));
+    expect(await measureLocalData(idb)).toEqual({ database: 4 * MB, bookFiles: 0 });
+    expect((await idb.databases()).map((d) => d.name)).toEqual(["qm-main-sqlite"]);
+    await put(idb, "quillmar", "files", "bk1", new Uint8Array(2 * MB));
+    expect(await measureLocalData(idb)).toEqual({ database: 4 * MB, bookFiles: 2 * MB });
+    expect(await measureLocalData(undefined)).toEqual({ database: 0, bookFiles: 0 });
+  });
+
+  it("warns about records left by removed books, with the measured sizes, so the clean-up can be reached", async () => {
+    vi.stubGlobal("navigator", {});
+    const idb = new IDBFactory();
+    await put(idb, "qm-main-sqlite", "sqlite", "main-db:__local__", new Uint8Array(3 * MB));
+    const w = await storageWarning({ measure: () => measureLocalData(idb), orphans: () => 7 });
+    expect(w.warn).toBe(true);
+    expect(w.usage.usage).toBe(3 * MB);
+    expect(w.text).toBe("本地数据已占用约 3.0 MB（书库数据 3.0 MB，书籍文件 0 B）。已删除的书还留有 7 项残留数据，建议清理无效数据。");
+
+    const clean = await storageWarning({ measure: () => measureLocalData(idb), orphans: () => 0 });
+    expect(clean.warn).toBe(false);
+    const big = await storageWarning({ measure: async () => ({ database: 0, bookFiles: 1024 * MB }), orphans: () => 0 });
+    expect(big.warn).toBe(true);
+    expect(big.text).toBe("本地数据已占用约 1.0 GB（书库数据 0 B，书籍文件 1.0 GB）。浏览器未提供存储配额信息，无法判断是否接近上限。");
   });
 });
 

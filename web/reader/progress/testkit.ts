@@ -3,6 +3,8 @@
 import type { BookDocument, LineAnchor } from "../../formats";
 import type { BookMeta } from "../../store";
 import { loadNodeEngine, newStore, newWorld, type TestWorld } from "../../store/testkit";
+import { IDBKeyRange } from "fake-indexeddb";
+import { chainOf, replay, type ChangeRecord } from "../../store/changeLog";
 import { spaceKey } from "../../store/imageStore";
 
 type Store = ReturnType<typeof newStore>;
@@ -34,24 +36,33 @@ export async function settle(rounds = 40): Promise<void> {
 }
 
 /**
- * The progress rows of the local image saved in IndexedDB (what a restart would read). Read here rather than
- * through the image store: under jsdom the stored bytes come back as another realm's Uint8Array.
+ * The progress rows of the local space saved in IndexedDB, read as a restart would: the base image with the
+ * change records saved since replayed on it. Read here rather than through the image store: under jsdom the
+ * stored bytes come back as another realm's Uint8Array.
  */
 export async function savedProgressRows(): Promise<unknown[][]> {
+  const key = spaceKey(null);
   const idb = await new Promise<IDBDatabase>((ok, fail) => {
     const r = live.world!.images.factory.open("qm-main-sqlite");
     r.onsuccess = () => ok(r.result);
     r.onerror = () => fail(r.error);
   });
-  const raw = await new Promise<ArrayLike<number> | undefined>((ok, fail) => {
-    const r = idb.transaction("sqlite").objectStore("sqlite").get(spaceKey(null));
-    r.onsuccess = () => ok(r.result);
-    r.onerror = () => fail(r.error);
-  });
+  const read = <T>(k: IDBValidKey | IDBKeyRange, all = false) =>
+    new Promise<T>((ok, fail) => {
+      const store = idb.transaction("sqlite").objectStore("sqlite");
+      const r = all ? store.getAll(k) : store.get(k);
+      r.onsuccess = () => ok(r.result as T);
+      r.onerror = () => fail(r.error);
+    });
+  const raw = await read<ArrayLike<number> | undefined>(key);
+  const meta = await read<{ upTo?: number } | undefined>([key, 0]);
+  const records = await read<ChangeRecord[]>(IDBKeyRange.bound([key, 1], [key, Infinity]), true);
   idb.close();
   if (!raw) return [];
   const db = new (await loadNodeEngine()).Database(Uint8Array.from(raw));
   try {
+    const upTo = meta?.upTo ?? 0;
+    replay(db, upTo, chainOf({ upTo, records }));
     return db.exec("SELECT book_id, page FROM progress")[0]?.values ?? [];
   } finally {
     db.close();

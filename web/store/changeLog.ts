@@ -1,0 +1,107 @@
+// The changes a save writes: every statement that changed the database since the last save, with its
+// bound values, in the order it ran. A stored space is a base image plus a chain of change records; opening
+// replays the chain on the base, each record in one transaction.
+import type { Database, SqlValue } from "sql.js";
+
+/** One statement: a script (no values) or a statement run once per value list. */
+export interface Change {
+  sql: string;
+  values?: SqlValue[][];
+}
+
+/**
+ * One save's changes. `seq` orders the records of a space; `prev` is the record (or the base's `upTo`) it
+ * follows, so a record whose predecessor never arrived is never applied.
+ */
+export interface ChangeRecord {
+  seq: number;
+  prev: number;
+  changes: Change[];
+}
+
+/**
+ * A space as stored: its base image (null: none yet), the last record the base includes, the base's
+ * generation (new with every base written) and the change records.
+ */
+export interface StoredSpace {
+  image: Uint8Array | null;
+  upTo: number;
+  gen: string;
+  records: ChangeRecord[];
+}
+
+/** The records that follow each other from `upTo` on, in order; the first break ends the chain. */
+export function chainOf(stored: Pick<StoredSpace, "upTo" | "records">): ChangeRecord[] {
+  const bySeq = [...stored.records].sort((a, b) => a.seq - b.seq);
+  const chain: ChangeRecord[] = [];
+  let last = stored.upTo;
+  for (const r of bySeq) {
+    if (r.seq <= last) continue;
+    if (r.prev !== last) break;
+    chain.push(r);
+    last = r.seq;
+  }
+  return chain;
+}
+
+function applyChange(db: Database, c: Change): void {
+  if (!c.values) {
+    db.exec(c.sql);
+    return;
+  }
+  const stmt = db.prepare(c.sql);
+  try {
+    for (const v of c.values) stmt.run(v);
+  } finally {
+    stmt.free();
+  }
+}
+
+/**
+ * Replays the chain on an open database, one transaction per record; a record that fails is rolled back and
+ * ends the replay. Returns the last record applied (the base's `upTo` when none was).
+ */
+export function replay(db: Database, upTo: number, chain: readonly ChangeRecord[]): { last: number; complete: boolean } {
+  let last = upTo;
+  for (const r of chain) {
+    db.run("BEGIN");
+    try {
+      for (const c of r.changes) applyChange(db, c);
+      db.run("COMMIT");
+    } catch {
+      try {
+        db.run("ROLLBACK");
+      } catch {
+        // already rolled back
+      }
+      return { last, complete: false };
+    }
+    last = r.seq;
+  }
+  return { last, complete: true };
+}
+
+function textBytes(s: string): number {
+  let n = 0;
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    n += c < 0x80 ? 1 : c < 0x800 ? 2 : c >= 0xd800 && c < 0xdc00 ? (i++, 4) : 3;
+  }
+  return n;
+}
+
+/** About how many bytes a record takes when stored (text as UTF-8, numbers as 8 bytes). */
+export function recordBytes(r: ChangeRecord): number {
+  let n = 16;
+  for (const c of r.changes) {
+    n += textBytes(c.sql);
+    for (const row of c.values ?? []) {
+      for (const v of row) {
+        if (typeof v === "string") n += textBytes(v);
+        else if (v instanceof Uint8Array) n += v.byteLength;
+        else n += 8;
+      }
+    }
+  }
+  return n;
+}

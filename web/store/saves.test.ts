@@ -1,0 +1,148 @@
+import { describe, expect, it, vi } from "vitest";
+import { compactSpace } from "./compact";
+import { baseOps, recordOps } from "./imageStore";
+import type { BookMeta, Mark } from "./records";
+import { loadNodeEngine, newStore, newWorld, TestImages, type TestWorld } from "./testkit";
+
+const KEY = "main-db:__local__";
+const book = (id: string): BookMeta => ({ id, title: "书 " + id, author: "", format: "txt", size: 1, pageCount: 0, cover: null, addedAt: 1, lastReadAt: null, sourceRef: id });
+const mark = (id: string, bookId = "b1"): Mark => ({ id, bookId, blockIdx: 0, start: 0, end: 1, text: "划线的文字", color: "yellow", note: "", createdAt: 1 });
+
+/** A new page life over the same stored data (its own connection, no held or failing writes). */
+async function nextPage(world: TestWorld) {
+  const store = newStore({ ...world, images: new TestImages(world.images.factory) });
+  await store.initRepository(null);
+  return store;
+}
+
+async function library(world: TestWorld) {
+  const store = newStore(world);
+  await store.initRepository(null);
+  store.repo.saveBooks(Array.from({ length: 200 }, (_, i) => book("b" + i)));
+  store.repo.saveMarks(Array.from({ length: 2000 }, (_, i) => mark("m" + i, "b" + (i % 200))));
+  await store.saveEverythingNow();
+  return store;
+}
+
+describe("saves write what changed", () => {
+  it("a position-only save writes one small change record, and the next page life reads it back", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    const db = store.state.db!;
+    store.repo.setProgress({ bookId: "b7", page: 42, ratio: 0.5, updatedAt: 1 });
+    await store.flushNow();
+    expect(db.lastSave.kind).toBe("changes");
+    expect(db.lastSave.bytes).toBeLessThan(1024);
+
+    store.repo.upsertBook(book("new"));
+    await store.flushNow();
+    expect(db.lastSave).toMatchObject({ kind: "changes" });
+    expect(db.lastSave.bytes).toBeLessThan(1024);
+
+    const next = await nextPage(world);
+    expect(next.repo.getProgress("b7")?.page).toBe(42);
+    expect(next.repo.listBooks()).toHaveLength(201);
+    expect(next.repo.countMarks()).toBe(2000);
+  });
+
+  it("folds the records into a new base, and the data reads the same", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    for (let i = 0; i < 5; i++) {
+      store.repo.addMark(mark("extra" + i));
+      await store.flushNow();
+    }
+    expect((await world.images.readSpace(KEY)).records.length).toBeGreaterThan(0);
+    expect(await compactSpace(world.images, await loadNodeEngine(), KEY)).toBe(true);
+    const stored = await world.images.readSpace(KEY);
+    expect(stored.records).toEqual([]);
+    expect(stored.upTo).toBeGreaterThan(0);
+
+    store.repo.addMark(mark("after"));
+    await store.flushNow();
+    expect(store.state.db!.lastSave.kind).toBe("changes");
+    const next = await nextPage(world);
+    expect(next.repo.countMarks()).toBe(2006);
+  });
+
+  it("refuses to fold over a base the page wrote meanwhile", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    store.repo.addMark(mark("x"));
+    await store.flushNow();
+    const folder = new TestImages(world.images.factory);
+    const release = folder.hold();
+    const folding = compactSpace(folder, await loadNodeEngine(), KEY);
+    await vi.waitFor(() => expect(folder.writes).toHaveLength(1)); // it has read the space and waits to write
+    store.repo.addMark(mark("y"));
+    await store.flushNow();
+    await world.images.write(KEY, store.state.db!.exportImage()); // the page writes a whole new base
+    release();
+    await expect(folding).rejects.toThrow();
+    const next = await nextPage(world);
+    expect(next.repo.listMarksAll().map((m) => m.id)).toContain("y");
+  });
+});
+
+describe("crash safety: a save that does not finish leaves the last complete save", () => {
+  it("an aborted IndexedDB transaction loads the previous state, and the next save writes the whole image", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    store.repo.addMark(mark("lost"));
+    world.images.abortNext = true;
+    await store.flushNow();
+    let next = await nextPage(world);
+    expect(next.repo.countMarks()).toBe(2000);
+    expect(next.repo.listMarksAll().some((m) => m.id === "lost")).toBe(false);
+
+    store.repo.addMark(mark("kept"));
+    await store.flushNow();
+    expect(store.state.db!.lastSave.kind).toBe("image");
+    next = await nextPage(world);
+    expect(next.repo.listMarksAll().map((m) => m.id)).toEqual(expect.arrayContaining(["lost", "kept"]));
+  });
+
+  it("a page closed while its save is under way loads the state before that save", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    store.repo.setProgress({ bookId: "b1", page: 3, ratio: 0.1, updatedAt: 1 });
+    await store.flushNow();
+    store.repo.setProgress({ bookId: "b1", page: 9, ratio: 0.9, updatedAt: 2 });
+    store.repo.addMark(mark("half"));
+    world.images.hold(); // the write never gets issued: the page is gone
+    void store.flushNow();
+    const next = await nextPage(world);
+    expect(next.repo.getProgress("b1")?.page).toBe(3);
+    expect(next.repo.countMarks()).toBe(2000);
+  });
+
+  it("never applies a record whose predecessor is missing (no mixture), and rewrites the base next", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    const base = store.state.db!.exportImage();
+    await world.images.run(KEY, baseOps(KEY, base, 0, true));
+    const insert = "INSERT INTO marks (id, book_id, block_idx, start_off, end_off, text, color, note, created_at) VALUES (?, 'b1', 0, 0, 1, 'x', 'yellow', '', 1)";
+    await world.images.run(KEY, recordOps(KEY, { seq: 2, prev: 1, changes: [{ sql: insert, values: [["second"]] }] }));
+    const next = await nextPage(world);
+    expect(next.repo.listMarksAll().some((m) => m.id === "second")).toBe(false);
+    // the opening saved a whole new base, which dropped the stray record
+    expect((await world.images.readSpace(KEY)).records).toEqual([]);
+    next.repo.addMark(mark("later"));
+    await next.flushNow();
+    const third = await nextPage(world);
+    expect(third.repo.listMarksAll().map((m) => m.id)).toContain("later");
+    expect(third.repo.listMarksAll().some((m) => m.id === "second")).toBe(false);
+  });
+
+  it("loads an image stored whole by an earlier version, and saves changes beside it from then on", async () => {
+    const world = newWorld();
+    const old = await library(world);
+    await world.images.run(KEY, [{ put: KEY, value: old.state.db!.exportImage() }, { removeRecords: { key: KEY, upTo: Infinity } }]);
+    const store = await nextPage(world);
+    expect(store.repo.countMarks()).toBe(2000);
+    store.repo.addMark(mark("new"));
+    await store.flushNow();
+    expect(store.state.db!.lastSave.kind).toBe("changes");
+    expect((await nextPage(world)).repo.countMarks()).toBe(2001);
+  });
+});

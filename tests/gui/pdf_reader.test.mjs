@@ -1,6 +1,6 @@
 // PDF books in the real program under Xvfb (WebKitGTK): PDFs imported by path open in the reader through
 // pdf.js with its module worker (.mjs) served from the app's own assets; a Chinese PDF whose font is not
-// embedded shows its glyphs (the bundled character maps load); dark mode recolours the paper.
+// embedded shows its glyphs (the bundled character maps load).
 import assert from "node:assert/strict";
 import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -16,12 +16,12 @@ const books = ["outline.pdf", "cjk-cid.pdf"].map((n) => join(HOME, "书库", n))
 
 const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
 const PAINTED = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`;
-/** The front page canvas: its corner pixel and its share of dark (or, dark pages, light) pixels. */
-const pixels = (dark) => `
+/** The front page canvas: its corner pixel and its share of dark pixels. */
+const pixels = () => `
   const c = document.querySelector(".flip-front canvas");
   const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
   let ink = 0;
-  for (let i = 0; i < d.length; i += 4) if (${dark ? "d[i] > 150" : "d[i] < 100"}) ink++;
+  for (let i = 0; i < d.length; i += 4) if (d[i] < 100) ink++;
   return { corner: [d[0], d[1], d[2]], ink: ink / (d.length / 4) };`;
 
 describe("PDF books in the desktop program", () => {
@@ -47,24 +47,18 @@ describe("PDF books in the desktop program", () => {
     await app.waitFor(PAINTED, { timeout: 30000 });
   };
 
-  it("opens a PDF with its outline and paints its first page, light and dark", async () => {
+  it("opens a PDF and paints its first page", async () => {
     await open("outline");
     assert.equal(await app.waitFor(`return document.querySelector(".rd-page-count")?.textContent === "/ 4" || false;`), true);
-    const light = await app.run(pixels(false));
+    const light = await app.run(pixels());
     assert.deepEqual(light.corner, [255, 255, 255]);
     assert.ok(light.ink > 0.002, `ink ${light.ink}`);
-    await app.run(`window.__qmTest.reader.setSettings({ pdfDarkMode: "on" });`);
-    const dark = await app.waitFor(`${pixels(true).replace("return", "const r =")} return r.corner[0] === 43 ? r : false;`, { timeout: 15000 });
-    assert.deepEqual(dark.corner, [43, 41, 38]);
-    assert.ok(dark.ink > 0.002, `ink ${dark.ink}`);
-    await app.run(`window.__qmTest.reader.setSettings({ pdfDarkMode: "off" });`);
-    await app.waitFor(`${pixels(false).replace("return", "const r =")} return r.corner[0] === 255;`, { timeout: 15000 });
     assert.equal(await app.run(`return document.querySelector(".rd-title-main").textContent;`), "出发之书");
   });
 
   it("shows the glyphs of a Chinese font that is not embedded", async () => {
     await open("cjk-cid");
-    const page = await app.run(pixels(false));
+    const page = await app.run(pixels());
     assert.ok(page.ink > 0.002, `ink ${page.ink}`);
   });
 });

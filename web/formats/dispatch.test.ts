@@ -53,7 +53,7 @@ describe("openBookDocument", () => {
     const doc = await openBookDocument("txt", new Blob(["第一章 出发\n他走了。"]));
     expect(doc.encoding).toBe("utf-8");
     expect(doc.tocBlockIndexes?.()).toEqual([{ title: "第一章 出发", blockIdx: 0 }]);
-    await expect(openBookDocument("mobi", file)).rejects.toThrow("MOBI 格式的阅读功能尚未就绪，请稍后再试。");
+    await expect(openBookDocument("epub", file)).rejects.toThrow("EPUB 格式的阅读功能尚未就绪，请稍后再试。");
   });
 });
 

@@ -1,5 +1,4 @@
 // Word documents (.docx): a ZIP of WordprocessingML, laid out as a flow book.
-import { notReady } from "../notReady";
 import { isDocxHeader, isZipHeader } from "../sniff";
 import type { FormatModule } from "../types";
 
@@ -9,5 +8,5 @@ export const docx: FormatModule<"docx"> = {
   kind: "flow",
   sniff: isZipHeader,
   signature: isDocxHeader,
-  open: notReady("docx"),
+  open: async (source) => (await import("./open")).openDocxBook(source),
 };

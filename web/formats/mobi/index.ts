@@ -1,5 +1,4 @@
 // Kindle books (.mobi, .azw3): a Palm database holding HTML, laid out as a flow book.
-import { notReady } from "../notReady";
 import { isMobiHeader } from "../sniff";
 import type { FormatModule } from "../types";
 
@@ -10,5 +9,5 @@ export const mobi: FormatModule<"mobi"> = {
   sniff: isMobiHeader,
   signature: isMobiHeader,
   importSteps: { check: "probe", read: "cover" },
-  open: notReady("mobi"),
+  open: async (source) => (await import("./open")).openMobiBook(source),
 };

@@ -11,9 +11,10 @@ import { sniffEncoding, type TextEncoding } from "./text";
 export type { BookBytes };
 
 export async function readBytes(file: BookBytes): Promise<Uint8Array> {
-  if (file instanceof Uint8Array) return file;
-  if (file instanceof ArrayBuffer) return new Uint8Array(file);
-  return new Uint8Array(await file.arrayBuffer());
+  // views and buffers are told apart without instanceof: they may come from another realm (a frame, jsdom)
+  if (ArrayBuffer.isView(file)) return new Uint8Array(file.buffer, file.byteOffset, file.byteLength);
+  if (Object.prototype.toString.call(file) === "[object ArrayBuffer]") return new Uint8Array(file as ArrayBuffer);
+  return new Uint8Array(await (file as Blob).arrayBuffer());
 }
 
 type Resolved = Exclude<TextEncoding, "auto">;

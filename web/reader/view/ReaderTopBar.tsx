@@ -8,6 +8,8 @@ export interface ReaderTopBarProps {
   bookmarksOpen: boolean;
   onBack(): void;
   onToggleBookmarks(): void;
+  /** PDF books: the text-mode button. */
+  textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
 }
 
 export function ReaderTopBar(p: ReaderTopBarProps) {
@@ -30,11 +32,24 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
         <div className="rd-title-main">{p.title}</div>
         <div className="rd-title-sub">{p.subtitle}</div>
       </div>
+      {p.textMode && (
+        <button
+          type="button"
+          className={"rd-btn rd-text-mode" + (p.textMode.on ? " on" : "")}
+          title={p.textMode.title}
+          aria-pressed={p.textMode.on}
+          disabled={p.textMode.disabled}
+          onClick={p.textMode.toggle}
+        >
+          {p.textMode.label}
+        </button>
+      )}
     </header>
   );
 }
 
-/** "author · FORMAT · N 页" under the title. */
-export function titleLine(author: string, format: string, pageCount: number): string {
-  return `${author || "未知作者"} · ${format.toUpperCase()} · ${pageCount} 页`;
+/** "author · FORMAT · N 页" under the title; in PDF text mode also the PDF's own page count. */
+export function titleLine(author: string, format: string, pageCount: number, pdfPages?: number): string {
+  const pages = pdfPages === undefined ? `${pageCount} 页` : `${pageCount} 页（原版 ${pdfPages} 页）`;
+  return `${author || "未知作者"} · ${format.toUpperCase()} · ${pages}`;
 }

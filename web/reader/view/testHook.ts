@@ -38,6 +38,10 @@ function useExpose(state: ReaderTestState): void {
       applied: state.applied,
       layoutComplete: state.layoutComplete,
       partial: (state.doc as { partial?: boolean } | null)?.partial ?? false,
+      title: state.doc?.meta.title ?? "",
+      toc: () => state.doc?.toc ?? [],
+      images: () =>
+        (state.doc?.getBlocks?.() ?? []).flatMap((b) => (b.type === "img" ? [{ decoded: !!b.image, ratio: b.ratio }] : [])),
       lineAtPage: (p: number) => state.doc?.lineAtPage?.(p) ?? null,
       pageOfLine: (a: { blockIdx: number; offset: number }) => state.doc?.pageOfLine?.(a) ?? -1,
       pageAt: (a: { blockIdx: number; offset: number }) => state.doc?.pageAt?.(a) ?? -1,

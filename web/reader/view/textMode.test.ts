@@ -53,6 +53,13 @@ describe("PDF text mode", () => {
     expect(reflow.destroy).toHaveBeenCalled();
   });
 
+  it("goes back to the page it entered on when the reader has not moved, else to the page shown", () => {
+    // reflowed page 36 begins with the end of PDF page 11 and mostly shows it
+    const reflow = { ...fakeReflow(), pdfPageOf: (p: number) => Math.floor((p - 1) / 3) } as unknown as ReflowDoc;
+    expect(leaveTextMode(reflow, pdfDoc(), 36, { pdfPage: 12, page: 36 })).toBe(12);
+    expect(leaveTextMode(reflow, pdfDoc(), 40, { pdfPage: 12, page: 36 })).toBe(13);
+  });
+
   it.each([
     ["a scanned PDF: nothing is built", { isScanned: true }, {}, TEXT_MODE.scanned, false],
     ["a reflow without text", {}, { hasNoText: true }, TEXT_MODE.noText, true],

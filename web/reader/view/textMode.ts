@@ -27,11 +27,21 @@ export const TEXT_MODE = {
 
 const clampPage = (p: number, count: number) => Math.max(0, Math.min(Math.max(0, count - 1), Number.isFinite(p) ? Math.floor(p) : 0));
 
-/** Leaving text mode: the PDF page shown on the current reflowed page; the reflow is destroyed. */
-export function leaveTextMode(reflow: ReflowDoc, pdf: BookDocument, page: number): number {
+/** Where text mode was entered: the PDF page, and the reflowed page it led to. */
+export interface TextModeEntry {
+  pdfPage: number;
+  page: number;
+}
+
+/**
+ * Leaving text mode: the PDF page shown on the current reflowed page (the page text mode was entered on when
+ * the reader has not moved since: a reflowed page often begins with the end of the page before); the reflow
+ * is destroyed.
+ */
+export function leaveTextMode(reflow: ReflowDoc, pdf: BookDocument, page: number, entry?: TextModeEntry | null): number {
   let target = page;
   try {
-    const p = reflow.pdfPageOf(page);
+    const p = entry && entry.page === page ? entry.pdfPage : reflow.pdfPageOf(page);
     if (Number.isFinite(p)) target = p;
   } catch {
     // the current page itself

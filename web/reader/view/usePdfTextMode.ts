@@ -2,7 +2,7 @@
 // book opens or the view closes; the PDF document itself belongs to the view's opening).
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { BookDocument, LayoutOptions } from "../../formats";
-import { TEXT_MODE, enterTextMode, leaveTextMode, type ReflowDoc } from "./textMode";
+import { TEXT_MODE, enterTextMode, leaveTextMode, type ReflowDoc, type TextModeEntry } from "./textMode";
 
 export interface TextModeInput {
   /** The opened PDF document; null for other formats and before opening. */
@@ -38,6 +38,7 @@ export function usePdfTextMode(o: TextModeInput): TextMode {
   live.current = o;
   const reflowRef = useRef<ReflowDoc | null>(null);
   reflowRef.current = reflow;
+  const entry = useRef<TextModeEntry | null>(null);
 
   // a new book (or the view closing) ends text mode and frees the reflow
   useEffect(
@@ -57,7 +58,8 @@ export function usePdfTextMode(o: TextModeInput): TextMode {
     if (!pdf || building) return;
     const current = reflowRef.current;
     if (current) {
-      const page = leaveTextMode(current, pdf, i.page);
+      const page = leaveTextMode(current, pdf, i.page, entry.current);
+      entry.current = null;
       reflowRef.current = null;
       setReflow(null);
       i.onSwitch(pdf, page);
@@ -83,6 +85,7 @@ export function usePdfTextMode(o: TextModeInput): TextMode {
         return;
       }
       reflowRef.current = out.reflow;
+      entry.current = { pdfPage: i.page, page: out.page };
       setReflow(out.reflow);
       live.current.onSwitch(out.reflow, out.page);
     })().catch((err: unknown) => {

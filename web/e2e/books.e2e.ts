@@ -1,0 +1,74 @@
+// MOBI, AZW3, saved web pages, HTMLZ and DOCX in Chromium: imported through the shelf, each opens in the reader with
+// its title and TOC; a DRM-flagged MOBI is refused with the DRM advice.
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { resolve } from "node:path";
+import { useServedPage, watchProblems } from "./harness";
+
+const FORMATS = resolve(import.meta.dirname, "..", "formats");
+const fixture = (key: string, name: string) => resolve(FORMATS, key, "fixtures", name);
+
+interface TocEntry {
+  title: string;
+  page: number;
+  children: TocEntry[];
+}
+type ProbeWindow = Window & { __qmTest?: { reader?: { title: string; layoutComplete: boolean; toc(): TocEntry[] } } };
+
+const outline = (toc: TocEntry[]): unknown => toc.map((e) => (e.children.length ? [e.title, outline(e.children)] : e.title));
+
+describe("MOBI, AZW3, HTML, HTMLZ and DOCX books in Chromium", () => {
+  const served = useServedPage();
+  let context: BrowserContext;
+  let page: Page;
+  let problems: string[];
+
+  beforeEach(async () => {
+    context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+    page = await context.newPage();
+    problems = watchProblems(page);
+    await page.goto(served.server.url);
+    await page.waitForSelector('[data-testid="shelf-empty"]');
+  });
+  afterEach(async () => {
+    await context?.close();
+  });
+
+  async function importAndOpen(path: string) {
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="shelf-dropzone"]');
+    await (await chooser).setFiles([path]);
+    await page.waitForSelector('[data-testid="shelf-book"]');
+    await page.click('[data-testid="shelf-book"]');
+  }
+
+  const reader = () =>
+    page.evaluate(() => {
+      const r = (window as ProbeWindow).__qmTest?.reader;
+      return r?.layoutComplete ? { title: r.title, toc: r.toc() } : null;
+    });
+
+  it.each([
+    ["mobi", "book.mobi", "山中来信", ["山中来信"]],
+    ["mobi", "book.azw3", "山中来信", ["山中来信", ["第一章 出发", [["第一节 山路", ["小憩"]]]], "第二章 来信"]],
+    ["html", "page.html", "湖边散记", [["湖边散记", ["一、黄昏", ["二、夜色", ["补记"]]]]]],
+    ["html", "book.htmlz", "山中来信", ["山中来信", ["第一章 出发", [["第一节 山路", ["小憩"]]]], "第二章 来信"]],
+    ["docx", "book.docx", "山中来信", ["山中来信", ["第一章 出发", [["第一节 山路", ["小憩"]]]], "第二章 来信"]],
+  ])("%s %s opens with its title and TOC", async (key, name, title, toc) => {
+    await importAndOpen(fixture(key, name));
+    await page.waitForSelector(".flip-front canvas");
+    await expect.poll(reader, { timeout: 20_000 }).not.toBeNull();
+    const r = (await reader())!;
+    expect(r.title).toBe(title);
+    expect(outline(r.toc)).toEqual(toc);
+    expect(r.toc.every((e) => e.page >= 1)).toBe(true);
+    expect(problems).toEqual([]);
+  });
+
+  it("refuses a DRM-flagged MOBI with the DRM advice", async () => {
+    await importAndOpen(fixture("mobi", "book-drm.mobi"));
+    const advice = "这个电子书带 DRM 保护（Kindle 商店购买的文件常有）。Quillmar 不解密受保护的文件，请改用无 DRM 的版本。";
+    await page.waitForSelector(".reader-error .re-message");
+    expect(await page.textContent(".reader-error .re-message")).toBe(advice);
+  });
+});

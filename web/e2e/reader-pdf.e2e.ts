@@ -1,0 +1,53 @@
+// A PDF in the app's reader in Chromium: imported through the shelf, its pages paint, dark mode recolours
+// the paper.
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { join, resolve } from "node:path";
+import { useServedPage, watchProblems } from "./harness";
+
+const NOVEL = join(resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf"), "novel.pdf");
+
+interface ReaderProbe {
+  page: number;
+  pageCount: number;
+  setSettings(patch: Record<string, unknown>): void;
+  setPage(p: number): void;
+}
+type ProbeWindow = Window & { __qmTest?: { reader?: ReaderProbe } };
+
+describe("a PDF in the reader", () => {
+  const served = useServedPage();
+  let context: BrowserContext;
+  let page: Page;
+  let problems: string[];
+
+  beforeEach(async () => {
+    context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+    await context.addInitScript(() => localStorage.setItem("qm.flip.speed.v2", "100"));
+    page = await context.newPage();
+    problems = watchProblems(page);
+    await page.goto(served.server.url);
+    await page.waitForSelector('[data-testid="shelf-empty"]');
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="shelf-dropzone"]');
+    await (await chooser).setFiles([NOVEL]);
+    await page.click('[data-testid="shelf-book"]');
+    await page.waitForSelector('.flip-root[data-phase="idle"] .flip-front canvas');
+  });
+  afterEach(async () => {
+    await context?.close();
+  });
+
+  const probe = () => page.evaluate(() => ({ page: (window as ProbeWindow).__qmTest!.reader!.page, count: (window as ProbeWindow).__qmTest!.reader!.pageCount }));
+  const corner = () =>
+    page.$eval(".flip-front canvas", (c) => Array.from((c as HTMLCanvasElement).getContext("2d")!.getImageData(2, 2, 1, 1).data.slice(0, 3)));
+
+  it("paints its pages and recolours them dark", async () => {
+    expect(await probe()).toEqual({ page: 0, count: 24 });
+    expect(await page.textContent(".rd-title-main")).toBe("远行记");
+    expect(await corner()).toEqual([255, 255, 255]);
+    await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.setSettings({ pdfDarkMode: "on" }));
+    await expect.poll(corner, { timeout: 10_000 }).toEqual([43, 41, 38]);
+    expect(problems).toEqual([]);
+  });
+});

@@ -1,5 +1,5 @@
 // A PDF in the app's reader in Chromium: imported through the shelf, its pages paint, dark mode recolours
-// the paper.
+// the paper, and the text mode reflows the book and brings the reader back to the same PDF page.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { join, resolve } from "node:path";
@@ -12,6 +12,7 @@ interface ReaderProbe {
   pageCount: number;
   setSettings(patch: Record<string, unknown>): void;
   setPage(p: number): void;
+  pageOfLine(anchor: { blockIdx: number; offset: number }): number;
 }
 type ProbeWindow = Window & { __qmTest?: { reader?: ReaderProbe } };
 
@@ -48,6 +49,29 @@ describe("a PDF in the reader", () => {
     expect(await corner()).toEqual([255, 255, 255]);
     await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.setSettings({ pdfDarkMode: "on" }));
     await expect.poll(corner, { timeout: 10_000 }).toEqual([43, 41, 38]);
+    expect(problems).toEqual([]);
+  });
+
+  it("switches to text mode and back at the same page", async () => {
+    const button = page.locator(".rd-text-mode");
+    expect(await button.textContent()).toBe("文本");
+    await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.setPage(11));
+    await expect.poll(async () => (await probe()).page).toBe(11);
+    await button.click();
+    await expect.poll(() => page.textContent(".reader-toast"), { timeout: 20_000 }).toMatch(/^已重排为文本：\d+ 页，可自由调整字号与主题$/);
+    expect(await button.getAttribute("class")).toContain("on");
+    expect(await button.textContent()).toBe("原版面");
+    const text = await probe();
+    expect(text.count).toBeGreaterThan(24);
+    expect(await page.textContent(".rd-title-sub")).toContain(`${text.count} 页（原版 24 页）`);
+    // the reflowed page shown is the one where PDF page 12's text (block 11) begins
+    const start = await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.pageOfLine({ blockIdx: 11, offset: 0 }));
+    expect(start).toBe(text.page);
+    await page.waitForSelector('.flip-root[data-phase="idle"] .flip-front canvas');
+    await button.click();
+    await expect.poll(() => page.textContent(".reader-toast")).toBe("已切回原始版面");
+    await expect.poll(probe).toEqual({ page: 11, count: 24 });
+    expect(await button.textContent()).toBe("文本");
     expect(problems).toEqual([]);
   });
 });

@@ -23,6 +23,7 @@ import { useBookLayout } from "./useBookLayout";
 import { usePageCache, usePagePainter } from "./usePagePainter";
 import { usePageZoom } from "./usePageZoom";
 import { useReaderChrome } from "./useReaderChrome";
+import { usePdfTextMode } from "./usePdfTextMode";
 import "./reader.css";
 
 /** The study tool the AI dock opens with. */
@@ -47,13 +48,11 @@ function windowShape() {
 export function ReaderView(props: ReaderViewProps) {
   const { book, settings, onSettings, onBack } = props;
   const [toast, showToast] = useToast();
-  const rd = useReaderDocument(book, showToast);
-  const { doc, ready, error, pageCount, layoutComplete, scanned } = rd;
+  const opened = useReaderDocument(book, showToast);
   const [page, setPage] = useState(0);
   const [panel, setPanel] = useState<"bookmarks" | null>(null);
   const [mobile, setMobile] = useState(false);
   const [shape, setShape] = useState(windowShape);
-  const textMode = false;
   const focus = false;
 
   const stageRef = useRef<HTMLDivElement>(null);
@@ -69,7 +68,7 @@ export function ReaderView(props: ReaderViewProps) {
   useEffect(() => {
     setPage(0);
     setPanel(null);
-  }, [rd.openKey]);
+  }, [opened.openKey]);
 
   // one watch of the window for the phone flag and the window's shape
   useMobileWatch((m) => {
@@ -83,15 +82,30 @@ export function ReaderView(props: ReaderViewProps) {
   // everything in the options but the theme: a new key means a new layout
   const optsKey = layoutKey({ options: opts });
 
+  const geoInput = { format: book.format, stage, settings, mobile, innerWidth: shape.innerWidth, landscape: shape.landscape };
+  // PDF text mode: while it is on, the PDF's reflow is the document laid out and painted; the PDF stays
+  // open underneath and comes back at the PDF page of the reflowed page shown.
+  const text = usePdfTextMode({
+    pdf: book.format === "pdf" ? opened.doc : null,
+    ready: opened.ready,
+    page,
+    theme: settings.theme,
+    box: readerGeometry({ ...geoInput, textMode: true }).single,
+    options: opts,
+    showToast,
+    onSwitch: (d, p) => {
+      opened.setPageCount(d.pageCount);
+      setPage(p);
+    },
+  });
+  const textMode = text.on;
+  const rd = text.reflow ? { ...opened, doc: text.reflow } : opened;
+  const { doc, ready, error, pageCount, layoutComplete, scanned } = rd;
+
   const paged = isPagedDocument(doc) ? doc : null;
   const geo = readerGeometry({
-    format: book.format,
+    ...geoInput,
     textMode,
-    stage,
-    settings,
-    mobile,
-    innerWidth: shape.innerWidth,
-    landscape: shape.landscape,
     pageAspect: paged?.getPageAspect?.(page) ?? null,
     docAspect: paged?.getAspect() ?? null,
   });
@@ -124,13 +138,14 @@ export function ReaderView(props: ReaderViewProps) {
     layoutComplete,
     partial: doc?.partial === true,
     textMode,
+    pdfPageOf: text.reflow ? text.reflow.pdfPageOf.bind(text.reflow) : undefined,
     onRestore,
   });
   useReadingSessions({ bookId: book.id, ready });
   const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
   const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
 
-  useComicDefaults({ ready, doc, book, settingsRef, onSettings, showToast });
+  useComicDefaults({ ready, doc: opened.doc, book, settingsRef, onSettings, showToast });
 
   // A comic warms the decoder for the page it is about to show.
   useEffect(() => {
@@ -167,7 +182,7 @@ export function ReaderView(props: ReaderViewProps) {
   if (error !== null) {
     return (
       <div className="reader reader--error" data-theme={theme.theme}>
-        <ReaderError title={book.title} message={error} busy={rd.reimporting} onReimport={(f) => void rd.reimport(f)} onBack={onBack} />
+        <ReaderError title={book.title} message={error} busy={opened.reimporting} onReimport={(f) => void opened.reimport(f)} onBack={onBack} />
         {toast && <div className="reader-toast">{toast}</div>}
       </div>
     );
@@ -188,7 +203,8 @@ export function ReaderView(props: ReaderViewProps) {
       <div ref={topRef as React.RefObject<HTMLDivElement>} className="rd-top-wrap">
         <ReaderTopBar
           title={title}
-          subtitle={titleLine(author, book.format, pageCount)}
+          subtitle={titleLine(author, book.format, pageCount, textMode ? opened.doc?.pageCount : undefined)}
+          textMode={book.format === "pdf" ? text : undefined}
           bookmarkCount={bookmarks.bookmarks.length}
           bookmarksOpen={panel === "bookmarks"}
           onBack={onBack}

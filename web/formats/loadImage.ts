@@ -19,6 +19,7 @@ const MEDIA: Record<string, string> = {
   webp: "image/webp",
   svg: "image/svg+xml",
   bmp: "image/bmp",
+  avif: "image/avif",
   tiff: "image/tiff",
 };
 

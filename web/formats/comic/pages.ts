@@ -2,16 +2,10 @@
 // contents.
 import type { TocEntry } from "../types";
 import type { ComicInfo, ComicPageInfo } from "./comicInfo";
+import { mediaOfName } from "../loadImage";
 
-const MEDIA: Record<string, string> = {
-  jpg: "image/jpeg",
-  jpeg: "image/jpeg",
-  png: "image/png",
-  gif: "image/gif",
-  webp: "image/webp",
-  bmp: "image/bmp",
-  avif: "image/avif",
-};
+/** Picture extensions that count as comic pages. */
+const PAGE_EXTENSIONS = new Set(["jpg", "jpeg", "png", "gif", "webp", "bmp", "avif"]);
 
 const extension = (name: string) => {
   const dot = name.lastIndexOf(".");
@@ -19,11 +13,11 @@ const extension = (name: string) => {
 };
 
 /** The MIME type of a page by its extension ("image/*" when unknown). */
-export const mediaOfName = (name: string): string => MEDIA[extension(name)] ?? "image/*";
+export { mediaOfName };
 
 function isPageImage(name: string): boolean {
   const lower = name.toLowerCase();
-  if (!Object.prototype.hasOwnProperty.call(MEDIA, extension(lower))) return false;
+  if (!PAGE_EXTENSIONS.has(extension(lower))) return false;
   if (lower.endsWith("comicinfo.xml")) return false;
   return !lower.split("/").some((seg) => seg.startsWith("__macosx") || seg.startsWith("."));
 }

@@ -75,14 +75,16 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
     };
     if (relayout && d.layoutAround) {
       let on = true;
+      let shown = 0;
       const p = d.layoutAround(anchor, opts, box.w, box.h, () => {
         if (!on) return;
-        // the place shown in the provisional layout, found in the complete one
-        const place = anchorRef.current ?? anchor;
+        // the reader's line again, or the line of the page turned to meanwhile
+        const place = pageRef.current === shown ? anchor : (anchorRef.current ?? anchor);
         if (place && d.pageAt) setPage(clamp(d.pageAt(place)));
         completed();
       });
-      setPage(clamp(p));
+      shown = clamp(p);
+      setPage(shown);
       setApplied({ ...box, key });
       refresh();
       rd.setLayoutComplete(!d.partial);

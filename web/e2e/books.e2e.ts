@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { resolve } from "node:path";
-import { useServedPage, watchProblems } from "./harness";
+import { useServedPage, openEmptyShelf } from "./harness";
 
 const FORMATS = resolve(import.meta.dirname, "..", "formats");
 const fixture = (key: string, name: string) => resolve(FORMATS, key, "fixtures", name);
@@ -24,11 +24,7 @@ describe("MOBI, AZW3, HTML, HTMLZ and DOCX books in Chromium", () => {
   let problems: string[];
 
   beforeEach(async () => {
-    context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
-    page = await context.newPage();
-    problems = watchProblems(page);
-    await page.goto(served.server.url);
-    await page.waitForSelector('[data-testid="shelf-empty"]');
+    ({ context, page, problems } = await openEmptyShelf(served));
   });
   afterEach(async () => {
     await context?.close();

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { resolve } from "node:path";
-import { watchProblems, useServedPage } from "./harness";
+import { openEmptyShelf, useServedPage } from "./harness";
 
 const CBZ = resolve(import.meta.dirname, "..", "formats", "comic", "fixtures", "book.cbz");
 
@@ -18,11 +18,7 @@ describe("comic books in Chromium", () => {
   let page: Page;
 
   beforeEach(async () => {
-    context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
-    page = await context.newPage();
-    problems = watchProblems(page);
-    await page.goto(served.server.url);
-    await page.waitForSelector('[data-testid="shelf-empty"]');
+    ({ context, page, problems } = await openEmptyShelf(served));
   });
   afterEach(async () => {
     await context?.close();

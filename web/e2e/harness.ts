@@ -151,3 +151,20 @@ export function useServedPage(opts: ServedPageOptions = {}): ServedPage {
     },
   };
 }
+
+/** A fresh browser context (no books, no stored files, no service worker) at 1200 × 800 on the app's empty shelf. */
+export interface ShelfPage {
+  context: BrowserContext;
+  page: Page;
+  problems: string[];
+}
+
+export async function openEmptyShelf(served: ServedPage, init?: () => void): Promise<ShelfPage> {
+  const context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  const problems = watchProblems(page);
+  await page.goto(served.server.url);
+  await page.waitForSelector('[data-testid="shelf-empty"]');
+  return { context, page, problems };
+}

@@ -3,7 +3,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { watchProblems, useServedPage } from "./harness";
+import { openEmptyShelf, useServedPage } from "./harness";
 
 // The TXT corpus of the formats folder when present; otherwise small stand-ins with the same names.
 const CORPUS = resolve(import.meta.dirname, "..", "formats", "fixtures", "txt");
@@ -24,11 +24,7 @@ describe("bookshelf import in Chromium", () => {
 
   beforeEach(async () => {
     // a fresh browser context per case: no books, no stored files, no service worker
-    context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
-    page = await context.newPage();
-    problems = watchProblems(page);
-    await page.goto(served.server.url);
-    await page.waitForSelector('[data-testid="shelf-empty"]');
+    ({ context, page, problems } = await openEmptyShelf(served));
   });
   afterEach(async () => {
     await context?.close();

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { join, resolve } from "node:path";
-import { useServedPage, watchProblems } from "./harness";
+import { useServedPage, openEmptyShelf } from "./harness";
 
 const NOVEL = join(resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf"), "novel.pdf");
 
@@ -23,12 +23,7 @@ describe("a PDF in the reader", () => {
   let problems: string[];
 
   beforeEach(async () => {
-    context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
-    await context.addInitScript(() => localStorage.setItem("qm.flip.speed.v2", "100"));
-    page = await context.newPage();
-    problems = watchProblems(page);
-    await page.goto(served.server.url);
-    await page.waitForSelector('[data-testid="shelf-empty"]');
+    ({ context, page, problems } = await openEmptyShelf(served, () => localStorage.setItem("qm.flip.speed.v2", "100")));
     const chooser = page.waitForEvent("filechooser");
     await page.click('[data-testid="shelf-dropzone"]');
     await (await chooser).setFiles([NOVEL]);

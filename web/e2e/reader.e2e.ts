@@ -5,7 +5,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { useServedPage, watchProblems } from "./harness";
+import { useServedPage, openEmptyShelf } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
 interface ReaderProbe {
@@ -36,13 +36,8 @@ describe("reading a book in Chromium", () => {
   let problems: string[];
 
   beforeEach(async () => {
-    context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
     // the quickest turns (200 ms): the turn speed is read once when the page loads
-    await context.addInitScript(() => localStorage.setItem("qm.flip.speed.v2", "100"));
-    page = await context.newPage();
-    problems = watchProblems(page);
-    await page.goto(served.server.url);
-    await page.waitForSelector('[data-testid="shelf-empty"]');
+    ({ context, page, problems } = await openEmptyShelf(served, () => localStorage.setItem("qm.flip.speed.v2", "100")));
     const chooser = page.waitForEvent("filechooser");
     await page.click('[data-testid="shelf-dropzone"]');
     await (await chooser).setFiles([novel]);

@@ -1,0 +1,220 @@
+// Share images in Chromium with the installed CJK fonts: card sizes and theme colours, QR codes read back
+// by zbarimg on every layout and both ratios, the ZIP of cards, the long image's height rules, and the
+// insight, big-title and digest cards. The PNGs are left in the temporary folder named in the log.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { useServedPage, watchProblems } from "./harness";
+import type { CardsApi } from "./pages/cards/main";
+
+declare const window: { qm: CardsApi };
+
+const LINK = "https://quillmar.example/s/8f3a2c";
+const LONG_LINK = "https://quillmar.example/" + "a1b2c3d4".repeat(23) + "abcd"; // 213 bytes
+const QUOTE = "学习的本质，是改变自己看待世界的方式，而不是记住更多的知识。";
+
+function zbar(file: string): string {
+  try {
+    return execFileSync("zbarimg", ["--raw", "-q", "-Sbinary", file]).toString("utf8").replace(/\n$/, "");
+  } catch (e) {
+    if ((e as { status?: number }).status === 4) return ""; // no symbol found
+    throw e;
+  }
+}
+
+/** PNG width and height from its header. */
+function pngSize(bytes: Buffer): [number, number] {
+  expect(bytes.subarray(1, 4).toString("latin1")).toBe("PNG");
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+describe("share images in Chromium", () => {
+  const served = useServedPage({ testPage: "cards" });
+  let problems: string[];
+  const dir = mkdtempSync(join(tmpdir(), "qm-cards-"));
+  const save = (name: string, b64: string) => {
+    const file = join(dir, name);
+    writeFileSync(file, Buffer.from(b64, "base64"));
+    return file;
+  };
+  beforeAll(async () => {
+    problems = watchProblems(served.session.page);
+    await served.session.page.goto(served.server.url);
+    await served.session.page.waitForFunction(() => document.title === "cards ready");
+    console.log(`share images in ${dir}`);
+  });
+  afterAll(() => {
+    if (!process.env.QM_KEEP_CARDS) rmSync(dir, { recursive: true, force: true });
+  });
+
+  it.each([
+    ["classic", "3:4", LINK, LINK],
+    ["magazine", "3:4", LINK, LINK],
+    ["cover", "3:4", LINK, LINK],
+    ["minimal", "3:4", LINK, ""],
+    ["classic", "1:1", LINK, LINK],
+    ["magazine", "1:1", LINK, LINK],
+    ["cover", "1:1", LINK, LINK],
+    ["minimal", "1:1", LINK, ""],
+    ["classic", "3:4", LONG_LINK, LONG_LINK],
+    ["classic", "1:1", LONG_LINK, LONG_LINK],
+  ])("%s card at %s carries a QR code that reads back", async (layout, ratio, qr, expected) => {
+    const png = await served.session.page.evaluate(
+      async ([layout, ratio, qr, quote]) => {
+        const qm = window.qm;
+        const blob = await qm.renderQuoteCard(
+          { quote, book: "《认知觉醒》（修订版）", author: "周岭", chapter: "第3章 开启元认知", note: "读完想了很久。", plain: "学东西，是为了变。" },
+          { layout, ratio, qr, brand: "小林读书", watermark: "小林读书", pageMark: "01 / 09" },
+        );
+        return qm.toBase64(blob);
+      },
+      [layout, ratio, qr, QUOTE],
+    );
+    const file = save(`quote-${layout}-${ratio.replace(":", "x")}-${qr.length}.png`, png);
+    expect(pngSize(Buffer.from(png, "base64"))).toEqual(ratio === "3:4" ? [1242, 1660] : [1080, 1080]);
+    expect(zbar(file)).toBe(expected);
+  });
+
+  it("paints each theme's ground and keeps the brand off when the signature is the author", async () => {
+    const r = await served.session.page.evaluate(async () => {
+      const qm = window.qm;
+      const grounds: Record<string, string> = {};
+      for (const theme of ["ink", "paper", "night"]) {
+        const blob = await qm.renderQuoteCard({ quote: "慢慢来，比较快。" }, { theme });
+        grounds[theme] = (await qm.sample(blob, [[20, 20]])).colours[0];
+      }
+      const peach = await qm.renderQuoteCard({ quote: "慢慢来，比较快。" }, { theme: "peach" });
+      // the 135° gradient runs from the top right to the bottom left
+      const corners = (await qm.sample(peach, [[1240, 1], [1, 1658]])).colours;
+      qm.startRecording();
+      await qm.renderQuoteCard({ quote: "慢慢来，比较快。", author: "小林" }, { brand: "小林" });
+      const same = qm.recorded().filter((d) => d.text === "小林").map((d) => d.fill);
+      qm.startRecording();
+      await qm.renderQuoteCard({ quote: "慢慢来，比较快。", author: "周岭" }, { brand: "小林" });
+      const other = qm.recorded().filter((d) => d.text === "小林").map((d) => d.fill);
+      return { grounds, corners, same, other, accent: qm.CARD_THEMES.ink.accent.toLowerCase() };
+    });
+    expect(r.grounds).toEqual({ ink: "#F7F4EC", paper: "#F1E7D3", night: "#14161A" });
+    expect(r.corners).toEqual(["#FFE3EC", "#FFC9D6"]);
+    expect(r.same).not.toContain(r.accent);
+    expect(r.other).toContain(r.accent);
+  });
+
+  it("zips twelve cards as stored entries with numbered, readable names", async () => {
+    const zip = await served.session.page.evaluate(async () => {
+      const qm = window.qm;
+      const records = Array.from({ length: 12 }, (_, i) => ({ quote: `第 ${i + 1} 条：慢慢来，比较快。`, book: i % 2 ? "原则" : "" }));
+      const { blob, count } = await qm.renderQuoteCardsZip(records, { ratio: "1:1" });
+      return { b64: await qm.toBase64(blob), count, type: blob.type };
+    });
+    expect([zip.count, zip.type]).toEqual([12, "application/zip"]);
+    const file = save("cards.zip", zip.b64);
+    const listing = JSON.parse(
+      execFileSync("python3", ["-c", "import sys,zipfile,json; print(json.dumps([[i.filename,i.compress_type,i.flag_bits&0x800] for i in zipfile.ZipFile(sys.argv[1]).infolist()]))", file]).toString(),
+    ) as [string, number, number][];
+    expect(listing.map((e) => e[0])).toEqual(Array.from({ length: 12 }, (_, i) => `${String(i + 1).padStart(2, "0")}-${i % 2 ? "原则" : `第 ${i + 1} 条：慢慢来，比较快。`}.png`));
+    expect(listing.every((e) => e[1] === 0)).toBe(true);
+    expect(listing[1][2]).toBe(0x800);
+  });
+
+  it("lays out long images: minimum height, grouping, numbering and truncation", async () => {
+    const r = await served.session.page.evaluate(async (link) => {
+      const qm = window.qm;
+      const one = await qm.renderQuotesLongImage([{ quote: "短句。", book: "原则" }], {});
+      qm.startRecording();
+      const single = await qm.renderQuotesLongImage([{ quote: "第一条。", book: "原则" }, { quote: "第二条。", book: "原则" }], { qr: link, brand: "小林" });
+      const singleTexts = qm.recorded().map((d) => d.text).join("|");
+      qm.startRecording();
+      const two = await qm.renderQuotesLongImage(
+        [
+          { quote: "甲一", book: "甲书" },
+          { quote: "乙一", book: "乙书" },
+          { quote: "甲二", book: "甲书" },
+        ],
+        {},
+      );
+      const twoTexts = qm.recorded().map((d) => d.text);
+      const many = Array.from({ length: 150 }, (_, i) => ({ quote: `第 ${i} 条：` + "长长的句子".repeat(30), book: i % 50 === 0 ? "甲书" : "乙书" }));
+      const cut = await qm.renderQuotesLongImage(many, { watermark: "小林" });
+      const size = async (b: Blob) => (await qm.sample(b, [])).height;
+      return {
+        one: { ...one, blob: undefined, height: await size(one.blob) },
+        single: { ...single, blob: undefined, height: await size(single.blob), png: await qm.toBase64(single.blob) },
+        singleTexts,
+        two: { ...two, blob: undefined },
+        twoTexts,
+        cut: { ...cut, blob: undefined, height: await size(cut.blob), png: await qm.toBase64(cut.blob) },
+      };
+    }, LINK);
+    expect(r.one).toMatchObject({ height: 900, count: 1, truncated: false, groups: 1 });
+    expect(r.single).toMatchObject({ count: 2, groups: 1, truncated: false });
+    expect(r.singleTexts).toContain("|01|第一条。|——《原则》|02|第二条。|——《原则》|");
+    expect(r.singleTexts).toContain("读书笔记|2|条划线|·|小林");
+    expect(zbar(save("long-single.png", r.single.png))).toBe(LINK);
+    expect(r.two).toMatchObject({ count: 3, groups: 2, truncated: false });
+    const order = ["《甲书》", "甲一", "甲二", "《乙书》", "乙一"].map((t) => r.twoTexts.indexOf(t));
+    expect(order.every((v, i) => v >= 0 && (i === 0 || v > order[i - 1]))).toBe(true);
+    expect(r.cut).toMatchObject({ height: 16000, truncated: true, groups: 2 });
+    expect(r.cut.count).toBeGreaterThan(10);
+    expect(r.cut.count).toBeLessThan(150);
+    save("long-cut.png", r.cut.png);
+  });
+
+  it("draws insight, big-title and digest cards", async () => {
+    const r = await served.session.page.evaluate(async () => {
+      const qm = window.qm;
+      const insights = await qm.renderInsightCards({
+        book: "认知觉醒",
+        paragraphs: [
+          { quote: "学习的本质是改变自己看待世界的方式，而不是记住更多的知识。", body: "因为学习的本质是改变，所以读完一本书要问自己：我哪里变了？" },
+          { quote: "耐心是一种稀缺的能力。", body: "耐心之所以稀缺，其实是因为我们的大脑天生偏爱即时满足。" },
+        ],
+      });
+      const insightSamples = await Promise.all(insights.map((b) => qm.sample(b, [[20, 20]])));
+      qm.startRecording();
+      const yellow = await qm.renderBigTitleCover({ title: "钱不是钱", highlight: "钱", sub: "好书推荐 ｜ 底层逻辑" });
+      const yellowFills = qm.recorded().map((d) => `${d.text}${d.fill}`);
+      const white = await qm.renderBigTitleCover({ title: "钱不是钱", highlight: "钱", scheme: "white" });
+      const whiteSize = await qm.sample(white, [[5, 5]]);
+      qm.startRecording();
+      const digest = await qm.renderDigestCard({ quote: "真正的财务自由，是心境的自由。", note: "读到这里停了很久。钱买不来心安。", noteEmphasis: "钱买不来心安", highlight: "财务自由,心境", book: "金钱心理学" });
+      const digestFills = qm.recorded().map((d) => `${d.text}${d.fill}`);
+      return {
+        insights: await Promise.all(insights.map((b) => qm.toBase64(b))),
+        insightSamples,
+        yellow: await qm.toBase64(yellow),
+        yellowFills,
+        white: await qm.toBase64(white),
+        whiteSize,
+        // the middle of the line, between 不 and 是: on the yellow block
+        whiteBand: await qm.countColours(white, 530, 690, 20, 40),
+        digest: await qm.toBase64(digest),
+        digestFills,
+      };
+    });
+    expect(r.insights).toHaveLength(2);
+    r.insights.forEach((b, i) => {
+      save(`insight-${i + 1}.png`, b);
+      expect(pngSize(Buffer.from(b, "base64"))).toEqual([1242, 1660]);
+    });
+    expect(r.insightSamples.map((s) => s.colours[0])).toEqual(["#F4ECDB", "#F4ECDB"]);
+    save("big-title-yellow.png", r.yellow);
+    save("big-title-white.png", r.white);
+    save("digest.png", r.digest);
+    expect(pngSize(Buffer.from(r.yellow, "base64"))).toEqual([1080, 1440]);
+    expect(r.yellowFills).toEqual(expect.arrayContaining(["钱#d32f2f", "不#111111", "是#111111"]));
+    expect(r.yellowFills).not.toContain("钱#111111");
+    expect(r.whiteSize.colours[0]).toBe("#FFFFFF");
+    expect(r.whiteBand["#FFFFFF"] ?? 0).toBe(0);
+    expect(r.whiteBand["#FFE600"]).toBeGreaterThan(100);
+    const ink = "#1a1a1a";
+    const blue = "#2e5c9a";
+    for (const c of "财务自由心境") expect(r.digestFills, c).toContain(`${c}${ink}`);
+    for (const c of "真正的是") expect(r.digestFills, c).toContain(`${c}${blue}`);
+    expect(r.digestFills).toContain(`钱买不来心安${blue}`);
+    expect(r.digestFills.join("")).toContain(`——#1b4f9c金钱心理学#1b4f9c｜#1b4f9cQUILLMAR#1b4f9c读书笔记#1b4f9c`);
+    expect(problems).toEqual([]);
+  });
+});

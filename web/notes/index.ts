@@ -1,0 +1,2 @@
+// Notes, export and sharing: the public surface of the notes feature.
+export * from "./share";

@@ -21,3 +21,4 @@ export {
   readBookBytes,
   type BookFileEntry,
 } from "./books";
+export { dragMayCarryFiles, droppedFilePaths } from "./droppedPaths";

@@ -19,7 +19,8 @@ export {
   whenOcrReady,
 } from "./ocrQueue";
 export type { OcrJob, OcrJobState, OcrPhase } from "./queue";
-export { probePdfScanned, checkPdfScanned } from "./scanProbe";
+export type { PdfScanProbe } from "./scanProbe";
+export { checkPdfScannedLazily as checkPdfScanned } from "./trigger";
 export { readScanFlag, writeScanFlag } from "./scanFlag";
 export { scanFlagKey, GUIDE_DISMISSED_KEY } from "./messages";
 export { sourcePath } from "./trigger";

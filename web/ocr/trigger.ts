@@ -2,7 +2,6 @@
 // path is offered to OCR (a long book asks first).
 import type { BookMeta } from "../store/records";
 import { isFilesystemPath } from "../store/files/paths";
-import { checkPdfScanned } from "./scanProbe";
 import { writeScanFlag } from "./scanFlag";
 import type { OcrJob } from "./queue";
 
@@ -38,4 +37,7 @@ export function createOcrTrigger(deps: TriggerDeps) {
   };
 }
 
-export const defaultTriggerDeps = { check: checkPdfScanned, writeFlag: writeScanFlag };
+/** pdf.js loads only when a PDF is checked. */
+export const checkPdfScannedLazily = (file: Blob | Uint8Array) => import("./scanProbe").then((m) => m.checkPdfScanned(file));
+
+export const defaultTriggerDeps = { check: checkPdfScannedLazily, writeFlag: writeScanFlag };

@@ -22,17 +22,17 @@ const imported = (id: string, over: Partial<AnnotationMark> = {}): AnnotationMar
 });
 
 describe("writing an import over earlier ones", () => {
-  it("adds new marks, replaces earlier imports as edits and keeps the notes the user wrote", () => {
+  it("adds new marks, replaces earlier imports and keeps the notes the user wrote", () => {
     const existing: Mark[] = [
       { ...imported("a"), note: "我的想法", syncVersion: 3 },
       { ...imported("b"), note: "  " },
     ];
-    const plan = planAnnotationWrite([imported("a", { note: "PDF 里的" }), imported("b", { note: "PDF 里的" }), imported("c")], existing, 500);
+    const plan = planAnnotationWrite([imported("a", { note: "PDF 里的" }), imported("b", { note: "PDF 里的" }), imported("c")], existing);
     expect([plan.added, plan.overwritten]).toEqual([1, 2]);
-    expect(plan.rows.map((r) => [r.id, r.note, r.syncVersion, r.updatedAt])).toEqual([
-      ["a", "我的想法", 4, 500],
-      ["b", "PDF 里的", 2, 500],
-      ["c", "", undefined, undefined],
+    expect(plan.rows.map((r) => [r.id, r.note])).toEqual([
+      ["a", "我的想法"],
+      ["b", "PDF 里的"],
+      ["c", ""],
     ]);
   });
 

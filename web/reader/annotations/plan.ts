@@ -1,5 +1,5 @@
 // What writing an annotation import does to the marks already stored: new marks are added; a mark imported
-// before is replaced as an edit (next version, changed now), and a note the user wrote on it is kept.
+// before is replaced (the repository counts that as an edit for sync), and a note the user wrote on it is kept.
 import type { AnnotationMark, PdfAnnotationImport } from "../../formats/pdf/all";
 import type { Mark } from "../../store";
 
@@ -9,7 +9,7 @@ export interface AnnotationWrite {
   overwritten: number;
 }
 
-export function planAnnotationWrite(marks: readonly AnnotationMark[], existing: readonly Mark[], now: number): AnnotationWrite {
+export function planAnnotationWrite(marks: readonly AnnotationMark[], existing: readonly Mark[]): AnnotationWrite {
   const byId = new Map(existing.map((m) => [m.id, m]));
   let overwritten = 0;
   const rows = marks.map((m): Mark => {
@@ -17,7 +17,7 @@ export function planAnnotationWrite(marks: readonly AnnotationMark[], existing: 
     if (!old) return { ...m };
     overwritten++;
     const note = old.note && old.note.trim() ? old.note : m.note;
-    return { ...m, note, updatedAt: now, syncVersion: (old.syncVersion ?? 1) + 1 };
+    return { ...m, note };
   });
   return { rows, added: rows.length - overwritten, overwritten };
 }

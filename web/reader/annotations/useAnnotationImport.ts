@@ -78,7 +78,7 @@ export function useAnnotationImport(a: { pdf: AnnotationSource | null; bookId: s
         showToast(noneLocated(annots.length));
         return;
       }
-      const { overwritten } = planAnnotationWrite(result.marks, repo.listMarks(bookId), Date.now());
+      const { overwritten } = planAnnotationWrite(result.marks, repo.listMarks(bookId));
       setPreview({ result, line: previewLine(result, annotationKindSummary(result.byKind), overwritten), samples: result.marks.slice(0, 3).map(sampleLine) });
     } catch (err) {
       if (live()) showToast(`扫描失败：${err instanceof Error ? err.message : String(err)}`);
@@ -89,7 +89,7 @@ export function useAnnotationImport(a: { pdf: AnnotationSource | null; bookId: s
 
   const write = useCallback(() => {
     if (!preview) return;
-    const plan = planAnnotationWrite(preview.result.marks, repo.listMarks(bookId), Date.now());
+    const plan = planAnnotationWrite(preview.result.marks, repo.listMarks(bookId));
     for (const row of plan.rows) repo.addMark(row);
     setPreview(null);
     onWritten?.();

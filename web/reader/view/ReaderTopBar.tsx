@@ -1,4 +1,5 @@
 // The reader's top bar: back, the panel toggles, the title block and the actions.
+import type { ReactNode } from "react";
 import { Icon } from "../../ui/Icon";
 
 export interface ReaderTopBarProps {
@@ -6,10 +7,18 @@ export interface ReaderTopBarProps {
   subtitle: string;
   bookmarkCount: number;
   bookmarksOpen: boolean;
+  /** The contents toggle: disabled when the book has no contents. */
+  tocEmpty: boolean;
+  tocOpen: boolean;
+  searchOpen: boolean;
   onBack(): void;
+  onToggleToc(): void;
+  onToggleSearch(): void;
   onToggleBookmarks(): void;
   /** PDF books: the text-mode button. */
   textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
+  /** A scanned PDF: what OCR has made of it. */
+  scanBadge?: ReactNode;
 }
 
 export function ReaderTopBar(p: ReaderTopBarProps) {
@@ -17,6 +26,25 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
     <header className="rd-top reader-bar">
       <button type="button" className="rd-btn rd-back" title="返回书架" onClick={p.onBack}>
         ←
+      </button>
+      <button
+        type="button"
+        className={"rd-btn rd-toc-toggle" + (p.tocOpen ? " on" : "")}
+        title={p.tocEmpty ? "本书没有目录信息" : "目录"}
+        aria-pressed={p.tocOpen}
+        disabled={p.tocEmpty}
+        onClick={p.onToggleToc}
+      >
+        <Icon name="menu" size={18} />
+      </button>
+      <button
+        type="button"
+        className={"rd-btn rd-search-toggle" + (p.searchOpen ? " on" : "")}
+        title="全文搜索"
+        aria-pressed={p.searchOpen}
+        onClick={p.onToggleSearch}
+      >
+        <Icon name="search" size={18} />
       </button>
       <button
         type="button"
@@ -32,6 +60,7 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
         <div className="rd-title-main">{p.title}</div>
         <div className="rd-title-sub">{p.subtitle}</div>
       </div>
+      {p.scanBadge}
       {p.textMode && (
         <button
           type="button"

@@ -15,6 +15,7 @@ import { mark } from "../../reader/perfMarks";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
 import { Bookshelf, openImportDialog } from "../../library";
+import { ExportDialog } from "../../notes";
 import { repo, type ReaderSettings } from "../../store";
 
 type SettingsPage = "root" | "account";
@@ -216,6 +217,14 @@ export function App() {
         )}
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
+      {exportRequest && (
+        <ExportDialog
+          bookId={exportRequest.bookId}
+          initialTab={exportRequest.tab}
+          initialPlatform={exportRequest.platform}
+          onClose={() => setExportRequest(null)}
+        />
+      )}
       <MobileTabBar
         active={view}
         onChange={(v) => {

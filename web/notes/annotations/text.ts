@@ -1,5 +1,7 @@
 // Text rules every annotation format shares: dates, colour names, where a mark sits, escaping.
-import type { BookMeta, Mark, ProgressRecord } from "../../store";
+import { hasNote, type BookMeta, type Mark, type ProgressRecord } from "../../store";
+
+export { hasNote };
 
 const pad = (n: number) => String(n).padStart(2, "0");
 
@@ -18,9 +20,6 @@ export function dateStamp(ms: number): string {
 export const MARK_COLOR_LABELS: Readonly<Record<string, string>> = { yellow: "黄色", green: "绿色", blue: "蓝色", red: "红色" };
 
 export const colorLabel = (color: string) => MARK_COLOR_LABELS[color] ?? color;
-
-/** A mark carries a note when its note holds more than blanks. */
-export const hasNote = (m: Pick<Mark, "note">) => (m.note ?? "").trim() !== "";
 
 export const kindLabel = (m: Pick<Mark, "note">) => (hasNote(m) ? "笔记" : "划线");
 

@@ -16,6 +16,7 @@ import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
 import { Bookshelf, openImportDialog } from "../../library";
 import { repo, type ReaderSettings } from "../../store";
+import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";
 
 type SettingsPage = "root" | "account";
 
@@ -78,6 +79,17 @@ export function App() {
     repo.setDataChangedListener(reload);
     return () => repo.setDataChangedListener(null);
   }, [reload]);
+
+  // Sync: every repository change is queued and the automatic run scheduled; one run at start.
+  useEffect(() => {
+    const engine = installSyncEngine();
+    repo.setRepoChangeHook((kind, id, record) => {
+      queueSyncChange(kind, id, record);
+      engine.scheduleAuto();
+    });
+    void engine.sync();
+    return () => repo.setRepoChangeHook(null);
+  }, []);
 
   const changeSettings = useCallback((next: ReaderSettings) => {
     setSettings(next);
@@ -216,6 +228,20 @@ export function App() {
         )}
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
+      {accountOpen && (
+        <>
+          <div className="drawer-mask" onClick={() => setAccountOpen(false)} />
+          <aside className="drawer account-drawer open" role="dialog" aria-label="账号">
+            <div className="drawer-head">
+              <strong>账号</strong>
+              <button type="button" className="icon-btn" title="关闭" onClick={() => setAccountOpen(false)}>
+                ×
+              </button>
+            </div>
+            <AccountPanel />
+          </aside>
+        </>
+      )}
       <MobileTabBar
         active={view}
         onChange={(v) => {

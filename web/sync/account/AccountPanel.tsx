@@ -2,30 +2,28 @@
 // device's sync passphrase is copied to, or taken from, another device of the account.
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { AUTH_CHANGED_EVENT, isLoggedIn } from "../auth";
-import { cloudBaseUrl } from "../cloudBase";
 import { initialSyncState, type SyncEngine, type SyncState } from "../engine";
 import { installSyncEngine } from "../pageSync";
 import type { ConflictChoice, SyncConflict } from "../records";
 import { signInOrRegister } from "../signIn";
 import { ConflictList } from "./ConflictList";
 import { PassphraseBox } from "./PassphraseBox";
-import { beginSignIn, finishSignIn, isOwnSignOut, pageSessionDeps, signOut, storedAccountName, storedPassword } from "./session";
+import { beginSignIn, finishSignIn, isOwnSignOut, pageSessionDeps, signOut, storedAccountName, storedPassword, type SessionDeps } from "./session";
 import { statusLine } from "./statusLine";
 import "./account.css";
 
 interface Props {
   /** Called with true after a sign-in and false after a sign-out. */
   onAuthChange?: (signedIn: boolean) => void;
-  /** The engine to show (the page's own by default). */
-  engine?: SyncEngine;
+  /** The engine, service and repository spaces to use (the page's own by default). */
+  session?: SessionDeps;
 }
 
 export const EXPIRED_NOTICE = "登录已过期，请重新登录后再使用云端 AI";
 export const CAPS_WARNING = "Caps Lock 已开启，密码区分大小写";
 const HINT = "首次使用不用先注册，填好账号密码点一下就行 · 密码只保存在本机";
 
-function useSyncEngine(given?: SyncEngine) {
-  const [engine] = useState(() => given ?? installSyncEngine());
+function useSyncEngine(engine: SyncEngine) {
   const [state, setState] = useState<SyncState>(initialSyncState);
   const [conflicts, setConflicts] = useState<SyncConflict[]>([]);
   useEffect(
@@ -49,8 +47,9 @@ function useClock(): number {
   return now;
 }
 
-export function AccountPanel({ onAuthChange, engine: given }: Props) {
-  const { engine, state, conflicts } = useSyncEngine(given);
+export function AccountPanel({ onAuthChange, session: given }: Props) {
+  const [session] = useState(() => given ?? pageSessionDeps(installSyncEngine()));
+  const { engine, state, conflicts } = useSyncEngine(session.engine);
   const [signedIn, setSignedIn] = useState(isLoggedIn);
   const [name, setName] = useState(storedAccountName);
   const [account, setAccount] = useState("");
@@ -88,7 +87,7 @@ export function AccountPanel({ onAuthChange, engine: given }: Props) {
     setBusy(true);
     setMessage("");
     try {
-      const out = await signInOrRegister(cloudBaseUrl, account, password, { capsLockOn: capsSeen.current });
+      const out = await signInOrRegister(session.serverUrl, account, password, { capsLockOn: capsSeen.current });
       if (!out.ok) {
         if (live.current) setMessage(out.message);
         return;
@@ -98,7 +97,7 @@ export function AccountPanel({ onAuthChange, engine: given }: Props) {
       setName(out.result.email);
       onAuthChange?.(true);
       await beginSignIn(out.result, password);
-      await finishSignIn(out.result, pageSessionDeps(engine));
+      await finishSignIn(out.result, session);
       if (live.current) {
         setAccount("");
         setPassword("");
@@ -108,7 +107,7 @@ export function AccountPanel({ onAuthChange, engine: given }: Props) {
       busyRef.current = false;
       if (live.current) setBusy(false);
     }
-  }, [account, password, engine, onAuthChange]);
+  }, [account, password, session, onAuthChange]);
 
   const logout = useCallback(async () => {
     setSignedIn(false);
@@ -117,8 +116,8 @@ export function AccountPanel({ onAuthChange, engine: given }: Props) {
     setName("");
     setAccount("");
     setPassword("");
-    await signOut(pageSessionDeps(engine));
-  }, [engine, onAuthChange]);
+    await signOut(session);
+  }, [session, onAuthChange]);
 
   const onEnter = (e: KeyboardEvent) => {
     if (e.key === "Enter") void submit();

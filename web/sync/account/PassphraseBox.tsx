@@ -33,7 +33,7 @@ export function PassphraseBox({ engine }: { engine: SyncEngine }) {
       setMine(p);
       setOther("");
       setTyping(false);
-      setNote("已改用这个同步口令，正在重新同步…");
+      setNote("已改用这个同步口令");
     } catch (e) {
       setNote("口令未能使用：" + (e instanceof Error ? e.message : String(e)));
     }

@@ -51,12 +51,16 @@ describe("account panel", () => {
     expect(input("username")).toBeNull();
     const passphrase = getSecret("qm.sync.autopass");
     expect(passphrase).toMatch(/^[A-Za-z0-9]+$/);
+    // without a clipboard the copy button shows the passphrase for selecting by hand
+    fireEvent.click(screen.getByText("复制"));
+    await waitFor(() => expect(document.querySelector(".acct-pass-reveal")?.textContent).toBe(passphrase));
+    expect(document.querySelector(".acct-pass-mask")!.textContent).not.toContain(passphrase!);
     fireEvent.click(screen.getByText("退出登录"));
     await waitFor(() => expect(store.currentSpace()).toBeNull());
     expect(session.engine.settings().enabled).toBe(false);
     expect(screen.queryByText(EXPIRED_NOTICE)).toBeNull();
 
-    // signing in again reuses the passphrase
+
     await signIn("out@example.cn");
     expect(getSecret("qm.sync.autopass")).toBe(passphrase);
 

@@ -20,8 +20,14 @@ export function PassphraseBox({ engine }: { engine: SyncEngine }) {
   const [typing, setTyping] = useState(false);
   const [other, setOther] = useState("");
   const [note, setNote] = useState("");
+  // without a clipboard the passphrase is shown for selecting by hand
+  const [shown, setShown] = useState(false);
 
-  const copy = async () => setNote((await copyText(mine)) ? "已复制同步口令，请在另一台设备上粘贴" : "复制失败，请稍后再试");
+  const copy = async () => {
+    const copied = await copyText(mine);
+    setShown(!copied);
+    setNote(copied ? "已复制同步口令，请在另一台设备上粘贴" : "复制失败，请手动选择下面的口令");
+  };
   const take = async () => {
     const p = other.trim();
     if (p.length < MIN_PASSPHRASE) {
@@ -33,6 +39,7 @@ export function PassphraseBox({ engine }: { engine: SyncEngine }) {
       setMine(p);
       setOther("");
       setTyping(false);
+      setShown(false);
       setNote("已改用这个同步口令");
     } catch (e) {
       setNote("口令未能使用：" + (e instanceof Error ? e.message : String(e)));
@@ -50,6 +57,7 @@ export function PassphraseBox({ engine }: { engine: SyncEngine }) {
           复制
         </button>
       </div>
+      {shown && <code className="acct-pass-reveal">{mine}</code>}
       <div className="acct-pass-help">同一账号的设备须使用同一个口令才能互相读取同步内容</div>
       {typing ? (
         <div className="acct-pass-row">

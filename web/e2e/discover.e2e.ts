@@ -15,6 +15,9 @@ const endpointsScript = (origin: string) => ({
   )});`,
 });
 
+// a 1 × 1 PNG
+const PIXEL = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==", "base64");
+
 const TEXT = "第一章 瓦尔登湖\n\n我到林中去，因为我希望从容地生活。\n\n第二章 经济\n\n" + "湖水清澈见底。".repeat(40);
 
 describe("the bookstore in Chromium against a loopback catalogue", () => {
@@ -30,11 +33,12 @@ describe("the bookstore in Chromium against a loopback catalogue", () => {
         id, title, authors: [{ name: "Thoreau, Henry David" }], languages: ["zh"], download_count: downloads, formats,
       });
       if (url.pathname === "/books/" && url.searchParams.get("sort") === "download_count")
-        return { json: { next: null, results: [book(1, "Less Read", 10, {}), book(2, "Most Read (Illustrated)", 999999, {})] } };
+        return { json: { next: null, results: [book(1, "Less Read", 10, {}), book(2, "Most Read (Illustrated)", 999999, { "image/jpeg": fake.origin + "/covers/2.png" })] } };
       if (url.pathname === "/books/" && url.searchParams.get("search") === "瓦尔登")
         // the direct address answers 404: the file comes through the relay
         return { json: { next: null, results: [book(205, "瓦尔登湖", 4321, { "text/plain; charset=utf-8": fake.origin + "/files/205.txt" })] } };
       if (url.pathname === "/search.json") return { json: { docs: [] } };
+      if (url.pathname === "/covers/2.png") return { body: PIXEL, type: "image/png" };
       if (url.pathname === "/relay/raw" && url.searchParams.get("url") === fake.origin + "/files/205.txt")
         return { body: TEXT, type: "text/plain; charset=utf-8" };
       return undefined;
@@ -50,6 +54,9 @@ describe("the bookstore in Chromium against a loopback catalogue", () => {
     await expect.poll(() => cards.count()).toBe(2);
     expect(await cards.locator("h3").allTextContents()).toEqual(["Most Read", "Less Read"]);
     expect(await cards.first().locator(".store-meta").textContent()).toBe("下载 999,999");
+    // a cover arrives as bytes and shows from a blob address (the policy admits no remote images)
+    await expect.poll(() => cards.first().locator("img.store-cover").getAttribute("src")).toMatch(/^blob:/);
+    expect(await cards.nth(1).locator(".store-cover-ph").textContent()).toBe("L");
     // the classics' chips belong to their own source
     await page.click('[data-testid="store-source-wikisource"]');
     await expect.poll(() => cards.count()).toBe(24);
@@ -74,7 +81,7 @@ describe("the bookstore in Chromium against a loopback catalogue", () => {
   });
 });
 
-describe("reading statistics in Chromium", () => {
+describe("reading statistics and the share plaza in Chromium", () => {
   const served = useServedPage();
   let context: BrowserContext;
   afterEach(async () => context?.close());
@@ -127,6 +134,27 @@ describe("reading statistics in Chromium", () => {
     await shot(page, "stats");
     await page.click(".stats-back");
     await page.waitForSelector('.app-shell[data-view="shelf"]');
+    expect(problems).toEqual([]);
+  });
+
+  it("shows the plaza's sample cards once and publishes a review card", async () => {
+    let page: Page;
+    let problems: string[];
+    ({ context, page, problems } = await openEmptyShelf(served));
+    await page.click('[data-testid="nav-plaza"]');
+    const cards = page.locator('[data-testid="plaza-card"]');
+    await expect.poll(() => cards.count()).toBe(6);
+    await shot(page, "plaza");
+    await page.click('[data-testid="plaza-share"]');
+    await page.click('[data-testid="plaza-menu"] >> text=分享读书');
+    await page.fill(".share-composer textarea", "这周读得很开心");
+    await shot(page, "plaza-composer");
+    await page.click('[data-testid="share-publish"]');
+    await expect.poll(() => cards.count()).toBe(1);
+    expect(await cards.first().locator(".plaza-book").textContent()).toBe("在读《我的读书随想》");
+    await page.click('[data-testid="plaza-share"]');
+    await page.click('[data-testid="plaza-menu-mine"]');
+    await expect.poll(() => cards.count()).toBe(7);
     expect(problems).toEqual([]);
   });
 });

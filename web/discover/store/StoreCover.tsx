@@ -1,15 +1,15 @@
-// A result's cover. In a browser the catalogue's image is shown directly; the desktop's content policy
-// admits only the page's own, data and blob images, so there the bytes are fetched and shown as a blob
-// address. Anything that fails shows the placeholder with the title's first character.
+// A result's cover. The page's content policy admits only its own, data and blob images, so the cover's
+// bytes are fetched (remote connections are allowed) and shown as a blob address; anything that fails
+// shows the placeholder with the title's first character.
 import { useEffect, useState } from "react";
-import { isDesktopRuntime } from "../../host";
 import { httpUrl } from "./endpoints";
 
 const COVER_LIMIT_MS = 12_000;
 
-function useDesktopCover(url: string | null): string | null {
+function useCoverBlobUrl(url: string | null): string | null {
   const [shown, setShown] = useState<string | null>(null);
   useEffect(() => {
+    setShown(null);
     if (!url) return;
     const controller = new AbortController();
     const timer = setTimeout(() => controller.abort(), COVER_LIMIT_MS);
@@ -33,11 +33,8 @@ function useDesktopCover(url: string | null): string | null {
 }
 
 export function StoreCover({ cover, title }: { cover: string | null; title: string }) {
-  const url = httpUrl(cover);
-  const desktop = isDesktopRuntime();
-  const fetched = useDesktopCover(desktop ? url : null);
+  const src = useCoverBlobUrl(httpUrl(cover));
   const [broken, setBroken] = useState(false);
-  const src = desktop ? fetched : url;
   if (!src || broken) return <div className="store-cover-ph">{Array.from(title)[0] ?? "?"}</div>;
-  return <img className="store-cover" src={src} alt="" loading="lazy" onError={() => setBroken(true)} />;
+  return <img className="store-cover" src={src} alt="" onError={() => setBroken(true)} />;
 }

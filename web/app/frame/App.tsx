@@ -16,6 +16,7 @@ import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
 import { Bookshelf, importBookBlob, openImportDialog } from "../../library";
 import { BookstoreView, defaultStoreServices, PlazaView, StatsView } from "../../discover";
+import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
 
 type SettingsPage = "root" | "account";
@@ -63,6 +64,7 @@ export function App() {
   const mounted = useRef(true);
 
   const reload = useCallback(() => setBooks(loadBooks()), []);
+  const titles = useMemo(() => new Map(books.map((b) => [b.id, b.title])), [books]);
 
   // Version and crash hooks; the remover is the clean-up.
   useEffect(() => installCrashHooks(APP_VERSION), []);
@@ -239,6 +241,7 @@ export function App() {
         {view === "plaza" && <PlazaView q={search.plaza} onOpenBook={openBookByTitle} repo={repo} />}
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
+      <OcrToast titles={titles} />
       <MobileTabBar
         active={view}
         onChange={(v) => {

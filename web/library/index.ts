@@ -83,6 +83,7 @@ setDefaultShelfServices(() => ({
   cleanupOrphans: () => cleanupOrphans(),
   openImportDialog,
   importFiles,
+  importPaths: batch.importBookPaths,
   onImportProgress,
   confirm: (m) => window.confirm(m),
 }));

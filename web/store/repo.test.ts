@@ -159,3 +159,36 @@ describe("repo hooks", () => {
     expect(store.repo.countMarks()).toBe(2);
   });
 });
+
+describe("repo marks through the database", () => {
+  it("keep every field across a save and a new page life; an empty chapter comes back absent", async () => {
+    const world = newWorld();
+    const first = newStore(world, { now: () => NOW });
+    await first.initRepository(null);
+    const full = mark("m_full", 10, { blockIdx: 7, start: 2, end: 9, text: "满纸荒唐言", color: "green", note: "O'Brien; DROP TABLE marks", chapter: "第一回" });
+    first.repo.addMark(full);
+    first.repo.addMark(mark("m_page", 20, { start: 0, end: 0, text: "本页笔记（第 3 页）", chapter: "" }));
+    first.repo.updateMark("m_full", { note: "改过" }, NOW + 5);
+    await first.saveEverythingNow();
+
+    const next = newStore(world, { now: () => NOW });
+    await next.initRepository(null);
+    const [a, b] = next.repo.listMarks("b1");
+    expect(a).toEqual({ ...full, note: "改过", updatedAt: NOW + 5, syncVersion: 2 });
+    expect(b).toMatchObject({ id: "m_page", start: 0, end: 0, updatedAt: 20, syncVersion: 1 });
+    expect(b).not.toHaveProperty("chapter");
+  });
+
+  it("treat a replacement without a version of its own as an edit: version up, updated now, same place", () => {
+    store.repo.addMark(mark("a", 1));
+    store.repo.addMark(mark("b", 2));
+    store.repo.updateMark("a", { note: "mine" }, 50);
+    store.repo.addMark(mark("a", 1, { text: "again" }));
+    expect(store.state.cache.marks.map((m) => m.id)).toEqual(["a", "b"]);
+    expect(store.repo.getMark("a")).toMatchObject({ text: "again", syncVersion: 3, updatedAt: NOW });
+    // a record that brings its own version (sync, restores) is stored as it comes
+    store.repo.addMark(mark("b", 2, { syncVersion: 7, updatedAt: 70 }));
+    expect(store.repo.getMark("b")).toMatchObject({ syncVersion: 7, updatedAt: 70 });
+    expect(store.repo.getMark("zz")).toBeUndefined();
+  });
+});

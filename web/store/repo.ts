@@ -139,9 +139,21 @@ export function createRepo(s: StoreState) {
       s.cache.marks = [...list];
       dirty("marks");
     },
+    getMark(id: string): Mark | undefined {
+      return s.cache.marks.find((m) => m.id === id);
+    },
+    /**
+     * Stores a mark with its own `updatedAt` (else its `createdAt`) and `syncVersion` (else 1). A mark with
+     * the same id is replaced in place; a replacement that brings no version of its own is an edit of the
+     * stored one: its version goes one above the stored one and `updatedAt` to now, so sync sees the change.
+     */
     addMark(mark: Mark): void {
-      const stored: Mark = { ...mark, updatedAt: mark.updatedAt ?? mark.createdAt, syncVersion: mark.syncVersion ?? 1 };
-      s.cache.marks = [...withoutId(s.cache.marks, mark.id), stored];
+      const prev = s.cache.marks.find((m) => m.id === mark.id);
+      const stored: Mark =
+        prev && mark.syncVersion === undefined
+          ? { ...mark, updatedAt: mark.updatedAt ?? now(), syncVersion: (prev.syncVersion ?? 0) + 1 }
+          : { ...mark, updatedAt: mark.updatedAt ?? mark.createdAt, syncVersion: mark.syncVersion ?? 1 };
+      s.cache.marks = upsertById(s.cache.marks, stored, "last");
       dirty("marks");
       hook("highlight", stored.id, stored);
     },

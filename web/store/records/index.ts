@@ -2,7 +2,21 @@ export type { BookFormat, BookMeta } from "./book";
 export { bookRef } from "./book";
 export type { ProgressRecord } from "./progress";
 export type { Bookmark } from "./bookmark";
-export type { Mark, MarkColor } from "./mark";
+export type { Mark, MarkColor, HighlightColor, PageNoteInput } from "./mark";
+export {
+  HIGHLIGHT_COLORS,
+  DEFAULT_MARK_COLOR,
+  isMarkColor,
+  markColor,
+  hasNote,
+  isPageNote,
+  randomIdPart,
+  markId,
+  pdfAnnotationMarkId,
+  chapterOfBlock,
+  pageNoteText,
+  makePageNote,
+} from "./mark";
 export type { ReadingSession } from "./readingSession";
 export type { ReviewCard, ReviewCardKind, ReviewCardOrigin } from "./reviewCard";
 export type { PlazaShare, PlazaShareKind, PlazaComment } from "./plazaShare";

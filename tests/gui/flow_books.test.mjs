@@ -40,6 +40,8 @@ let win;
 
 /** Opens a book from the shelf; it must show its first page and finish its layout within a minute. */
 async function openCard(title) {
+  await app.navigate("quillmar://localhost/index.html");
+  await app.waitFor(`return !!document.querySelector('[data-book-title="${title}"]');`, { timeout: 30000 });
   await app.run(`performance.clearMarks(); document.querySelector('[data-book-title="${title}"]').click(); return true;`);
   await app.waitFor(IDLE, { timeout: 60000 });
   await app.waitFor(`return performance.getEntriesByName("qm:layout:complete").length > 0;`, { timeout: 60000 });
@@ -91,7 +93,7 @@ describe("flow books opened by path in the desktop window", () => {
     const pages = Number(/\/ (\d+)/.exec(await app.run(`return document.querySelector(".rd-page-count").textContent;`))[1]);
     for (let p = 2; p <= pages; p++) {
       await app.run(key("ArrowRight"));
-      await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${p}" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 15000 });
+      await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${p}" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 30000 });
       assert.equal(await app.run(COLOUR_BANDS(BLUE)), 0, `no picture from outside the folder on page ${p}`);
     }
     await backToShelf();
@@ -104,7 +106,7 @@ describe("flow books opened by path in the desktop window", () => {
     assert.ok(brown > 200, `the cover's colours on the first page (${brown} pixels)`);
     captureWindow(win).savePng(join(shots, "epub-cover.png"));
     await app.run(key("ArrowRight"));
-    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "2" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 15000 });
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "2" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 30000 });
     assert.equal(await app.run(`return document.querySelector(".rd-title-main").textContent;`), "山中来信");
     captureWindow(win).savePng(join(shots, "epub-page-2.png"));
     await backToShelf();

@@ -1,4 +1,5 @@
 // The reader's top bar: back, the panel toggles, the title block and the actions.
+import type { ReactNode } from "react";
 import { Icon } from "../../ui/Icon";
 
 export interface ReaderTopBarProps {
@@ -10,6 +11,8 @@ export interface ReaderTopBarProps {
   onToggleBookmarks(): void;
   /** PDF books: the text-mode button. */
   textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
+  /** A scanned PDF: what OCR has made of it. */
+  scanBadge?: ReactNode;
 }
 
 export function ReaderTopBar(p: ReaderTopBarProps) {
@@ -32,6 +35,7 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
         <div className="rd-title-main">{p.title}</div>
         <div className="rd-title-sub">{p.subtitle}</div>
       </div>
+      {p.scanBadge}
       {p.textMode && (
         <button
           type="button"

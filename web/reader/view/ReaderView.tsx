@@ -24,6 +24,7 @@ import { usePageCache, usePagePainter } from "./usePagePainter";
 import { usePageZoom } from "./usePageZoom";
 import { useReaderChrome } from "./useReaderChrome";
 import { usePdfTextMode } from "./usePdfTextMode";
+import { ReaderOcrBadge } from "../../ocr";
 import "./reader.css";
 
 /** The study tool the AI dock opens with. */
@@ -205,6 +206,7 @@ export function ReaderView(props: ReaderViewProps) {
           title={title}
           subtitle={titleLine(author, book.format, pageCount, textMode ? opened.doc?.pageCount : undefined)}
           textMode={book.format === "pdf" ? text : undefined}
+          scanBadge={book.format === "pdf" && opened.scanned ? <ReaderOcrBadge book={book} pages={opened.doc?.pageCount} /> : undefined}
           bookmarkCount={bookmarks.bookmarks.length}
           bookmarksOpen={panel === "bookmarks"}
           onBack={onBack}

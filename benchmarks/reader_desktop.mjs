@@ -52,7 +52,8 @@ try {
     shown.push(Date.now() - start);
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-  console.log(`desktop window (WebKitGTK): click → first page visible, ${CHARS.toLocaleString("en")} characters: median ${median(shown)} ms of ${runs} (${shown.join(", ")} ms; one screen check takes about ${median(captures)} ms)`);
+  // 0 runs: only the memory figure below
+  if (runs > 0) console.log(`desktop window (WebKitGTK): click → first page visible, ${CHARS.toLocaleString("en")} characters: median ${median(shown)} ms of ${runs} (${shown.join(", ")} ms; one screen check takes about ${median(captures)} ms)`);
 } finally {
   await app.close();
 }
@@ -90,7 +91,7 @@ try {
   const pid = webProcess();
   const before = peakMiB(pid);
   await again.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
-  await again.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 60000 });
+  await again.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 180000 });
   await new Promise((r) => setTimeout(r, 3000));
   const after = peakMiB(pid);
   console.log(`desktop window (WebKitGTK): page-side memory peak (web process VmHWM) opening ${CHARS.toLocaleString("en")} characters: ${after.toFixed(0)} MiB (${before.toFixed(0)} MiB on the shelf before, +${(after - before).toFixed(0)} MiB)`);

@@ -111,3 +111,55 @@ describe("OCR from the page in the desktop program", () => {
     assert.equal((await app.invoke("ocr_output_path", { bookId: id })).value, null);
   });
 });
+
+describe("OCR without an engine in the desktop program", () => {
+  const third = join(HOME, "书库", "第三卷.pdf");
+  const NO_ENGINE = "已找到 Python，但没有 OCR 引擎：pip install paddlepaddle paddleocr";
+  before(async () => {
+    copyFileSync(join(FIXTURES, "scan-1.pdf"), third);
+    const probe = join(work, "probe.txt");
+    writeFileSync(probe, '{"engines":{"paddle":false,"tesseract":false},"python":"3.11.2"}\n');
+    writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [third] }]));
+    app = await startApp({
+      env: {
+        QM_TEST_DIALOG_SCRIPT: dialogs,
+        QUILLMAR_PYTHON: "/usr/bin/python3",
+        QUILLMAR_RESOURCE_DIR: join(import.meta.dirname, "../fixtures/ocr-res"),
+        FAKE_OCR_PROBE_SCENARIO: probe,
+      },
+    });
+    await app.waitFor(SHELF, { timeout: 30000 });
+    [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
+    execFileSync("xdotool", ["windowmove", win, "0", "0"]);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("queues nothing, marks the book as needing an engine, and shows the install guide once", async () => {
+    await app.run(`document.querySelector('[data-testid="nav-import"]').click();`);
+    await app.waitFor(cards(3), { timeout: 30000 });
+    // (opening it takes the title of the PDF's information entries, so the card is found by its id after)
+    const id = await app.run(`return [...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => c.dataset.bookTitle === "第三卷").dataset.bookId;`);
+    const open = `document.querySelector('[data-testid="shelf-book"][data-book-id="${id}"]').click();`;
+    await app.run(open);
+    await app.waitFor(PAINTED, { timeout: 60000 });
+    const guide = await app.waitFor(`return document.querySelector(".ocr-guide-why")?.textContent || false;`, { timeout: 30000 });
+    assert.equal(guide, `当前状态：${NO_ENGINE}`);
+    const badge = await app.run(`const b = document.querySelector(".rd-top .scan-badge"); return [b.className, b.textContent, b.title];`);
+    assert.deepEqual(badge, ["scan-badge warn", "扫描版 · 需 OCR 引擎", `${NO_ENGINE}（点击查看安装指引）`]);
+    assert.equal(await app.run(`return document.querySelector(".ocr-guide-cmd code").textContent.includes("Get-FileHash");`), true);
+    shot("ocr-guide");
+    // Escape closes the guide, not the reader
+    await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
+    assert.deepEqual(await app.run(`return [!!document.querySelector(".ocr-guide"), !!document.querySelector(".rd-top"), localStorage.getItem("qm.ocr.guide.dismissed")];`), [false, true, "1"]);
+    // dismissed: reopening the book leaves it closed; the badge still opens it
+    await openShelf();
+    await app.run(open);
+    await app.waitFor(PAINTED, { timeout: 60000 });
+    await app.waitFor(`return !!document.querySelector(".rd-top .scan-badge.warn");`, { timeout: 30000 });
+    assert.equal(await app.run(`return !!document.querySelector(".ocr-guide");`), false);
+    await app.run(`document.querySelector(".rd-top .scan-badge").click();`);
+    await app.waitFor(`return !!document.querySelector(".ocr-guide");`);
+  });
+});

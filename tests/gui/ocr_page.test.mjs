@@ -137,10 +137,12 @@ describe("OCR without an engine in the desktop program", () => {
   });
 
   it("queues nothing, marks the book as needing an engine, and shows the install guide once", async () => {
+    const ids = `return [...document.querySelectorAll('[data-testid="shelf-book"]')].map((c) => c.dataset.bookId);`;
+    const earlier = await app.run(ids);
     await app.run(`document.querySelector('[data-testid="nav-import"]').click();`);
     await app.waitFor(cards(3), { timeout: 30000 });
-    // (opening it takes the title of the PDF's information entries, so the card is found by its id after)
-    const id = await app.run(`return [...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => c.dataset.bookTitle === "第三卷").dataset.bookId;`);
+    // the import titles it by the PDF's information ("scan-1", like the earlier copy), so the card is the new id
+    const id = (await app.run(ids)).find((x) => !earlier.includes(x));
     const open = `document.querySelector('[data-testid="shelf-book"][data-book-id="${id}"]').click();`;
     await app.run(open);
     await app.waitFor(PAINTED, { timeout: 60000 });

@@ -23,7 +23,8 @@ function recordCanvases() {
   return made;
 }
 
-describe("PDF import probe", () => {
+// the first test loads pdf.js, which takes a while on a busy machine
+describe("PDF import probe", { timeout: 30_000 }, () => {
   it("reads metadata of a 100 MiB file without making a cover", async () => {
     const made = recordCanvases();
     const probe = await probePdfForImport(sized(pdfFixture("outline.pdf"), 100 * 1048576));

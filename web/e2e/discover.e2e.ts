@@ -1,7 +1,11 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { openEmptyShelf, useServedPage } from "./harness";
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
 import { startFakeCatalogue, type FakeCatalogue } from "../discover/store/fakeCatalogue";
+
+const EPUB = readFileSync(resolve(import.meta.dirname, "..", "formats", "epub", "fixtures", "book.epub"));
 
 const SHOTS = process.env.QM_SHOTS_DIR;
 const shot = async (page: Page, name: string) => {
@@ -37,6 +41,9 @@ describe("the bookstore in Chromium against a loopback catalogue", () => {
       if (url.pathname === "/books/" && url.searchParams.get("search") === "瓦尔登")
         // the direct address answers 404: the file comes through the relay
         return { json: { next: null, results: [book(205, "瓦尔登湖", 4321, { "text/plain; charset=utf-8": fake.origin + "/files/205.txt" })] } };
+      if (url.pathname === "/books/" && url.searchParams.get("search") === "epub")
+        return { json: { next: null, results: [book(7, "电子书样本", 1, { "application/epub+zip": fake.origin + "/files/7.epub", "text/plain": fake.origin + "/files/7.txt" })] } };
+      if (url.pathname === "/files/7.epub") return { body: EPUB, type: "application/epub+zip" };
       if (url.pathname === "/search.json") return { json: { docs: [] } };
       if (url.pathname === "/covers/2.png") return { body: PIXEL, type: "image/png" };
       if (url.pathname === "/relay/raw" && url.searchParams.get("url") === fake.origin + "/files/205.txt")
@@ -78,6 +85,24 @@ describe("the bookstore in Chromium against a loopback catalogue", () => {
     await shot(page, "store-imported-shelf");
     // only the refused direct download may show in the console
     expect(problems.filter((p) => !/404/.test(p))).toEqual([]);
+  });
+
+  it("prefers the EPUB file, imports it as EPUB and opens it", async () => {
+    ({ context, page, problems } = await openEmptyShelf(served, endpointsScript(fake.origin)));
+    await page.click('[data-testid="nav-store"]');
+    await page.fill('[data-testid="nav-search"]', "epub");
+    await page.press('[data-testid="nav-search"]', "Enter");
+    const cards = page.locator('[data-testid="store-card"]');
+    await expect.poll(() => cards.locator("h3").allTextContents()).toEqual(["电子书样本"]);
+    await cards.first().locator("button", { hasText: "下载并导入" }).click();
+    await page.waitForSelector(".flip-root");
+    expect(fake.requests).toContain("/files/7.epub");
+    expect(fake.requests).not.toContain("/files/7.txt");
+    await page.keyboard.press("Escape");
+    const shelfBook = page.locator('[data-testid="shelf-book"]');
+    await expect.poll(() => shelfBook.count()).toBe(1);
+    expect(await shelfBook.first().locator(".cg-badge, .veil-fmt").first().textContent()).toBe("EPUB");
+    expect(problems).toEqual([]);
   });
 });
 

@@ -29,3 +29,4 @@ export {
   type OcrStartRequest,
   type OcrEventHandlers,
 } from "./ocr";
+export { dragMayCarryFiles, droppedFilePaths } from "./droppedPaths";

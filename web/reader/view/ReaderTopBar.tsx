@@ -7,7 +7,13 @@ export interface ReaderTopBarProps {
   subtitle: string;
   bookmarkCount: number;
   bookmarksOpen: boolean;
+  /** The contents toggle: disabled when the book has no contents. */
+  tocEmpty: boolean;
+  tocOpen: boolean;
+  searchOpen: boolean;
   onBack(): void;
+  onToggleToc(): void;
+  onToggleSearch(): void;
   onToggleBookmarks(): void;
   /** PDF books: the text-mode button. */
   textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
@@ -20,6 +26,25 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
     <header className="rd-top reader-bar">
       <button type="button" className="rd-btn rd-back" title="返回书架" onClick={p.onBack}>
         ←
+      </button>
+      <button
+        type="button"
+        className={"rd-btn rd-toc-toggle" + (p.tocOpen ? " on" : "")}
+        title={p.tocEmpty ? "本书没有目录信息" : "目录"}
+        aria-pressed={p.tocOpen}
+        disabled={p.tocEmpty}
+        onClick={p.onToggleToc}
+      >
+        <Icon name="menu" size={18} />
+      </button>
+      <button
+        type="button"
+        className={"rd-btn rd-search-toggle" + (p.searchOpen ? " on" : "")}
+        title="全文搜索"
+        aria-pressed={p.searchOpen}
+        onClick={p.onToggleSearch}
+      >
+        <Icon name="search" size={18} />
       </button>
       <button
         type="button"

@@ -7,6 +7,8 @@ import type { BookMeta, ReaderSettings } from "../../store";
 import { FlipView } from "../flip";
 import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
 import { useMobileWatch } from "../env/environment";
+import { SearchPanel, useEscapeLayer, useReaderSearch } from "../search";
+import { TocPanel, tocOpenAtStart, useToc } from "../toc";
 import { readerGeometry } from "./geometry";
 import { effectiveTheme, layoutOptions } from "./theme";
 import { ZOOM_IN, ZOOM_OUT } from "./zoom";
@@ -51,7 +53,8 @@ export function ReaderView(props: ReaderViewProps) {
   const [toast, showToast] = useToast();
   const opened = useReaderDocument(book, showToast);
   const [page, setPage] = useState(0);
-  const [panel, setPanel] = useState<"bookmarks" | null>(null);
+  // the search, bookmarks and marks panels exclude each other; the contents panel is independent
+  const [panel, setPanel] = useState<"bookmarks" | "search" | null>(null);
   const [mobile, setMobile] = useState(false);
   const [shape, setShape] = useState(windowShape);
   const focus = false;
@@ -146,6 +149,14 @@ export function ReaderView(props: ReaderViewProps) {
   const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
   const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
 
+  // ---- search and contents
+  const closePanel = useCallback(() => setPanel(null), []);
+  const search = useReaderSearch({ doc, openKey: opened.openKey, open: panel === "search", pageCount, onJump: goTo, onClose: closePanel });
+  useEscapeLayer(panel === "search", () => search.close(true));
+  const toc = doc?.toc ?? [];
+  const contents = useToc(toc, opened.openKey, tocOpenAtStart(shape.innerWidth));
+  const tocShown = contents.open && toc.length > 0;
+
   useComicDefaults({ ready, doc: opened.doc, book, settingsRef, onSettings, showToast });
 
   // A comic warms the decoder for the page it is about to show.
@@ -192,7 +203,8 @@ export function ReaderView(props: ReaderViewProps) {
   const classes = ["reader"];
   if (focus) classes.push("focus");
   if (shape.dockBand) classes.push("reader--dock3");
-  if (panel === "bookmarks") classes.push("pn-marks");
+  if (panel === "bookmarks" || panel === "search") classes.push("pn-marks");
+  if (tocShown) classes.push("pn-toc");
   if (settings.flipDirection === "v") classes.push("v-flip");
   const style = { "--reader-top-h": `${bars.top}px`, "--reader-bottom-h": `${bars.bottom}px` } as CSSProperties;
   const title = doc?.meta.title || book.title;
@@ -209,11 +221,31 @@ export function ReaderView(props: ReaderViewProps) {
           scanBadge={book.format === "pdf" && opened.scanned ? <ReaderOcrBadge book={book} pages={opened.doc?.pageCount} /> : undefined}
           bookmarkCount={bookmarks.bookmarks.length}
           bookmarksOpen={panel === "bookmarks"}
+          tocEmpty={toc.length === 0}
+          tocOpen={tocShown}
+          searchOpen={panel === "search"}
           onBack={onBack}
+          onToggleToc={contents.toggle}
+          onToggleSearch={() => setPanel((p) => (p === "search" ? null : "search"))}
           onToggleBookmarks={() => setPanel((p) => (p === "bookmarks" ? null : "bookmarks"))}
         />
       </div>
       <main className="rd-main">
+        {tocShown && (
+          <TocPanel
+            toc={toc}
+            meta={doc?.meta ?? null}
+            page={page}
+            pageCount={pageCount}
+            spread={false}
+            collapsed={contents.collapsed}
+            onFlip={contents.flip}
+            onExpandAll={contents.expandAll}
+            onCollapseAll={contents.collapseAll}
+            onJump={goTo}
+            onClose={contents.close}
+          />
+        )}
         <div ref={stageRef} className="reader-stage" data-scanned={scanned ? "1" : undefined} onDoubleClick={onDoubleClick}>
           {!ready || !applied ? (
             <div className="rd-opening">正在打开…</div>
@@ -238,6 +270,7 @@ export function ReaderView(props: ReaderViewProps) {
               vertical={settings.flipDirection === "v"}
               doc={doc}
               opts={opts}
+              highlight={search.highlight}
             />
           )}
         </div>
@@ -250,6 +283,18 @@ export function ReaderView(props: ReaderViewProps) {
             onJump={bookmarks.jump}
             onDelete={bookmarks.remove}
             onClose={() => setPanel(null)}
+          />
+        )}
+        {panel === "search" && (
+          <SearchPanel
+            query={search.query}
+            hits={search.hits}
+            searching={search.searching}
+            scanned={scanned}
+            onQuery={search.setQuery}
+            onJump={search.jump}
+            onNext={search.jumpNext}
+            onClose={() => search.close()}
           />
         )}
       </main>

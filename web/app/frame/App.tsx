@@ -14,7 +14,8 @@ import { readerComponent } from "./readerSlot";
 import { mark } from "../../reader/perfMarks";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
-import { Bookshelf, openImportDialog } from "../../library";
+import { Bookshelf, importBookBlob, openImportDialog } from "../../library";
+import { BookstoreView, defaultStoreServices, PlazaView, StatsView } from "../../discover";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
 
@@ -142,6 +143,17 @@ export function App() {
     [books, openBook],
   );
 
+  /** A bookstore import: the shelf shows the new book and the reader opens it. */
+  const onStoreImported = useCallback(
+    (book: BookMeta) => {
+      reload();
+      setView("shelf");
+      void openBook(book);
+    },
+    [reload, openBook],
+  );
+  const storeServices = useMemo(() => defaultStoreServices(importBookBlob), []);
+
   const changeView = useCallback((v: View) => setView(v), []);
   const setQ = useCallback((text: string) => setSearch((s) => ({ ...s, [view]: text })), [view]);
   const toggleNetCover = useCallback(() => setNetCover((on) => !on), []);
@@ -216,6 +228,17 @@ export function App() {
             onOpenCreatorTools={() => setCreatorToolsOpen(true)}
           />
         )}
+        {view === "stats" && <StatsView onOpenBook={openBookById} onBack={() => setView("shelf")} />}
+        {view === "store" && (
+          <BookstoreView
+            q={search.store}
+            searchSeq={searchSeq}
+            onQ={(text) => setSearch((s) => ({ ...s, store: text }))}
+            onImported={onStoreImported}
+            services={storeServices}
+          />
+        )}
+        {view === "plaza" && <PlazaView q={search.plaza} onOpenBook={openBookByTitle} repo={repo} />}
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
       <OcrToast titles={titles} />

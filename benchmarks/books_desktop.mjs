@@ -26,9 +26,9 @@ try {
   await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 240000 });
   const captures = [];
   /** Click on the card → the window shows the first page, ms. */
-  async function openShown(title) {
+  async function openShown(titles) {
     const start = Date.now();
-    await app.run(`document.querySelector('[data-book-title="${title}"]').click();`);
+    await app.run(`[...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => ${JSON.stringify(titles)}.includes(c.dataset.bookTitle)).click();`);
     for (;;) {
       const report = await app.run(`if (document.querySelector(".flip-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas")}`).catch(() => null);
       if (report) {
@@ -37,14 +37,15 @@ try {
         captures.push(Date.now() - t0);
         if (cmp.ink > 0.01 && cmp.mismatch <= 0.002) return Date.now() - start;
       }
-      if (Date.now() - start > 60000) throw new Error(`the first page of ${title} never showed in the window`);
+      if (Date.now() - start > 60000) throw new Error(`the first page of ${titles[0]} never showed in the window`);
     }
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const lines = [];
   for (const [title, label, target] of [
-    ["长篇300章", "EPUB, 300 chapters, 8M characters", 400],
-    ["漫画200页", "CBZ, 200 pages of 1200×1800", 300],
+    // a card is titled by the file name, or by the book's own title where the import reads it
+    [["长篇300章", "长篇三百章"], "EPUB, 300 chapters, 8M characters", 400],
+    [["漫画200页", "基准漫画"], "CBZ, 200 pages of 1200×1800", 300],
   ]) {
     const shown = [];
     await app.navigate("quillmar://localhost/index.html");

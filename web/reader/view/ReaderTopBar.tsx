@@ -1,15 +1,28 @@
 // The reader's top bar: back, the panel toggles, the title block and the actions.
-import { Icon } from "../../ui/Icon";
+import { Icon, type IconName } from "../../ui/Icon";
 
 export interface ReaderTopBarProps {
   title: string;
   subtitle: string;
   bookmarkCount: number;
   bookmarksOpen: boolean;
+  markCount: number;
+  marksOpen: boolean;
   onBack(): void;
   onToggleBookmarks(): void;
+  onToggleMarks(): void;
   /** PDF books: the text-mode button. */
   textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
+}
+
+/** A top-bar button that opens and closes a panel, with the panel's count when above 0. */
+function PanelToggle(p: { className: string; title: string; icon: IconName; count?: number; on: boolean; onClick(): void }) {
+  return (
+    <button type="button" className={`rd-btn ${p.className}` + (p.on ? " on" : "")} title={p.title} aria-pressed={p.on} onClick={p.onClick}>
+      <Icon name={p.icon} size={18} />
+      {!!p.count && p.count > 0 && <span className="rd-count">{p.count}</span>}
+    </button>
+  );
 }
 
 export function ReaderTopBar(p: ReaderTopBarProps) {
@@ -18,16 +31,8 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
       <button type="button" className="rd-btn rd-back" title="返回书架" onClick={p.onBack}>
         ←
       </button>
-      <button
-        type="button"
-        className={"rd-btn rd-bm-toggle" + (p.bookmarksOpen ? " on" : "")}
-        title="书签"
-        aria-pressed={p.bookmarksOpen}
-        onClick={p.onToggleBookmarks}
-      >
-        <Icon name="bookmark" size={18} />
-        {p.bookmarkCount > 0 && <span className="rd-count">{p.bookmarkCount}</span>}
-      </button>
+      <PanelToggle className="rd-bm-toggle" title="书签" icon="bookmark" count={p.bookmarkCount} on={p.bookmarksOpen} onClick={p.onToggleBookmarks} />
+      <PanelToggle className="rd-mk-toggle" title="标注" icon="pen" count={p.markCount} on={p.marksOpen} onClick={p.onToggleMarks} />
       <div className="rd-title">
         <div className="rd-title-main">{p.title}</div>
         <div className="rd-title-sub">{p.subtitle}</div>

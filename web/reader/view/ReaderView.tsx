@@ -1,10 +1,11 @@
 // The screen that shows one open book: the page view between its bars and panels. The document, its
 // layout, the painter, zoom and the window frame each live in a hook of their own beside this file.
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
-import { findFormat, isPagedDocument } from "../../formats";
+import { findFormat, isPagedDocument, type BlockRange } from "../../formats";
 import { layoutKey } from "../../formats";
 import type { BookMeta, ReaderSettings } from "../../store";
 import { FlipView } from "../flip";
+import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useReaderMarks, useTextSelection } from "../marks";
 import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
 import { useMobileWatch } from "../env/environment";
 import { readerGeometry } from "./geometry";
@@ -50,7 +51,9 @@ export function ReaderView(props: ReaderViewProps) {
   const [toast, showToast] = useToast();
   const opened = useReaderDocument(book, showToast);
   const [page, setPage] = useState(0);
-  const [panel, setPanel] = useState<"bookmarks" | null>(null);
+  const [panel, setPanel] = useState<"bookmarks" | "marks" | null>(null);
+  // The active search hit, drawn on the page's overlay under the marks.
+  const [searchHit, setSearchHit] = useState<BlockRange | null>(null);
   const [mobile, setMobile] = useState(false);
   const [shape, setShape] = useState(windowShape);
   const focus = false;
@@ -68,6 +71,7 @@ export function ReaderView(props: ReaderViewProps) {
   useEffect(() => {
     setPage(0);
     setPanel(null);
+    setSearchHit(null);
   }, [opened.openKey]);
 
   // one watch of the window for the phone flag and the window's shape
@@ -141,9 +145,12 @@ export function ReaderView(props: ReaderViewProps) {
     pdfPageOf: text.reflow ? text.reflow.pdfPageOf.bind(text.reflow) : undefined,
     onRestore,
   });
-  useReadingSessions({ bookId: book.id, ready });
+  const { readingText } = useReadingSessions({ bookId: book.id, ready });
   const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
   const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
+  // Pointer input selects text wherever the document can say what lies under a point (phones: not yet).
+  const selectionMode = !mobile && ready && !!doc && typeof doc.hitTest === "function" && !scanned;
+  const marks = useReaderMarks({ book, doc, page, pageCount, selectionMode, onJump: goTo, showToast });
 
   useComicDefaults({ ready, doc: opened.doc, book, settingsRef, onSettings, showToast });
 
@@ -191,7 +198,7 @@ export function ReaderView(props: ReaderViewProps) {
   const classes = ["reader"];
   if (focus) classes.push("focus");
   if (shape.dockBand) classes.push("reader--dock3");
-  if (panel === "bookmarks") classes.push("pn-marks");
+  if (panel === "bookmarks" || panel === "marks") classes.push("pn-marks");
   if (settings.flipDirection === "v") classes.push("v-flip");
   const style = { "--reader-top-h": `${bars.top}px`, "--reader-bottom-h": `${bars.bottom}px` } as CSSProperties;
   const title = doc?.meta.title || book.title;
@@ -207,8 +214,11 @@ export function ReaderView(props: ReaderViewProps) {
           textMode={book.format === "pdf" ? text : undefined}
           bookmarkCount={bookmarks.bookmarks.length}
           bookmarksOpen={panel === "bookmarks"}
+          markCount={marks.marks.length}
+          marksOpen={panel === "marks"}
           onBack={onBack}
           onToggleBookmarks={() => setPanel((p) => (p === "bookmarks" ? null : "bookmarks"))}
+          onToggleMarks={() => setPanel((p) => (p === "marks" ? null : "marks"))}
         />
       </div>
       <main className="rd-main">
@@ -228,7 +238,7 @@ export function ReaderView(props: ReaderViewProps) {
               boxH={geo.box.h}
               aspect={geo.aspect}
               stage={{ w: applied.w, h: applied.h }}
-              selectionMode={false}
+              selectionMode={selectionMode}
               tapToSelect={false}
               tapToFlip={!mobile}
               dragEnabled={!mobile}
@@ -236,6 +246,12 @@ export function ReaderView(props: ReaderViewProps) {
               vertical={settings.flipDirection === "v"}
               doc={doc}
               opts={opts}
+              marks={marks.marks}
+              onSelection={marks.onSelection}
+              onHandlesChange={marks.onHandlesChange}
+              clearSelection={marks.clearSignal}
+              highlight={searchHit}
+              useSelectionEngine={useTextSelection}
             />
           )}
         </div>
@@ -247,6 +263,22 @@ export function ReaderView(props: ReaderViewProps) {
             onAdd={bookmarks.add}
             onJump={bookmarks.jump}
             onDelete={bookmarks.remove}
+            onClose={() => setPanel(null)}
+          />
+        )}
+        {panel === "marks" && (
+          <MarksPanel
+            marks={marks.marks}
+            noteCount={marks.noteCount}
+            readingText={readingText}
+            pageNoteLabel={marks.pageNoteLabel}
+            pdf={book.format === "pdf"}
+            pageOf={marks.pageOf}
+            onAddPageNote={marks.addPageNote}
+            onJump={marks.jumpToMark}
+            onEditNote={marks.openEditor}
+            onRecolor={marks.recolor}
+            onDelete={marks.deleteMark}
             onClose={() => setPanel(null)}
           />
         )}
@@ -263,6 +295,26 @@ export function ReaderView(props: ReaderViewProps) {
           onFitPage={toPageFit}
         />
       </div>
+      {marks.selection && (
+        <SelectionToolbar
+          anchor={marks.selection.anchor}
+          paletteOpen={marks.paletteOpen}
+          onPalette={marks.setPaletteOpen}
+          onCopy={marks.copySelection}
+          onNote={() => marks.addHighlight("yellow", true)}
+          onHighlight={(c) => marks.addHighlight(c)}
+        />
+      )}
+      {marks.selection && <SelectionHandles handles={marks.handles} dragHandle={marks.dragHandle} />}
+      {marks.editor && (
+        <NoteEditor
+          quote={marks.editor.quote}
+          text={marks.editor.text}
+          onChange={marks.setEditorText}
+          onSave={() => marks.editor && marks.saveNote(marks.editor.id, marks.editor.text)}
+          onCancel={marks.closeEditor}
+        />
+      )}
       {toast && <div className="reader-toast">{toast}</div>}
     </div>
   );

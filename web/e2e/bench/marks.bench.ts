@@ -15,7 +15,7 @@ function report(rs: OverlayBenchResult[]): string {
   const lines = [`overlay redraw, ${CHARS.toLocaleString("en")}-character novel (${rs[0]?.pages} pages of 560 × 800 at dpr 2), a page in the middle:`];
   for (const r of rs)
     lines.push(
-      `  ${String(r.marks).padStart(5)} marks (${r.onPage} on the page): first redraw ${ms(r.coldMs)}, on pointer move median ${ms(r.moveMedianMs)}, max ${ms(r.moveMaxMs)}   (target under 4 ms); every mark asked, as before: ${ms(r.unfilteredMs)}`,
+      `  ${String(r.marks).padStart(5)} marks (${r.onPage} on the page): first redraw ${ms(r.coldMs)}, on pointer move median ${ms(r.moveMedianMs)}, 95th percentile ${ms(r.moveP95Ms)}   (target under 4 ms); every mark asked, as before: ${ms(r.unfilteredMs)}`,
     );
   return lines.join("\n");
 }

@@ -7,6 +7,7 @@ import { SELECTION_OVERLAY_COLOUR } from "./overlay";
 import { CHAR_W, fakeCanvas, filled, gridDoc, LINE_H } from "./testkit";
 import type { SelectionEngineOptions, SelectionLayer, SelectionReport } from "./types";
 import { useTextSelection } from "./useTextSelection";
+import { buildPageGeom, geomRangeRects, hitTestGeom } from "../../formats/pdf/geometry";
 
 afterEach(cleanup);
 
@@ -169,5 +170,47 @@ describe("handles", () => {
     const v = mount(gridDoc(["我们"]), [layer]);
     expect(v.e().loupeAt(50, 20)).toEqual({ src: layer.canvas, px: 100, py: 40, ratio: 2 });
     expect(v.e().loupeAt(-5, 20)).toBeNull();
+  });
+});
+
+describe("on a PDF page (text items, no span rectangles)", () => {
+  /** A pdf.js text item at (x, top) of a page 400 units wide and 200 high. */
+  const raw = (str: string, x: number, top: number, w: number, h = 20) => ({ str, transform: [h, 0, 0, h, x, 200 - top - h], width: w, height: h });
+  const geom = buildPageGeom([raw("我们今天读书，", 0, 0, 140), raw("reading PDF", 0, 40, 110), raw("第二行文字", 0, 80, 100)], 400, 200);
+  /** The page shown at its base size on page index 3, as a PDF book answers for it. */
+  const pdfPage: BookDocument = {
+    kind: "paged",
+    pageCount: 5,
+    meta: { title: "", author: "", publisher: "", isbn: "", description: "" },
+    toc: [],
+    render: () => Promise.reject(new Error("not painted")),
+    hitTest: (page, w, _h, x, y) => (page === 3 ? hitTestGeom(geom, page, w / geom.baseW, x, y) : null),
+    markRects: (page, w, _h, r) => (page === 3 && r.blockIdx === 3 ? geomRangeRects(geom, r, w / geom.baseW) : []),
+    textOfRange: (r) => (r.blockIdx === 3 ? geom.stream.slice(r.start, r.end) : ""),
+    pageOfMark: (r) => r.blockIdx,
+    search: async () => [],
+    destroy: () => {},
+  } as BookDocument;
+  const layer = (): SelectionLayer => {
+    const l = surface(3);
+    return { ...l, w: 400, h: 200, canvas: fakeCanvas({ left: 0, top: 0, width: 400, height: 200 }), overlay: fakeCanvas({ left: 0, top: 0, width: 400, height: 200 }) };
+  };
+
+  it("taps a Han pair and a Latin word out of the page's text stream", () => {
+    const v = mount(pdfPage, [layer()]);
+    act(() => void v.e().selectWordAt(45, 10));
+    expect(v.reports.at(-1)).toMatchObject({ span: { b1: 3, o1: 2, b2: 3, o2: 4 }, page: 3, text: "今天" });
+    act(() => void v.e().selectWordAt(30, 50));
+    expect(v.reports.at(-1)?.text).toBe("reading");
+  });
+
+  it("drags across the page's items in its one block, drawn from the items' rectangles", () => {
+    const l = layer();
+    const v = mount(pdfPage, [l]);
+    v.drag([20, 10], [50, 90]);
+    expect(v.reports.at(-1)).toMatchObject({ page: 3, text: "们今天读书，reading PDF第二行" });
+    expect(v.e().handles).toBeNull();
+    const sel = filled((l.overlay as never as { calls: never[] }).calls, SELECTION_OVERLAY_COLOUR.fill);
+    expect(sel.map((r) => r.map((n) => Math.round(Number(n))))).toEqual([[20, 0, 120, 20], [0, 40, 110, 20], [0, 80, 60, 20]]);
   });
 });

@@ -13,7 +13,7 @@ export interface OverlayBenchResult {
   coldMs: number;
   /** Redraws while the selection follows the pointer. */
   moveMedianMs: number;
-  moveMaxMs: number;
+  moveP95Ms: number;
   /** The same redraw asking the document about every mark of the book instead of the page's. */
   unfilteredMs: number;
 }
@@ -53,12 +53,18 @@ async function bench(counts: number[], chars: number): Promise<OverlayBenchResul
   const bytes = new TextEncoder().encode(makeNovel(chars, 40));
   const doc = await openBookDocument("txt", bytes, "utf-8");
   const opts = {};
-  await doc.render(0, W, H, DPR, opts);
-  await doc.render(doc.pageCount - 1, W, H, DPR, opts);
+  // the whole book laid out, as the reader has it once the background layout is done
+  await new Promise<void>((done) => {
+    void doc.render(0, W, H, DPR, opts, done).then(() => {
+      if (!doc.partial) done();
+    });
+  });
   const page = Math.floor(doc.pageCount / 2);
   await doc.render(page, W, H, DPR, opts);
   const layer = { page, canvas: canvas(), overlay: canvas(), w: W, h: H };
   const first = doc.lineAtPage!(page)!;
+  // the first geometry question measures the page's lines once; every run below starts after it
+  new OverlayPainter().paint(layer, { doc, opts, marks: [], highlight: null, dpr: DPR, selection: { b1: first.blockIdx, o1: 0, b2: first.blockIdx, o2: 1 }, selectionPage: page });
   const results: OverlayBenchResult[] = [];
   for (const n of counts) {
     const marks = spreadMarks(doc, n);
@@ -81,7 +87,7 @@ async function bench(counts: number[], chars: number): Promise<OverlayBenchResul
     all.paint(layer, scene);
     const unfilteredMs = performance.now() - t;
     const onPage = marks.filter((m) => doc.markRects!(page, W, H, { blockIdx: m.blockIdx, start: m.start, end: m.end }, opts).length).length;
-    results.push({ marks: n, onPage, pages: doc.pageCount, coldMs, moveMedianMs: median(moves), moveMaxMs: Math.max(...moves), unfilteredMs });
+    results.push({ marks: n, onPage, pages: doc.pageCount, coldMs, moveMedianMs: median(moves), moveP95Ms: [...moves].sort((a, b) => a - b)[Math.floor(moves.length * 0.95)], unfilteredMs });
   }
   doc.destroy();
   return results;

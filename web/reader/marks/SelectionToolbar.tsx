@@ -23,6 +23,8 @@ export interface SelectionToolbarProps {
 
 export function SelectionToolbar(p: SelectionToolbarProps): JSX.Element {
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  /** The palette opened from this press: its release makes no mark. */
+  const held = useRef(false);
   const cancel = () => {
     if (timer.current) clearTimeout(timer.current);
     timer.current = null;
@@ -54,23 +56,23 @@ export function SelectionToolbar(p: SelectionToolbarProps): JSX.Element {
         onPointerDown={(e) => {
           if (e.button !== 0) return;
           cancel();
+          held.current = false;
           timer.current = setTimeout(() => {
             timer.current = null;
+            held.current = true;
             latest.current.onPalette(true);
           }, PALETTE_HOLD_MS);
         }}
-        onPointerUp={() => {
-          if (!timer.current) return; // the palette opened: the release does nothing
-          cancel();
-          latest.current.onHighlight("yellow");
-        }}
+        onPointerUp={cancel}
         onPointerLeave={cancel}
         onPointerCancel={cancel}
-        onKeyDown={(e) => {
-          if (e.key === "Enter" || e.key === " ") {
-            e.preventDefault();
-            p.onHighlight("yellow");
+        // released before the palette opened (or Enter, or a click from elsewhere): yellow at once
+        onClick={() => {
+          if (held.current) {
+            held.current = false;
+            return;
           }
+          p.onHighlight("yellow");
         }}
       >
         划线

@@ -3,7 +3,7 @@
 // shows the first page (the X screen's page area equals the front canvas's pixels) is measured, median
 // of N runs. The screen is polled, so a figure is exact to one capture (printed beside it).
 import { execFileSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { shownWindows, until } from "../tests/gui/kit/desktop.mjs";
 import { CANVAS_PIXELS, captureWindow, comparePageArea } from "../tests/gui/kit/screen.mjs";
@@ -29,6 +29,9 @@ try {
   execFileSync("xdotool", ["windowmove", win, "0", "0"]);
   await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
   await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 1;`, { timeout: 120000 });
+  // the import's save is given time to land before the first reload (builds before the chained saves
+  // could lose an import reloaded at once, and the memory figure below compares with such a build)
+  await new Promise((r) => setTimeout(r, 3000));
   const shown = [];
   const captures = [];
   for (let r = 0; r < runs; r++) {
@@ -49,7 +52,49 @@ try {
     shown.push(Date.now() - start);
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-  console.log(`desktop window (WebKitGTK): click → first page visible, ${CHARS.toLocaleString("en")} characters: median ${median(shown)} ms of ${runs} (${shown.join(", ")} ms; one screen check takes about ${median(captures)} ms)`);
+  // 0 runs: only the memory figure below
+  if (runs > 0) console.log(`desktop window (WebKitGTK): click → first page visible, ${CHARS.toLocaleString("en")} characters: median ${median(shown)} ms of ${runs} (${shown.join(", ")} ms; one screen check takes about ${median(captures)} ms)`);
 } finally {
   await app.close();
+}
+
+// The page side's memory peak while opening the novel: a fresh program (the book already on the shelf),
+// the web process's peak resident size (VmHWM) on the shelf and again once the first page shows and the
+// layout has had a few seconds to go on. The web process is the WebKitWebProcess child of our program.
+function procStatus(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/status`, "utf8");
+  } catch {
+    return "";
+  }
+}
+function webProcess() {
+  const appPids = new Set(readFileSync(join(TMP, "app.pids"), "utf8").split("\n").filter(Boolean).map(Number));
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const status = procStatus(name);
+    if (!/^Name:\s+WebKitWebProces/m.test(status)) continue;
+    // Walk up the parents until one of the program's own processes (or the top) is reached.
+    for (let pid = Number(name); pid > 1; ) {
+      const ppid = Number(/^PPid:\s+(\d+)/m.exec(procStatus(pid))?.[1] ?? 0);
+      if (appPids.has(ppid)) return Number(name);
+      pid = ppid;
+    }
+  }
+  throw new Error("no web process of the program found");
+}
+const peakMiB = (pid) => Number(/^VmHWM:\s+(\d+) kB/m.exec(procStatus(pid))?.[1] ?? NaN) / 1024;
+
+const again = await startApp({ env: { WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+try {
+  await again.waitFor(`return !!document.querySelector('[data-testid="shelf-book"]');`, { timeout: 30000 });
+  const pid = webProcess();
+  const before = peakMiB(pid);
+  await again.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
+  await again.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 180000 });
+  await new Promise((r) => setTimeout(r, 3000));
+  const after = peakMiB(pid);
+  console.log(`desktop window (WebKitGTK): page-side memory peak (web process VmHWM) opening ${CHARS.toLocaleString("en")} characters: ${after.toFixed(0)} MiB (${before.toFixed(0)} MiB on the shelf before, +${(after - before).toFixed(0)} MiB)`);
+} finally {
+  await again.close();
 }

@@ -99,9 +99,12 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return FALSE;
 }
 
-// Files dragged onto the window become readable by the book commands, like files chosen in the open
-// dialog (the page imports them; HTML books read the images beside them).
-void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer) {
+// Files dragged onto the window from another program become readable by the book commands, like files
+// chosen in the open dialog (the page imports them by path; HTML books read the images beside them).
+// A drag that starts inside the window carries a URI list the page wrote itself: it grants nothing.
+void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint,
+                           gpointer) {
+  if (gtk_drag_get_source_widget(context) != nullptr) return;
   gchar** uris = gtk_selection_data_get_uris(data);
   if (uris == nullptr) return;
   for (gchar** u = uris; *u != nullptr; ++u) {

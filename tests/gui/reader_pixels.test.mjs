@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { shownWindows, until } from "./kit/desktop.mjs";
-import { CANVAS_PIXELS, captureWindow, comparePageArea, windowGeometry } from "./kit/screen.mjs";
+import { CANVAS_PIXELS, LAYERED_PIXELS, captureWindow, comparePageArea, windowGeometry } from "./kit/screen.mjs";
 import { startApp } from "./kit/webdriver.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
@@ -30,13 +30,16 @@ const MAX_MISMATCH = 0.002;
 let app;
 let win;
 
-/** Waits until the window shows the front canvas's picture; fails with the pictures saved otherwise. */
-async function screenShowsPage(name, timeout = 15000) {
+/**
+ * Waits until the window shows the front canvas's picture (with `layered`, the front canvas with the
+ * overlay drawn over it); fails with the pictures saved otherwise.
+ */
+async function screenShowsPage(name, timeout = 15000, { layered = false } = {}) {
   const end = Date.now() + timeout;
   let last;
   for (;;) {
     await app.waitFor(IDLE, { timeout: 15000 });
-    const report = await app.run(CANVAS_PIXELS(".flip-front canvas"));
+    const report = await app.run(layered ? LAYERED_PIXELS(".flip-front canvas", ".flip-overlay") : CANVAS_PIXELS(".flip-front canvas"));
     assert.ok(report, "the front canvas has pixels");
     last = comparePageArea(captureWindow(win), report);
     assert.ok(last.ink > 0.01, `${name}: the front canvas holds a page with text (ink ${last.ink})`);
@@ -130,5 +133,36 @@ describe("the reader in the desktop window shows what it paints", () => {
     await app.run(`document.querySelector(".bm-panel .bm-jump").click();`);
     await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${here}";`);
     await screenShowsPage("bookmark-jump");
+  });
+
+  it("searches, shows the hit tinted on the page it lies on, and opens a chapter from the contents", async () => {
+    await app.run(`document.querySelector('[title="全文搜索"]').click();`);
+    await app.waitFor(`return document.activeElement?.classList.contains("search-input") ?? false;`);
+    await app.run(`
+      const input = document.querySelector(".search-input");
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "梆子");
+      input.dispatchEvent(new Event("input", { bubbles: true }));`);
+    await app.waitFor(`return /^共 \\d+ 条结果$/.test(document.querySelector(".search-status")?.textContent ?? "") && document.querySelectorAll(".search-hits li").length > 3;`, { timeout: 30000 });
+    await app.run(`document.querySelectorAll(".search-hits .bm-jump")[3].click();`);
+    await app.waitFor(`return !document.querySelector(".search-panel");`);
+    const shown = await screenShowsPage("search-hit", 15000, { layered: true });
+    if (process.env.QM_PIXEL_SHOTS) {
+      mkdirSync(shots, { recursive: true });
+      captureWindow(win).savePng(join(shots, "search-hit-window.png"));
+    }
+    // the hit's orange tint is on the screen, not only in the overlay canvas
+    let tinted = 0;
+    for (let y = 0; y < shown.screen.height; y++)
+      for (let x = 0; x < shown.screen.width; x++) {
+        const [r, , b] = shown.screen.at(x, y);
+        if (r - b > 60) tinted++; // orange over any paper; paper and ink stay near grey
+      }
+    assert.ok(tinted > 100, `the window shows the search hit's tint (${tinted} pixels)`);
+
+    const chapter = await app.run(`return [...document.querySelectorAll(".toc-panel .toc-title")].find((b) => b.textContent.startsWith("第12章"))?.textContent ?? null;`);
+    assert.ok(chapter, "the contents list chapter 12");
+    await app.run(`[...document.querySelectorAll(".toc-panel .toc-title")].find((b) => b.textContent === ${JSON.stringify(chapter)}).click();`);
+    await app.waitFor(`return document.querySelector(".toc-panel .toc-title.active")?.textContent === ${JSON.stringify(chapter)};`);
+    await screenShowsPage("toc-jump", 15000, { layered: true });
   });
 });

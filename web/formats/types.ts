@@ -184,7 +184,11 @@ export interface BookDocument {
   layoutAround?(anchor: LineAnchor | null, options: LayoutOptions | undefined, width: number, height: number, onComplete?: () => void): number;
   /** The current layout is provisional (its page numbers are not the book's). */
   provisional?: boolean;
-  search(query: string): Promise<SearchHit[]>;
+  /**
+   * Case-insensitive search of the trimmed query, at most 500 hits in reading order. A long search stops
+   * early once `signal` is aborted; its caller then drops the result.
+   */
+  search(query: string, signal?: AbortSignal): Promise<SearchHit[]>;
   fullText?(maxChars?: number): Promise<BookFullText>;
   getBlocks?(): BookBlock[];
   tocBlockIndexes?(): { title: string; blockIdx: number }[];

@@ -21,3 +21,12 @@ export {
   readBookBytes,
   type BookFileEntry,
 } from "./books";
+export {
+  ocrClient,
+  OCR_DESKTOP_ONLY,
+  type OcrClient,
+  type OcrProbe,
+  type OcrStartRequest,
+  type OcrEventHandlers,
+} from "./ocr";
+export { dragMayCarryFiles, droppedFilePaths } from "./droppedPaths";

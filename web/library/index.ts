@@ -6,6 +6,7 @@ import { bookMetadata } from "../host/books";
 import { queueBookDeletes } from "../sync";
 import { open as openNativeDialog } from "../host/dialog";
 import { logImportFailure } from "../host/errorlog";
+import { triggerOcrAfterImport } from "../ocr";
 import { checkStorageWarning, formatSize } from "./maintenance/storage";
 import { cleanupOrphans } from "./maintenance/orphans";
 import { setBookCover } from "./covers/setBookCover";
@@ -38,6 +39,7 @@ const batch = createBatchImport({
   alert: (m) => window.alert(m),
   logImportFailure,
   readFile: (ref) => getFileStore().read(ref),
+  triggerOcrAfterImport,
   // Reloading drops the in-memory store: write everything out first.
   reloadAfterPersist: () => {
     void saveEverythingNow()
@@ -81,6 +83,7 @@ setDefaultShelfServices(() => ({
   cleanupOrphans: () => cleanupOrphans(),
   openImportDialog,
   importFiles,
+  importPaths: batch.importBookPaths,
   onImportProgress,
   confirm: (m) => window.confirm(m),
 }));

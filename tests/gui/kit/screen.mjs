@@ -115,6 +115,15 @@ export function captureWindow(id) {
   return screen.crop(x, y, Math.min(g.width, screen.width - x), Math.min(g.height, screen.height - y));
 }
 
+/** The end of a pixel report script: `c` the canvas, `r` its rectangle, `d` its RGBA pixels. */
+const REPORT = `
+  const rgb = new Uint8Array(c.width * c.height * 3);
+  for (let i = 0, o = 0; i < d.length; i += 4, o += 3) { rgb[o] = d[i]; rgb[o + 1] = d[i + 1]; rgb[o + 2] = d[i + 2]; }
+  let s = "";
+  for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+  return { x: r.left, y: r.top, w: r.width, h: r.height, pw: c.width, ph: c.height, dpr: window.devicePixelRatio,
+    vw: window.innerWidth, vh: window.innerHeight, data: btoa(s) };`;
+
 /**
  * The page script that reports a canvas's own pixels and where it lies in the viewport: {x, y, w, h} in
  * CSS pixels, the device pixel ratio, the viewport size and the pixels (RGB, base64). Null when absent.
@@ -124,12 +133,25 @@ export const CANVAS_PIXELS = (selector) => `
   if (!c || !c.width || !c.height) return null;
   const r = c.getBoundingClientRect();
   const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-  const rgb = new Uint8Array(c.width * c.height * 3);
-  for (let i = 0, o = 0; i < d.length; i += 4, o += 3) { rgb[o] = d[i]; rgb[o + 1] = d[i + 1]; rgb[o + 2] = d[i + 2]; }
-  let s = "";
-  for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-  return { x: r.left, y: r.top, w: r.width, h: r.height, pw: c.width, ph: c.height, dpr: window.devicePixelRatio,
-    vw: window.innerWidth, vh: window.innerHeight, data: btoa(s) };`;
+  ${REPORT}`;
+
+/**
+ * Like `CANVAS_PIXELS` for a page canvas with its overlay canvas (highlights, the search hit) drawn over it
+ * at the page canvas's size: the picture the window should show. A hidden overlay is left out.
+ */
+export const LAYERED_PIXELS = (pageSelector, overlaySelector) => `
+  const c = document.querySelector(${JSON.stringify(pageSelector)});
+  const o = document.querySelector(${JSON.stringify(overlaySelector)});
+  if (!c || !c.width || !c.height) return null;
+  const r = c.getBoundingClientRect();
+  const m = document.createElement("canvas");
+  m.width = c.width;
+  m.height = c.height;
+  const mc = m.getContext("2d");
+  mc.drawImage(c, 0, 0);
+  if (o && o.width && o.height && getComputedStyle(o).visibility !== "hidden") mc.drawImage(o, 0, 0, c.width, c.height);
+  const d = mc.getImageData(0, 0, c.width, c.height).data;
+  ${REPORT}`;
 
 /** The canvas's pixels as a Picture, and its place. */
 export function canvasPicture(report) {

@@ -15,6 +15,7 @@ import { mark } from "../../reader/perfMarks";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
 import { Bookshelf, openImportDialog } from "../../library";
+import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
 
 type SettingsPage = "root" | "account";
@@ -62,6 +63,7 @@ export function App() {
   const mounted = useRef(true);
 
   const reload = useCallback(() => setBooks(loadBooks()), []);
+  const titles = useMemo(() => new Map(books.map((b) => [b.id, b.title])), [books]);
 
   // Version and crash hooks; the remover is the clean-up.
   useEffect(() => installCrashHooks(APP_VERSION), []);
@@ -216,6 +218,7 @@ export function App() {
         )}
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
+      <OcrToast titles={titles} />
       <MobileTabBar
         active={view}
         onChange={(v) => {

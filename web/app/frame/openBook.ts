@@ -2,17 +2,12 @@
 // that has one opens the copy, with the stored reference kept as `originRef`.
 import { findFormat } from "../../formats/registry";
 import type { BookMeta } from "../../store/records";
+import { getOcrOutputPath } from "../../ocr";
 
+/** The path of a book's OCR'd copy, or none (always none in a browser). */
 export type OcrOutputLookup = (bookId: string) => Promise<string | null | undefined>;
 
-let ocrLookup: OcrOutputLookup = async () => null;
-
-/** The OCR client registers its output lookup here; in a browser there is none. */
-export function setOcrOutputLookup(lookup: OcrOutputLookup): void {
-  ocrLookup = lookup;
-}
-
-export async function resolveOpenTarget<B extends BookMeta>(book: B, lookup: OcrOutputLookup = ocrLookup): Promise<B> {
+export async function resolveOpenTarget<B extends BookMeta>(book: B, lookup: OcrOutputLookup = getOcrOutputPath): Promise<B> {
   let out: string | null | undefined = null;
   try {
     out = await lookup(book.id);

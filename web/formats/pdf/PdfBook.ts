@@ -21,6 +21,7 @@ import {
   type SearchHit,
   type TocEntry,
 } from "../types";
+import { readAnnotations, type PdfAnnotation } from "./annotations";
 import { SCANNED_ENOUGH_CHARS, pdfChapters, scannedSample } from "./bookText";
 import { recolourDark } from "./dark";
 import { PdfOpenError, notPdfMessage, openFailure } from "./errors";
@@ -276,11 +277,13 @@ export class PdfBook implements PagedDocument {
     return range.blockIdx;
   }
 
-  async search(query: string): Promise<SearchHit[]> {
+  /** Stops between pages once `signal` is aborted (a superseded search), with the hits found so far. */
+  async search(query: string, signal?: AbortSignal): Promise<SearchHit[]> {
     const q = searchKey(query);
     const hits: SearchHit[] = [];
     if (!q) return hits;
     for (let p = 0; p < this.pageCount && hits.length < LIMITS.searchHits; p++) {
+      if (signal?.aborted || this.destroyed) break;
       let geom: PdfPageGeom;
       try {
         geom = await this.getPageGeom(p);
@@ -291,6 +294,28 @@ export class PdfBook implements PagedDocument {
         hits.push({ page: p, blockIdx: p, start: f.start, end: f.start + q.length, snippet: f.snippet });
     }
     return hits;
+  }
+
+  /** The read annotations of one page; a page whose annotations cannot be read has none. */
+  async getAnnotations(page: number): Promise<PdfAnnotation[]> {
+    try {
+      const pg = await this.doc.getPage(page + 1);
+      const viewport = pg.getViewport({ scale: 1 });
+      return readAnnotations(await pg.getAnnotations(), page, viewport);
+    } catch {
+      return [];
+    }
+  }
+
+  /** Every page's read annotations in page order; `onProgress` after each page, a yield after every fourth. */
+  async scanAnnotations(onProgress?: (done: number, total: number) => void): Promise<PdfAnnotation[]> {
+    const out: PdfAnnotation[] = [];
+    for (let p = 0; p < this.pageCount && !this.destroyed; p++) {
+      out.push(...(await this.getAnnotations(p)));
+      onProgress?.(p + 1, this.pageCount);
+      if (p % 4 === 3) await platform().yieldToEventLoop();
+    }
+    return out;
   }
 
   async fullText(maxChars: number = LIMITS.fullTextChars): Promise<BookFullText> {

@@ -6,3 +6,5 @@ export { PdfOpenError, pdfSizeText, type PdfOpenErrorKind } from "./errors";
 export { openPdfDocument, pdfRuntime, setPdfRuntime, type PdfRuntime, type PdfLib } from "./opener";
 export { pdfDarkFor, recolourDark } from "./dark";
 export type { PdfPageGeom, PdfTextItem } from "./geometry";
+export { readAnnotations, parsePdfDate, READ_ANNOTATION_KINDS, type PdfAnnotation } from "./annotations";
+export { importPdfAnnotations, annotationKindSummary, nearestHighlightColor, type AnnotationMark, type AnnotationColor, type PdfAnnotationImport, type PageGeomLookup } from "./annotationImport";

@@ -3,7 +3,9 @@ import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { setPdfRuntime, type PdfLib } from "./opener";
 
-const pkg = fileURLToPath(new URL("../../node_modules/pdfjs-dist/", import.meta.url));
+// paths go through strings: under jsdom the global URL is not Node's own
+const pathOf = (rel: string) => fileURLToPath(new URL(rel, import.meta.url).href);
+const pkg = pathOf("../../node_modules/pdfjs-dist/");
 
 export function useNodePdfRuntime(): void {
   setPdfRuntime({
@@ -14,4 +16,4 @@ export function useNodePdfRuntime(): void {
 }
 
 /** A committed fixture of fixtures/pdf. */
-export const pdfFixture = (name: string): Uint8Array => new Uint8Array(readFileSync(new URL(`../fixtures/pdf/${name}`, import.meta.url)));
+export const pdfFixture = (name: string): Uint8Array => new Uint8Array(readFileSync(pathOf(`../fixtures/pdf/${name}`)));

@@ -27,6 +27,7 @@ function services(over: Partial<ShelfServices> = {}) {
     cleanupOrphans: async () => 0,
     openImportDialog: async () => 0,
     importFiles: async () => 0,
+    importPaths: async () => 0,
     onImportProgress: (l) => bus.subscribe(l),
     confirm: () => true,
     ...over,

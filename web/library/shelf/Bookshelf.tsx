@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { droppedFilePaths } from "../../host/droppedPaths";
 import { Icon } from "../../ui/Icon";
 import { usePhoneLayout } from "../../ui/usePhoneLayout";
 import type { BookMeta } from "../types";
@@ -81,7 +82,12 @@ export function Bookshelf(props: BookshelfProps) {
   const onDrop = (e: DragEvent) => {
     e.preventDefault();
     const files = Array.from(e.dataTransfer?.files ?? []);
-    if (files.length) void runImport(() => svc.importFiles(files));
+    if (files.length) {
+      void runImport(() => svc.importFiles(files));
+      return;
+    }
+    const paths = droppedFilePaths(e.dataTransfer);
+    if (paths.length) void runImport(() => svc.importPaths(paths));
   };
   const cleanup = async () => {
     if ((await svc.cleanupOrphans()) > 0) {

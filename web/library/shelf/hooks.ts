@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { dragMayCarryFiles } from "../../host/droppedPaths";
 import type { ImportProgress } from "../import/progress";
 import type { BookMeta } from "../types";
 import type { ShelfServices } from "./services";
@@ -51,7 +52,7 @@ export function useFileDrag(): boolean {
   const [dragging, setDragging] = useState(false);
   useEffect(() => {
     let depth = 0;
-    const hasFiles = (e: DragEvent) => Array.from(e.dataTransfer?.types ?? []).includes("Files");
+    const hasFiles = (e: DragEvent) => dragMayCarryFiles(Array.from(e.dataTransfer?.types ?? []));
     const enter = (e: DragEvent) => {
       if (!hasFiles(e)) return;
       depth++;

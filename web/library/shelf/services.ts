@@ -24,6 +24,8 @@ export interface ShelfServices {
   cleanupOrphans(): Promise<number> | number;
   openImportDialog(): Promise<number>;
   importFiles(files: ImportFile[]): Promise<number>;
+  /** Imports files by their paths on the desktop (files dropped on the window arrive that way). */
+  importPaths(paths: string[]): Promise<number>;
   onImportProgress(listener: (p: ImportProgress) => void): () => void;
   confirm(message: string): boolean;
 }

@@ -28,6 +28,8 @@ export interface ReaderMarksInput {
 
 export interface ReaderMarks {
   marks: Mark[];
+  /** Reads the book's marks again (after a change made elsewhere, such as an annotation import). */
+  reread(): void;
   noteCount: number;
   selection: SelectionReport;
   onSelection(report: SelectionReport): void;
@@ -178,6 +180,7 @@ export function useReaderMarks(a: ReaderMarksInput): ReaderMarks {
 
   return {
     marks,
+    reread,
     noteCount: marks.filter(hasNote).length,
     selection: a.selectionMode ? selection : null,
     onSelection,

@@ -1,4 +1,5 @@
 // The reader's top bar: back, the panel toggles, the title block and the actions.
+import type { ReactNode } from "react";
 import { Icon, type IconName } from "../../ui/Icon";
 
 export interface ReaderTopBarProps {
@@ -8,17 +9,32 @@ export interface ReaderTopBarProps {
   bookmarksOpen: boolean;
   markCount: number;
   marksOpen: boolean;
+  /** The contents toggle: disabled when the book has no contents. */
+  tocEmpty: boolean;
+  tocOpen: boolean;
+  searchOpen: boolean;
   onBack(): void;
+  onToggleToc(): void;
+  onToggleSearch(): void;
   onToggleBookmarks(): void;
   onToggleMarks(): void;
   /** PDF books: the text-mode button. */
   textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
+  /** A scanned PDF: what OCR has made of it. */
+  scanBadge?: ReactNode;
 }
 
 /** A top-bar button that opens and closes a panel, with the panel's count when above 0. */
-function PanelToggle(p: { className: string; title: string; icon: IconName; count?: number; on: boolean; onClick(): void }) {
+function PanelToggle(p: { className: string; title: string; icon: IconName; count?: number; on: boolean; disabled?: boolean; onClick(): void }) {
   return (
-    <button type="button" className={`rd-btn ${p.className}` + (p.on ? " on" : "")} title={p.title} aria-pressed={p.on} onClick={p.onClick}>
+    <button
+      type="button"
+      className={`rd-btn ${p.className}` + (p.on ? " on" : "")}
+      title={p.title}
+      aria-pressed={p.on}
+      disabled={p.disabled}
+      onClick={p.onClick}
+    >
       <Icon name={p.icon} size={18} />
       {!!p.count && p.count > 0 && <span className="rd-count">{p.count}</span>}
     </button>
@@ -31,12 +47,22 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
       <button type="button" className="rd-btn rd-back" title="返回书架" onClick={p.onBack}>
         ←
       </button>
+      <PanelToggle
+        className="rd-toc-toggle"
+        title={p.tocEmpty ? "本书没有目录信息" : "目录"}
+        icon="menu"
+        on={p.tocOpen}
+        disabled={p.tocEmpty}
+        onClick={p.onToggleToc}
+      />
+      <PanelToggle className="rd-search-toggle" title="全文搜索" icon="search" on={p.searchOpen} onClick={p.onToggleSearch} />
       <PanelToggle className="rd-bm-toggle" title="书签" icon="bookmark" count={p.bookmarkCount} on={p.bookmarksOpen} onClick={p.onToggleBookmarks} />
       <PanelToggle className="rd-mk-toggle" title="标注" icon="pen" count={p.markCount} on={p.marksOpen} onClick={p.onToggleMarks} />
       <div className="rd-title">
         <div className="rd-title-main">{p.title}</div>
         <div className="rd-title-sub">{p.subtitle}</div>
       </div>
+      {p.scanBadge}
       {p.textMode && (
         <button
           type="button"

@@ -1,13 +1,16 @@
 // The screen that shows one open book: the page view between its bars and panels. The document, its
 // layout, the painter, zoom and the window frame each live in a hook of their own beside this file.
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
-import { findFormat, isPagedDocument, type BlockRange } from "../../formats";
+import { findFormat, isPagedDocument } from "../../formats";
 import { layoutKey } from "../../formats";
 import type { BookMeta, ReaderSettings } from "../../store";
 import { FlipView } from "../flip";
 import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useReaderMarks, useTextSelection } from "../marks";
+import { AnnotationImportArea, asAnnotationSource, useAnnotationImport } from "../annotations";
 import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
 import { useMobileWatch } from "../env/environment";
+import { SearchPanel, useEscapeLayer, useReaderSearch } from "../search";
+import { TocPanel, tocOpenAtStart, useToc } from "../toc";
 import { readerGeometry } from "./geometry";
 import { effectiveTheme, layoutOptions } from "./theme";
 import { ZOOM_IN, ZOOM_OUT } from "./zoom";
@@ -25,6 +28,7 @@ import { usePageCache, usePagePainter } from "./usePagePainter";
 import { usePageZoom } from "./usePageZoom";
 import { useReaderChrome } from "./useReaderChrome";
 import { usePdfTextMode } from "./usePdfTextMode";
+import { ReaderOcrBadge } from "../../ocr";
 import "./reader.css";
 
 /** The study tool the AI dock opens with. */
@@ -51,9 +55,8 @@ export function ReaderView(props: ReaderViewProps) {
   const [toast, showToast] = useToast();
   const opened = useReaderDocument(book, showToast);
   const [page, setPage] = useState(0);
-  const [panel, setPanel] = useState<"bookmarks" | "marks" | null>(null);
-  // The active search hit, drawn on the page's overlay under the marks.
-  const [searchHit, setSearchHit] = useState<BlockRange | null>(null);
+  // the search, bookmarks and marks panels exclude each other; the contents panel is independent
+  const [panel, setPanel] = useState<"bookmarks" | "search" | "marks" | null>(null);
   const [mobile, setMobile] = useState(false);
   const [shape, setShape] = useState(windowShape);
   const focus = false;
@@ -71,7 +74,6 @@ export function ReaderView(props: ReaderViewProps) {
   useEffect(() => {
     setPage(0);
     setPanel(null);
-    setSearchHit(null);
   }, [opened.openKey]);
 
   // one watch of the window for the phone flag and the window's shape
@@ -151,6 +153,21 @@ export function ReaderView(props: ReaderViewProps) {
   // Pointer input selects text wherever the document can say what lies under a point (phones: not yet).
   const selectionMode = !mobile && ready && !!doc && typeof doc.hitTest === "function" && !scanned;
   const marks = useReaderMarks({ book, doc, page, pageCount, selectionMode, onJump: goTo, showToast });
+  // a PDF's own annotations, read from the PDF itself (also while its text mode shows the reflow)
+  const annotations = useAnnotationImport({
+    pdf: book.format === "pdf" ? asAnnotationSource(opened.doc) : null,
+    bookId: book.id,
+    showToast,
+    onWritten: marks.reread,
+  });
+
+  // ---- search and contents
+  const closePanel = useCallback(() => setPanel(null), []);
+  const search = useReaderSearch({ doc, openKey: opened.openKey, open: panel === "search", pageCount, onJump: goTo, onClose: closePanel });
+  useEscapeLayer(panel === "search", () => search.close(true));
+  const toc = doc?.toc ?? [];
+  const contents = useToc(toc, opened.openKey, tocOpenAtStart(shape.innerWidth));
+  const tocShown = contents.open && toc.length > 0;
 
   useComicDefaults({ ready, doc: opened.doc, book, settingsRef, onSettings, showToast });
 
@@ -198,7 +215,8 @@ export function ReaderView(props: ReaderViewProps) {
   const classes = ["reader"];
   if (focus) classes.push("focus");
   if (shape.dockBand) classes.push("reader--dock3");
-  if (panel === "bookmarks" || panel === "marks") classes.push("pn-marks");
+  if (panel === "bookmarks" || panel === "search" || panel === "marks") classes.push("pn-marks");
+  if (tocShown) classes.push("pn-toc");
   if (settings.flipDirection === "v") classes.push("v-flip");
   const style = { "--reader-top-h": `${bars.top}px`, "--reader-bottom-h": `${bars.bottom}px` } as CSSProperties;
   const title = doc?.meta.title || book.title;
@@ -212,16 +230,37 @@ export function ReaderView(props: ReaderViewProps) {
           title={title}
           subtitle={titleLine(author, book.format, pageCount, textMode ? opened.doc?.pageCount : undefined)}
           textMode={book.format === "pdf" ? text : undefined}
+          scanBadge={book.format === "pdf" && opened.scanned ? <ReaderOcrBadge book={book} pages={opened.doc?.pageCount} /> : undefined}
           bookmarkCount={bookmarks.bookmarks.length}
           bookmarksOpen={panel === "bookmarks"}
           markCount={marks.marks.length}
           marksOpen={panel === "marks"}
+          tocEmpty={toc.length === 0}
+          tocOpen={tocShown}
+          searchOpen={panel === "search"}
           onBack={onBack}
+          onToggleToc={contents.toggle}
+          onToggleSearch={() => setPanel((p) => (p === "search" ? null : "search"))}
           onToggleBookmarks={() => setPanel((p) => (p === "bookmarks" ? null : "bookmarks"))}
           onToggleMarks={() => setPanel((p) => (p === "marks" ? null : "marks"))}
         />
       </div>
       <main className="rd-main">
+        {tocShown && (
+          <TocPanel
+            toc={toc}
+            meta={doc?.meta ?? null}
+            page={page}
+            pageCount={pageCount}
+            spread={false}
+            collapsed={contents.collapsed}
+            onFlip={contents.flip}
+            onExpandAll={contents.expandAll}
+            onCollapseAll={contents.collapseAll}
+            onJump={goTo}
+            onClose={contents.close}
+          />
+        )}
         <div ref={stageRef} className="reader-stage" data-scanned={scanned ? "1" : undefined} onDoubleClick={onDoubleClick}>
           {!ready || !applied ? (
             <div className="rd-opening">正在打开…</div>
@@ -250,7 +289,7 @@ export function ReaderView(props: ReaderViewProps) {
               onSelection={marks.onSelection}
               onHandlesChange={marks.onHandlesChange}
               clearSelection={marks.clearSignal}
-              highlight={searchHit}
+              highlight={search.highlight}
               useSelectionEngine={useTextSelection}
             />
           )}
@@ -273,6 +312,7 @@ export function ReaderView(props: ReaderViewProps) {
             readingText={readingText}
             pageNoteLabel={marks.pageNoteLabel}
             pdf={book.format === "pdf"}
+            importArea={book.format === "pdf" ? <AnnotationImportArea state={annotations} /> : undefined}
             pageOf={marks.pageOf}
             onAddPageNote={marks.addPageNote}
             onJump={marks.jumpToMark}
@@ -280,6 +320,18 @@ export function ReaderView(props: ReaderViewProps) {
             onRecolor={marks.recolor}
             onDelete={marks.deleteMark}
             onClose={() => setPanel(null)}
+          />
+        )}
+        {panel === "search" && (
+          <SearchPanel
+            query={search.query}
+            hits={search.hits}
+            searching={search.searching}
+            scanned={scanned}
+            onQuery={search.setQuery}
+            onJump={search.jump}
+            onNext={search.jumpNext}
+            onClose={() => search.close()}
           />
         )}
       </main>

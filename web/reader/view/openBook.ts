@@ -2,6 +2,7 @@
 // newer one overtook stops at its next step and destroys a document it has just opened.
 import type { BookBytes, BookDocument } from "../../formats";
 import { bookRef, type BookMeta } from "../../store/records";
+import { scanFlagKey } from "../../ocr";
 
 export const MISSING_FILE = "书架里找不到这本书的文件本体（浏览器可能清理过本地存储）。请用下方按钮重新导入。";
 
@@ -29,7 +30,7 @@ export type OpenOutcome =
   | { kind: "error"; message: string }
   | { kind: "stale" };
 
-export const scanFlagKey = (bookId: string) => `qm.scan.${bookId}`;
+export { scanFlagKey };
 
 function errorText(err: unknown): string {
   return err instanceof Error ? err.message : String(err);

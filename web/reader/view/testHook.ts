@@ -46,6 +46,7 @@ function useExpose(state: ReaderTestState): void {
       pageOfLine: (a: { blockIdx: number; offset: number }) => state.doc?.pageOfLine?.(a) ?? -1,
       pageAt: (a: { blockIdx: number; offset: number }) => state.doc?.pageAt?.(a) ?? -1,
       provisional: state.doc?.provisional ?? false,
+      search: async (q: string) => (await state.doc?.search(q)) ?? [],
       // the page count of the same book laid out from scratch at the shown box, and how long that took
       fromScratch: () => {
         const d = state.doc;

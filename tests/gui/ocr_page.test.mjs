@@ -16,6 +16,7 @@ const HOME = process.env.HOME;
 const FIXTURES = join(import.meta.dirname, "../fixtures/ocr");
 const work = join(TMP, "ocr-page");
 const dialogs = join(work, "dialogs.json");
+// the import titles the books by their PDF information: "scan-1" and "scan-51"
 const small = join(HOME, "书库", "扫描样张.pdf");
 const long = join(HOME, "书库", "长卷.pdf");
 /** Pictures of the window for a person to look at. */
@@ -66,7 +67,7 @@ describe("OCR from the page in the desktop program", () => {
     await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
     await app.waitFor(cards(1), { timeout: 30000 });
     const running = await app.waitFor(`const t = (() => { ${TOAST} })(); return t.length === 1 && t[0].phase === "running" && t;`, { timeout: 60000 });
-    assert.equal(running[0].title, "正在解析文字层 · 扫描样张");
+    assert.equal(running[0].title, "正在解析文字层 · scan-1");
     assert.match(running[0].line, /^第 [01] \/ 1 页 · 文字识别中$/);
     shot("ocr-toast-running");
     // done: the toast goes away (a failed run would stay with its reason)
@@ -101,12 +102,66 @@ describe("OCR from the page in the desktop program", () => {
     const asked = await app.waitFor(`return window.__asked.length > 0 && window.__asked;`, { timeout: 30000 });
     assert.deepEqual(asked, ["这是一本 51 页的扫描书，全书识别预计需要 1.1 小时，建议挂机运行，识别结果将自动保存。是否现在开始？"]);
     const running = await app.waitFor(`const t = (() => { ${TOAST} })(); return t.length === 1 && t[0].phase === "running" && t;`, { timeout: 60000 });
-    assert.equal(running[0].title, "正在解析文字层 · 长卷");
+    assert.equal(running[0].title, "正在解析文字层 · scan-51");
     assert.match(running[0].line, /^第 \d+ \/ 51 页 · 文字识别中$/);
     shot("ocr-toast-long");
     await app.run(`document.querySelector(".ocr-toast-btn").click();`);
     await app.waitFor(`return !document.querySelector(".ocr-toast");`, { timeout: 30000 });
-    const id = await app.run(`return [...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => c.dataset.bookTitle === "长卷").dataset.bookId;`);
+    const id = await app.run(`return [...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => c.dataset.bookTitle === "scan-51").dataset.bookId;`);
     assert.equal((await app.invoke("ocr_output_path", { bookId: id })).value, null);
+  });
+});
+
+describe("OCR without an engine in the desktop program", () => {
+  const third = join(HOME, "书库", "第三卷.pdf");
+  const NO_ENGINE = "已找到 Python，但没有 OCR 引擎：pip install paddlepaddle paddleocr";
+  before(async () => {
+    copyFileSync(join(FIXTURES, "scan-1.pdf"), third);
+    const probe = join(work, "probe.txt");
+    writeFileSync(probe, '{"engines":{"paddle":false,"tesseract":false},"python":"3.11.2"}\n');
+    writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [third] }]));
+    app = await startApp({
+      env: {
+        QM_TEST_DIALOG_SCRIPT: dialogs,
+        QUILLMAR_PYTHON: "/usr/bin/python3",
+        QUILLMAR_RESOURCE_DIR: join(import.meta.dirname, "../fixtures/ocr-res"),
+        FAKE_OCR_PROBE_SCENARIO: probe,
+      },
+    });
+    await app.waitFor(SHELF, { timeout: 30000 });
+    [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
+    execFileSync("xdotool", ["windowmove", win, "0", "0"]);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("queues nothing, marks the book as needing an engine, and shows the install guide once", async () => {
+    const ids = `return [...document.querySelectorAll('[data-testid="shelf-book"]')].map((c) => c.dataset.bookId);`;
+    const earlier = await app.run(ids);
+    await app.run(`document.querySelector('[data-testid="nav-import"]').click();`);
+    await app.waitFor(cards(3), { timeout: 30000 });
+    // the import titles it by the PDF's information ("scan-1", like the earlier copy), so the card is the new id
+    const id = (await app.run(ids)).find((x) => !earlier.includes(x));
+    const open = `document.querySelector('[data-testid="shelf-book"][data-book-id="${id}"]').click();`;
+    await app.run(open);
+    await app.waitFor(PAINTED, { timeout: 60000 });
+    const guide = await app.waitFor(`return document.querySelector(".ocr-guide-why")?.textContent || false;`, { timeout: 30000 });
+    assert.equal(guide, `当前状态：${NO_ENGINE}`);
+    const badge = await app.run(`const b = document.querySelector(".rd-top .scan-badge"); return [b.className, b.textContent, b.title];`);
+    assert.deepEqual(badge, ["scan-badge warn", "扫描版 · 需 OCR 引擎", `${NO_ENGINE}（点击查看安装指引）`]);
+    assert.equal(await app.run(`return document.querySelector(".ocr-guide-cmd code").textContent.includes("Get-FileHash");`), true);
+    shot("ocr-guide");
+    // Escape closes the guide, not the reader
+    await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
+    assert.deepEqual(await app.run(`return [!!document.querySelector(".ocr-guide"), !!document.querySelector(".rd-top"), localStorage.getItem("qm.ocr.guide.dismissed")];`), [false, true, "1"]);
+    // dismissed: reopening the book leaves it closed; the badge still opens it
+    await openShelf();
+    await app.run(open);
+    await app.waitFor(PAINTED, { timeout: 60000 });
+    await app.waitFor(`return !!document.querySelector(".rd-top .scan-badge.warn");`, { timeout: 30000 });
+    assert.equal(await app.run(`return !!document.querySelector(".ocr-guide");`), false);
+    await app.run(`document.querySelector(".rd-top .scan-badge").click();`);
+    await app.waitFor(`return !!document.querySelector(".ocr-guide");`);
   });
 });

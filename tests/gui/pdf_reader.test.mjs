@@ -34,7 +34,8 @@ describe("PDF books in the desktop program", () => {
     app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, QM_TEST_DIALOG_LOG: join(work, "dialogs.log") } });
     await app.waitFor(SHELF, { timeout: 30000 });
     await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
-    await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 30000 });
+    // the import reads each PDF's title, page count and first-page cover with pdf.js before the card shows
+    await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 90000 });
   });
   after(async () => {
     await app?.close();
@@ -48,7 +49,7 @@ describe("PDF books in the desktop program", () => {
   };
 
   it("opens a PDF and paints its first page", async () => {
-    await open("outline");
+    await open("出发之书"); // the shelf shows the title the import read from the PDF's information
     assert.equal(await app.waitFor(`return document.querySelector(".rd-page-count")?.textContent === "/ 4" || false;`), true);
     const light = await app.run(pixels());
     assert.deepEqual(light.corner, [255, 255, 255]);
@@ -57,7 +58,7 @@ describe("PDF books in the desktop program", () => {
   });
 
   it("shows the glyphs of a Chinese font that is not embedded", async () => {
-    await open("cjk-cid");
+    await open("untitled");
     const page = await app.run(pixels());
     assert.ok(page.ink > 0.002, `ink ${page.ink}`);
   });

@@ -7,4 +7,6 @@ export function installTestHooks(): void {
   const w = window as unknown as { __qmTest?: Record<string, unknown> };
   w.__qmTest ??= {};
   w.__qmTest.sessions = () => repo.listReadingSessions().map((s) => ({ ...s }));
+  // records a test lays down before it opens a view (books without files, progress, sessions, marks)
+  w.__qmTest.repo = repo;
 }

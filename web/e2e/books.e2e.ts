@@ -1,5 +1,5 @@
 // MOBI, AZW3, saved web pages, HTMLZ and DOCX in Chromium: imported through the shelf, each opens in the reader with
-// its title and TOC; a DRM-flagged MOBI is refused with the DRM advice.
+// its title and TOC; a DRM-flagged MOBI is refused at import with the DRM advice.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { resolve } from "node:path";
@@ -61,10 +61,32 @@ describe("MOBI, AZW3, HTML, HTMLZ and DOCX books in Chromium", () => {
     expect(problems).toEqual([]);
   });
 
-  it("refuses a DRM-flagged MOBI with the DRM advice", async () => {
-    await importAndOpen(fixture("mobi", "book-drm.mobi"));
+  it.each([
+    [resolve(FORMATS, "fixtures", "pdf", "outline.pdf"), 360, 360],
+    [fixture("mobi", "cover.mobi"), 360, 480],
+  ])("imports %s with a JPEG cover thumbnail that fits its box", async (path, boxW, boxH) => {
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="shelf-dropzone"]');
+    await (await chooser).setFiles([path]);
+    const cover = page.locator('[data-testid="shelf-book"] .cover-art.native img');
+    await cover.waitFor({ state: "attached", timeout: 30_000 });
+    const thumb = await cover.evaluate(async (img: HTMLImageElement) => {
+      await img.decode();
+      return { src: img.src.slice(0, 23), w: img.naturalWidth, h: img.naturalHeight };
+    });
+    expect(thumb.src).toBe("data:image/jpeg;base64,");
+    expect(thumb.w).toBeLessThanOrEqual(boxW);
+    expect(thumb.h).toBeLessThanOrEqual(boxH);
+    expect(Math.max(thumb.w / boxW, thumb.h / boxH)).toBeGreaterThan(0.3);
+    expect(problems).toEqual([]);
+  });
+
+  it("refuses a DRM-flagged MOBI at import with the DRM advice (logged, no book on the shelf)", async () => {
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="shelf-dropzone"]');
+    await (await chooser).setFiles([fixture("mobi", "book-drm.mobi")]);
     const advice = "这个电子书带 DRM 保护（Kindle 商店购买的文件常有）。Quillmar 不解密受保护的文件，请改用无 DRM 的版本。";
-    await page.waitForSelector(".reader-error .re-message");
-    expect(await page.textContent(".reader-error .re-message")).toBe(advice);
+    await expect.poll(() => problems.some((t) => t.startsWith("[导入失败/drm] book-drm.mobi") && t.includes(advice)), { timeout: 20_000 }).toBe(true);
+    expect(await page.locator('[data-testid="shelf-book"]').count()).toBe(0);
   });
 });

@@ -159,7 +159,8 @@ export interface ShelfPage {
   problems: string[];
 }
 
-export async function openEmptyShelf(served: ServedPage, init?: () => void): Promise<ShelfPage> {
+/** `init` runs in the page before its own scripts: a function, or script text (which can carry values). */
+export async function openEmptyShelf(served: ServedPage, init?: (() => void) | { content: string }): Promise<ShelfPage> {
   const context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
   if (init) await context.addInitScript(init);
   const page = await context.newPage();

@@ -56,6 +56,8 @@ describe("the application shell in Chromium", () => {
   it("switches views by pill on wide windows and by tab on phones (820 / 821 px)", async () => {
     const { page } = served.session;
     await page.setViewportSize({ width: 821, height: 800 });
+    // the bookstore view loads its first list on display: a closed loopback port instead of the internet
+    await page.addInitScript(() => localStorage.setItem("qm.store.endpoints", JSON.stringify({ gutendex: "http://127.0.0.1:9" })));
     await page.goto(served.server.url);
     await page.click('[data-testid="nav-store"]');
     await page.waitForSelector('.app-shell[data-view="store"]');

@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 import { createDispatcher, openBookDocument } from "./dispatch";
 import { highlightHit } from "./highlight";
 import { UnsupportedFormatError } from "./messages";
+import { notReady } from "./notReady";
 import { countTocBranches, flattenToc, tocEntryPageIndex } from "./toc";
 import { FORMATS } from "./registry";
 import type { BookDocument, FormatModule, TocEntry } from "./types";
@@ -53,7 +54,7 @@ describe("openBookDocument", () => {
     const doc = await openBookDocument("txt", new Blob(["第一章 出发\n他走了。"]));
     expect(doc.encoding).toBe("utf-8");
     expect(doc.tocBlockIndexes?.()).toEqual([{ title: "第一章 出发", blockIdx: 0 }]);
-    await expect(openBookDocument("epub", file)).rejects.toThrow("EPUB 格式的阅读功能尚未就绪，请稍后再试。");
+    await expect(notReady("epub")()).rejects.toThrow("EPUB 格式的阅读功能尚未就绪，请稍后再试。");
   });
 });
 

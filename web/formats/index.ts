@@ -26,3 +26,5 @@ export { segmentWords } from "./linebreak/segment";
 export { breakLines, applyKinsoku, type BrokenLine } from "./linebreak/breakLines";
 export { PdfOpenError, pdfSizeText, notPdfMessage, type PdfOpenErrorKind } from "./pdf/errors";
 export { pdfDarkFor } from "./pdf/dark";
+export type { MobiProbe } from "./mobi/probe";
+export type { PdfProbe } from "./pdf/probe";

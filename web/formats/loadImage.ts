@@ -14,6 +14,7 @@ export const IMAGE_DECODE_FAILED = "图片解码失败";
 const MEDIA: Record<string, string> = {
   jpg: "image/jpeg",
   jpeg: "image/jpeg",
+  jpe: "image/jpeg",
   png: "image/png",
   gif: "image/gif",
   webp: "image/webp",
@@ -23,10 +24,15 @@ const MEDIA: Record<string, string> = {
   tiff: "image/tiff",
 };
 
+/** The media type of a picture file name's extension, or "" when it is not a picture type we know. */
+export function pictureMediaOfName(name: string): string {
+  const dot = name.lastIndexOf(".");
+  return (dot >= 0 && MEDIA[name.slice(dot + 1).toLowerCase()]) || "";
+}
+
 /** The media type of a picture by its file name's extension; "image/*" when it is not a known one. */
 export function mediaOfName(name: string): string {
-  const dot = name.lastIndexOf(".");
-  return (dot >= 0 && MEDIA[name.slice(dot + 1).toLowerCase()]) || "image/*";
+  return pictureMediaOfName(name) || "image/*";
 }
 
 /** Decodes by the platform (an image bitmap, or an image element for SVG); rejects with "图片解码失败". */

@@ -61,6 +61,8 @@ const dialog = createImportDialog({
 export const importBookFile = pipeline.importBookFile;
 export const importBookFromPath = pipeline.importBookFromPath;
 export const importFiles = batch.importFiles;
+/** A downloaded book's bytes into the library, with the picked-file checks; resolves to the new book. */
+export const importBookBlob = batch.importBookBlob;
 export const openImportDialog = dialog.openImportDialog;
 export const onImportProgress = bus.subscribe.bind(bus);
 
@@ -97,5 +99,5 @@ export { formatFromName, IMPORT_EXTENSIONS } from "./import/formats";
 export { classifyImportError, } from "./import/classify";
 export { importErrorMessage } from "./import/messages";
 export { stepProgress, batchProgress, type ImportProgress } from "./import/progress";
-export { isLargeImport, LARGE_IMPORT_BYTES, COVER_SCAN_MAX_BYTES, PDF_PROBE_MAX_BYTES, OOM_SIZE_BYTES } from "./import/limits";
+export { isLargeImport, LARGE_IMPORT_BYTES, COVER_SCAN_MAX_BYTES, PDF_PROBE_MAX_BYTES, OOM_SIZE_BYTES, MAX_IMPORT_BYTES } from "./import/limits";
 export { setBookCover };

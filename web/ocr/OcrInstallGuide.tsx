@@ -28,7 +28,7 @@ function CopyButton({ text }: { text: string }) {
     timer.current = setTimeout(() => setCopied(false), COPIED_MS);
   };
   return (
-    <button type="button" className="ocr-guide-copy" onClick={() => void copy()}>
+    <button type="button" className="btn ocr-guide-copy" onClick={() => void copy()}>
       {copied ? "✓ 已复制" : "复制"}
     </button>
   );
@@ -102,7 +102,7 @@ export function OcrInstallGuide({ open, onClose }: OcrInstallGuideProps) {
           </p>
         </section>
         <div className="ocr-guide-foot">
-          <button type="button" className="ocr-guide-ok" onClick={onClose}>
+          <button type="button" className="btn primary ocr-guide-ok" onClick={onClose}>
             知道了
           </button>
           <span>完整文档见官网「帮助 / OCR 环境安装指引」</span>

@@ -236,6 +236,8 @@ export async function startFakeCloud(): Promise<RunningFakeCloud> {
   const server = createServer((req, res) => {
     if (!fake.handle(req, res)) res.writeHead(404).end();
   });
+  // a client whose event loop was busy may reuse an idle connection just as the server would drop it
+  server.keepAliveTimeout = 60_000;
   await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
   const { port } = server.address() as { port: number };
   return Object.assign(fake, {

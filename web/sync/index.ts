@@ -11,3 +11,7 @@ export { defaultSyncSettings, readSyncSettings, writeSyncSettings, type SyncSett
 export { scopedSyncStore, type AccountSyncState } from "./localState";
 export { decryptEnvelope, deriveSyncKey, deriveSyncSalt, encryptRecord, generatePassphrase, type SyncEnvelope } from "./crypto";
 export { queueBookDeletes, queueBookmarkDelete, queueMarkDelete, setDeletionSink, type DeletionRequest } from "./deletes";
+export { createSyncEngine, initialSyncState, type SyncEngine, type SyncEngineDeps, type SyncGlue, type SyncState, type SyncStatus } from "./engine";
+export { createSyncTransport, type SyncTransport } from "./transport";
+export { getSyncEngine, installSyncEngine, queueSyncChange, syncAccountForBoot } from "./pageSync";
+export { AccountPanel } from "./account/AccountPanel";

@@ -7,13 +7,15 @@ export const DEVICE_KEYS = {
   name: "qm.device.name",
 } as const;
 
-/** Sync state in local storage; all but `settings` are per account (see `scopedSyncStore`). */
+/** Sync state in local storage; all but `settings` and `bookAliases` are per account (see `scopedSyncStore`). */
 export const SYNC_KEYS = {
   settings: "qm.sync.settings",
   queue: "qm.sync.queue",
   conflicts: "qm.sync.conflicts",
   base: "qm.sync.base",
   cursor: "qm.sync.cursor",
+  /** other devices' book ids whose records wait for the book here (not per account) */
+  bookAliases: "qm.sync.bookAliases",
 } as const;
 
 /** The account suffix when no account is set. */

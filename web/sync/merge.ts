@@ -1,8 +1,8 @@
 // The merge of local and remote sync records: per record id, which side wins, what the service must
 // receive and what this device must apply. Pure: storage and transport are elsewhere.
 import {
-  baseEntryOf,
   CONFLICT_TYPES,
+  type BaseEntry,
   syncRecordHash,
   type ConflictChoice,
   type SyncBase,
@@ -35,6 +35,8 @@ export interface MergeOptions {
   /** resolved conflicts whose choice is not yet confirmed pushed */
   authoritative?: ReadonlyMap<string, SyncRecord>;
   conflictTypes?: readonly SyncType[];
+  /** The content hash the merge compares and keeps in the base (default `syncRecordHash`). */
+  hash?: (record: SyncRecord) => string;
 }
 
 export interface MergeResult {
@@ -74,6 +76,8 @@ export function mergeSyncRecords(
   const authoritative = options.authoritative ?? new Map<string, SyncRecord>();
   const tracked = new Set<string>(options.conflictTypes ?? CONFLICT_TYPES);
   const base: SyncBase = { ...(options.base ?? {}) };
+  const hashOf = options.hash ?? syncRecordHash;
+  const entryOf = (r: SyncRecord): BaseEntry => ({ updatedAt: r.updatedAt, hash: hashOf(r) });
   const out: MergeResult = { merged: [], conflicts: [], toPush: [], toApply: [], base };
   const local = byId(localRecords);
   const remote = byId(remoteRecords);
@@ -87,14 +91,14 @@ export function mergeSyncRecords(
       out.merged.push(r);
       if (how === "push") out.toPush.push(r);
       if (how === "apply") out.toApply.push(r);
-      if (rebase && isTracked) base[id] = baseEntryOf(rebase);
+      if (rebase && isTracked) base[id] = entryOf(rebase);
     };
 
     const A = authoritative.get(id);
     if (A) {
       out.merged.push(A);
       out.toPush.push(A);
-      base[id] = baseEntryOf(A);
+      base[id] = entryOf(A);
       continue;
     }
     if (pinned.has(id)) {
@@ -109,8 +113,8 @@ export function mergeSyncRecords(
       take(L, "push", L);
       continue;
     }
-    const localHash = syncRecordHash(L);
-    const remoteHash = syncRecordHash(R);
+    const localHash = hashOf(L);
+    const remoteHash = hashOf(R);
     if (localHash === remoteHash) {
       take(R, "keep", R.updatedAt >= L.updatedAt ? R : L);
       continue;

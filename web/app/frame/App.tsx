@@ -14,9 +14,11 @@ import { readerComponent } from "./readerSlot";
 import { mark } from "../../reader/perfMarks";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
-import { Bookshelf, openImportDialog } from "../../library";
+import { Bookshelf, importBookBlob, openImportDialog } from "../../library";
+import { BookstoreView, defaultStoreServices, PlazaView, StatsView } from "../../discover";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
+import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";
 
 type SettingsPage = "root" | "account";
 
@@ -81,6 +83,17 @@ export function App() {
     return () => repo.setDataChangedListener(null);
   }, [reload]);
 
+  // Sync: every repository change is queued and the automatic run scheduled; one run at start.
+  useEffect(() => {
+    const engine = installSyncEngine();
+    repo.setRepoChangeHook((kind, id, record) => {
+      queueSyncChange(kind, id, record);
+      engine.scheduleAuto();
+    });
+    void engine.sync();
+    return () => repo.setRepoChangeHook(null);
+  }, []);
+
   const changeSettings = useCallback((next: ReaderSettings) => {
     setSettings(next);
     repo.setSettings(next);
@@ -141,6 +154,17 @@ export function App() {
     },
     [books, openBook],
   );
+
+  /** A bookstore import: the shelf shows the new book and the reader opens it. */
+  const onStoreImported = useCallback(
+    (book: BookMeta) => {
+      reload();
+      setView("shelf");
+      void openBook(book);
+    },
+    [reload, openBook],
+  );
+  const storeServices = useMemo(() => defaultStoreServices(importBookBlob), []);
 
   const changeView = useCallback((v: View) => setView(v), []);
   const setQ = useCallback((text: string) => setSearch((s) => ({ ...s, [view]: text })), [view]);
@@ -216,9 +240,34 @@ export function App() {
             onOpenCreatorTools={() => setCreatorToolsOpen(true)}
           />
         )}
+        {view === "stats" && <StatsView onOpenBook={openBookById} onBack={() => setView("shelf")} />}
+        {view === "store" && (
+          <BookstoreView
+            q={search.store}
+            searchSeq={searchSeq}
+            onQ={(text) => setSearch((s) => ({ ...s, store: text }))}
+            onImported={onStoreImported}
+            services={storeServices}
+          />
+        )}
+        {view === "plaza" && <PlazaView q={search.plaza} onOpenBook={openBookByTitle} repo={repo} />}
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
       <OcrToast titles={titles} />
+      {accountOpen && (
+        <>
+          <div className="drawer-mask" onClick={() => setAccountOpen(false)} />
+          <aside className="drawer account-drawer open" role="dialog" aria-label="账号">
+            <div className="drawer-head">
+              <strong>账号</strong>
+              <button type="button" className="icon-btn" title="关闭" onClick={() => setAccountOpen(false)}>
+                ×
+              </button>
+            </div>
+            <AccountPanel />
+          </aside>
+        </>
+      )}
       <MobileTabBar
         active={view}
         onChange={(v) => {

@@ -33,6 +33,8 @@ beforeEach(() => {
   seen.length = 0;
   provideReader(FakeReader);
   vi.spyOn(library, "loadBooks").mockReturnValue(BOOKS);
+  // the bookstore loads its first list when shown: no network in these tests
+  vi.stubGlobal("fetch", vi.fn(() => Promise.reject(new Error("offline"))));
 });
 afterEach(() => {
   cleanup();

@@ -4,16 +4,12 @@
 import { initRepository, rememberedSpace, saveEverythingNow } from "../../store";
 import { onBeforeExit } from "../../host/bridge";
 import { loadSecrets } from "../../host/secrets";
+import { syncAccountForBoot } from "../../sync";
 
 let started: Promise<void> | null = null;
 
-/** The space to open when none is remembered: the sync engine's linked account once sync exists. */
-function bootAccountFallback(): string | null {
-  return null;
-}
-
 async function openStores(): Promise<void> {
-  await Promise.allSettled([loadSecrets(), initRepository(rememberedSpace(bootAccountFallback()))]);
+  await Promise.allSettled([loadSecrets(), initRepository(rememberedSpace(syncAccountForBoot()))]);
   // Before the desktop program quits it asks the page to write out pending changes (bounded wait).
   onBeforeExit(() => saveEverythingNow());
 }

@@ -148,7 +148,7 @@ describe("ComicBook", () => {
     ["an empty file", new Uint8Array(0), "corrupt", COMIC_MESSAGES.empty],
     ["a CBR", Uint8Array.from([0x52, 0x61, 0x72, 0x21, 0x1a, 0x07, 0x00, 0x00]), "not-pdf", COMIC_MESSAGES.rar],
     ["text named .cbz", strToU8("just some text"), "corrupt", COMIC_MESSAGES.notZip],
-    ["a broken ZIP", strToU8("PK\x03\x04 broken"), "corrupt", COMIC_MESSAGES.unzipFailed("invalid zip data")],
+    ["a broken ZIP", strToU8("PK\x03\x04 broken"), "corrupt", COMIC_MESSAGES.unzipFailed("不是有效的 ZIP 压缩包（找不到文件目录）。")],
     ["an empty ZIP", zipSync({}), "corrupt", COMIC_MESSAGES.noEntries],
     ["a ZIP of only ComicInfo.xml", cbz({ "ComicInfo.xml": comicInfo("<Title>t</Title>") }), "corrupt", COMIC_MESSAGES.noImages],
   ])("refuses %s with its message", async (_label, bytes, kind, message) => {

@@ -1,6 +1,5 @@
 // EPUB books (EPUB 2 and 3): a ZIP of XHTML chapters, laid out as a flow book.
 import { HEALTH_NOT_EPUB } from "../messages";
-import { notReady } from "../notReady";
 import { isEpubHeader, isZipHeader } from "../sniff";
 import type { FormatModule } from "../types";
 
@@ -12,5 +11,6 @@ export const epub: FormatModule<"epub"> = {
   signature: isEpubHeader,
   healthMark: HEALTH_NOT_EPUB,
   importSteps: { read: "cover" },
-  open: notReady("epub"),
+  probe: async (source) => (await import("./probe")).probeEpub(source),
+  open: async (source) => (await import("./EpubBook")).EpubBook.load(source),
 };

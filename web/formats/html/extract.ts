@@ -10,18 +10,36 @@ export const BOILERPLATE_WORDS = new Set([
 
 const MAIN_SELECTORS = ["article", "main", '[role="main"]', ".post-content", ".entry-content", ".article-content", ".post-body", ".article-body", "#content", ".content"];
 
-const SKIPPED = new Set(
-  "STYLE SCRIPT NOSCRIPT TEMPLATE HEAD TITLE META LINK IFRAME FRAME FRAMESET OBJECT EMBED APPLET FORM BUTTON SELECT INPUT TEXTAREA LABEL DIALOG VIDEO AUDIO SOURCE TRACK SVG CANVAS MAP NAV HEADER FOOTER ASIDE".split(" "),
-);
-const HEADINGS: Record<string, { type: "h1" | "h2" | "h3"; level: number }> = {
-  H1: { type: "h1", level: 1 },
-  H2: { type: "h2", level: 2 },
-  H3: { type: "h3", level: 3 },
-  H4: { type: "h3", level: 4 },
-  H5: { type: "h3", level: 5 },
-  H6: { type: "h3", level: 6 },
+/** Which elements a block walk skips, which make headings and text blocks, and which a paragraph holds. */
+export interface BlockRules {
+  /** Tag names (upper case) skipped with everything inside. */
+  skipped: ReadonlySet<string>;
+  headings: Readonly<Record<string, { type: "h1" | "h2" | "h3"; level: number }>>;
+  /** Tag names of elements that make one text block ("quote" for BLOCKQUOTE, else "p"). */
+  textBlocks: ReadonlySet<string>;
+  /** Selector of the elements that make blocks of their own: a container holding none is one paragraph. */
+  structural: string;
+  /** PRE makes one quote per non-blank line (else it is an ordinary container). */
+  preLines: boolean;
+}
+
+/** Web pages: page furniture (navigation, forms, media) is skipped, all six heading levels count. */
+export const HTML_RULES: BlockRules = {
+  skipped: new Set(
+    "STYLE SCRIPT NOSCRIPT TEMPLATE HEAD TITLE META LINK IFRAME FRAME FRAMESET OBJECT EMBED APPLET FORM BUTTON SELECT INPUT TEXTAREA LABEL DIALOG VIDEO AUDIO SOURCE TRACK SVG CANVAS MAP NAV HEADER FOOTER ASIDE".split(" "),
+  ),
+  headings: {
+    H1: { type: "h1", level: 1 },
+    H2: { type: "h2", level: 2 },
+    H3: { type: "h3", level: 3 },
+    H4: { type: "h3", level: 4 },
+    H5: { type: "h3", level: 5 },
+    H6: { type: "h3", level: 6 },
+  },
+  textBlocks: new Set(["P", "BLOCKQUOTE", "LI", "DT", "DD", "FIGCAPTION", "TD", "TH"]),
+  structural: "p, blockquote, li, dt, dd, figcaption, td, th, h1, h2, h3, h4, h5, h6, img, pre",
+  preLines: true,
 };
-const TEXT_BLOCKS = new Set(["P", "BLOCKQUOTE", "LI", "DT", "DD", "FIGCAPTION", "TD", "TH"]);
 
 export interface Heading {
   level: number;
@@ -82,8 +100,8 @@ export function pickMainContent(doc: Document): Element {
 }
 
 /** Text content without invisible characters, no-break spaces as spaces, white space collapsed. */
-export function cleanedText(el: Element): string {
-  return collectText(el)
+export function cleanedText(el: Element, skipped: ReadonlySet<string> = HTML_RULES.skipped): string {
+  return collectText(el, skipped)
     .replace(/[\u200b\u200c\u200d\ufeff\u00ad]/g, "")
     .replace(/\u00a0/g, " ")
     .replace(/\s+/g, " ")
@@ -91,11 +109,11 @@ export function cleanedText(el: Element): string {
 }
 
 /** The element's text, leaving out scripts, styles and the other skipped elements inside it. */
-function collectText(node: Node): string {
+function collectText(node: Node, skipped: ReadonlySet<string>): string {
   let out = "";
   for (let c = node.firstChild; c; c = c.nextSibling) {
     if (c.nodeType === 3 || c.nodeType === 4) out += c.nodeValue ?? "";
-    else if (c.nodeType === 1 && !SKIPPED.has(tagOf(c as Element))) out += collectText(c);
+    else if (c.nodeType === 1 && !skipped.has(tagOf(c as Element))) out += collectText(c, skipped);
   }
   return out;
 }
@@ -118,38 +136,49 @@ function textBlock(type: "p" | "h1" | "h2" | "h3" | "quote", text: string, el: E
   return links ? { type, text, links } : { type, text };
 }
 
-/** Elements that make blocks of their own: a container holding none of them is one paragraph. */
-const STRUCTURAL = "p, blockquote, li, dt, dd, figcaption, td, th, h1, h2, h3, h4, h5, h6, img, pre";
-
-export function walkBlocks(root: Element, onImage: ImageStep): Extracted {
+/**
+ * Walks the element's children depth first into blocks. `onId` hears of every element id that names a
+ * place: a block element's or paragraph's own block, or the first block made inside a container.
+ */
+export function walkBlocks(root: Element, onImage: ImageStep, rules: BlockRules = HTML_RULES, onId?: (id: string, blockIndex: number) => void): Extracted {
   const out: Extracted = { blocks: [], headings: [] };
+  const { skipped } = rules;
+  const mark = (el: Element) => {
+    const id = onId && el.getAttribute("id");
+    if (id) onId(id, out.blocks.length);
+  };
   const visit = (el: Element): void => {
     const tag = tagOf(el);
-    if (SKIPPED.has(tag)) return;
+    if (skipped.has(tag)) return;
     if (tag === "IMG") {
       const source = el.getAttribute("src") || el.getAttribute("data-src") || "";
       if (source) onImage(source, el.getAttribute("alt") ?? "", out.blocks);
       return;
     }
-    if (tag === "PRE") {
+    if (tag === "PRE" && rules.preLines) {
       const text = el.textContent ?? "";
       if (!text.trim()) return;
+      mark(el);
       for (const line of text.split("\n")) if (line.trim()) out.blocks.push({ type: "quote", text: line.trim() });
       return;
     }
-    const heading = HEADINGS[tag];
-    if (heading || TEXT_BLOCKS.has(tag)) {
-      const text = cleanedText(el);
+    const heading = rules.headings[tag];
+    if (heading || rules.textBlocks.has(tag)) {
+      const text = cleanedText(el, skipped);
       if (!text) return;
+      mark(el);
       if (heading) out.headings.push({ level: heading.level, title: text, blockIndex: out.blocks.length });
       out.blocks.push(textBlock(heading ? heading.type : tag === "BLOCKQUOTE" ? "quote" : "p", text, el));
       return;
     }
-    if (!el.querySelector(STRUCTURAL)) {
-      const text = cleanedText(el);
-      if (text) out.blocks.push(textBlock("p", text, el));
+    if (!el.querySelector(rules.structural)) {
+      const text = cleanedText(el, skipped);
+      if (!text) return;
+      mark(el);
+      out.blocks.push(textBlock("p", text, el));
       return;
     }
+    mark(el);
     for (const child of Array.from(el.children)) visit(child);
   };
   for (const child of Array.from(root.children)) visit(child);

@@ -9,5 +9,6 @@ export const mobi: FormatModule<"mobi"> = {
   sniff: isMobiHeader,
   signature: isMobiHeader,
   importSteps: { check: "probe", read: "cover" },
+  probe: async (source) => (await import("./probe")).probeMobi(source),
   open: async (source) => (await import("./open")).openMobiBook(source),
 };

@@ -1,8 +1,13 @@
 // What the import reads from a MOBI/AZW3 file without opening it: whether it can be read (DRM and
 // unsupported compression are refused with the reader's own advice), title, author and text record count,
-// and the cover picture's record. Never throws.
+// and the cover picture's record. Never throws. This is the one description of a MOBI probe: the library
+// takes its type from here.
 import { readExthMeta, readExthRecords, readMobiHeader, readPalmDb, recordBytes, NO_RECORD } from "./container";
 import { MOBI_MESSAGES as M, MobiError } from "./errors";
+import { imageThumbnail, loadImage } from "../images";
+import { mimeFromImageBytes } from "../imageBytes";
+import { readBytes } from "../txt/TxtBook";
+import type { BookBytes, ImportProbe } from "../types";
 
 export interface MobiProbe {
   ok: boolean;
@@ -38,13 +43,10 @@ export function probeMobiForImport(bytes: Uint8Array): MobiProbe {
   return out;
 }
 
-/** The image type of a picture by its first bytes (JPEG, PNG, GIF, WebP), or "". */
+/** The cover's type by its first bytes: JPEG, PNG, GIF or WebP (BMP records are not covers). */
 function pictureType(b: Uint8Array): string {
-  if (b[0] === 0xff && b[1] === 0xd8 && b[2] === 0xff) return "image/jpeg";
-  if (b[0] === 0x89 && b[1] === 0x50 && b[2] === 0x4e && b[3] === 0x47) return "image/png";
-  if (b[0] === 0x47 && b[1] === 0x49 && b[2] === 0x46 && b[3] === 0x38) return "image/gif";
-  if (String.fromCharCode(...b.subarray(0, 4)) === "RIFF" && String.fromCharCode(...b.subarray(8, 12)) === "WEBP") return "image/webp";
-  return "";
+  const media = mimeFromImageBytes(b);
+  return media === "image/bmp" ? "" : media;
 }
 
 /** The cover picture's record and type, or null when the book names none or it is not a picture. */
@@ -65,4 +67,24 @@ export function mobiCoverImage(bytes: Uint8Array): { bytes: Uint8Array; media: s
   } catch {
     return null;
   }
+}
+
+/** The probe the import runs: the container's answer and a JPEG thumbnail of the cover picture. */
+export async function probeMobi(source: BookBytes): Promise<ImportProbe & MobiProbe> {
+  let bytes: Uint8Array;
+  try {
+    bytes = await readBytes(source);
+  } catch {
+    return { ok: false, reason: NOT_A_MOBI, title: "", author: "", pageCount: 0, kf8: false, cover: "" };
+  }
+  const probe = { ...probeMobiForImport(bytes), cover: "" };
+  const cover = probe.ok ? mobiCoverImage(bytes) : null;
+  if (cover) {
+    try {
+      probe.cover = imageThumbnail(await loadImage(cover.bytes, cover.media));
+    } catch {
+      // an undecodable cover: the book is imported without one
+    }
+  }
+  return probe;
 }

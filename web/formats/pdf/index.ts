@@ -15,5 +15,6 @@ export const pdf: FormatModule<"pdf"> = {
   healthMark: HEALTH_NOT_PDF,
   importSteps: { check: "head", read: "metadata" },
   ocrCopies: true,
+  probe: async (source) => ({ ok: true, reason: "", ...(await (await import("./probe")).probePdfForImport(source)) }),
   open: async (source) => (await import("./PdfBook")).PdfBook.load(source),
 };

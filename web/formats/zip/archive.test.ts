@@ -1,6 +1,6 @@
-import { strToU8, zipSync, type UnzipFileInfo } from "fflate";
+import { strToU8, zipSync } from "fflate";
 import { describe, expect, it } from "vitest";
-import { ARCHIVE_LIMITS, ArchiveError, archiveCompression, archiveTooLarge, openArchive, unzip, type ZipReader } from "./archive";
+import { ARCHIVE_LIMITS, ArchiveError, archiveCompression, archiveTooLarge, openArchive, unzip, type DirectoryReader } from "./archive";
 import { decodeUtf8, normalizePath } from "./text";
 
 const book = () =>
@@ -59,21 +59,22 @@ describe("archive reader", () => {
       return zip;
     };
     expect(() => openArchive(claim(ARCHIVE_LIMITS.inflatedBytes, 0))).toThrow(new ArchiveError(archiveTooLarge()));
-    // fflate itself refuses a deflated entry claiming more than 1032 times its compressed size
+    // a deflated entry claiming more than deflate can expand its compressed size to is refused too
     expect(() => openArchive(claim(ARCHIVE_LIMITS.inflatedBytes - 10, 9))).toThrow(ArchiveError);
     expect(openArchive(claim(100_000, 9)).text("b.txt")).toBe("x".repeat(100_000));
   });
 
   it("refuses an archive of more entries than the cap, and the text says it may be damaged", () => {
-    let inflated = 0;
-    const many: ZipReader = (_bytes, filter) => {
+    let listed = 0;
+    const many: DirectoryReader = (_bytes, accept) => {
       for (let i = 0; i <= ARCHIVE_LIMITS.entries; i++) {
-        if (filter({ name: `p${i}.jpg`, compression: 8, size: 10, originalSize: 10 } as UnzipFileInfo)) inflated++;
+        accept({ name: `p${i}.jpg`, compression: 8, size: 10, originalSize: 10, dataStart: 0 });
+        listed++;
       }
-      return {};
     };
     expect(() => openArchive(new Uint8Array(4), many)).toThrow(new ArchiveError(archiveTooLarge()));
-    expect(inflated).toBe(0);
+    // the listing stops at the entry past the cap; entries are inflated only when read
+    expect(listed).toBe(ARCHIVE_LIMITS.entries);
     expect(archiveTooLarge()).toContain("损坏");
   });
 });

@@ -292,3 +292,25 @@ describe("files refused before import", () => {
     expect(lib.store.log).toContain("remove:/a/empty.txt:bk-/a/empty.txt");
   });
 });
+
+describe("a downloaded book's bytes", () => {
+  it("imports as the named format, saves, and resolves to the book", async () => {
+    const { batch, lib, deps } = setup();
+    const book = await batch.importBookBlob("Walden.txt", new Blob(["第一章\n\n正文"]), "txt");
+    expect([book.title, book.format]).toEqual(["Walden", "txt"]);
+    expect(lib.repo.listBooks().map((b) => b.id)).toEqual([book.id]);
+    expect(deps.persist).toHaveBeenCalledTimes(1);
+  });
+
+  it("refuses empty and oversized files before writing, and drops the row of a failed import", async () => {
+    const { batch, lib } = setup();
+    await expect(batch.importBookBlob("empty.txt", new Blob([]), "txt")).rejects.toThrow("空文件");
+    await expect(batch.importBookBlob("big.pdf", sizedBlob(pdfBytes(), 201 * MiB), "pdf")).rejects.toThrow("200 MB");
+    expect(lib.repo.listBooks()).toEqual([]);
+    const failing = setup();
+    const pipeline = createImportPipeline({ ...failing.lib.deps, putBookFile: async () => Promise.reject(new Error("quota exceeded")) });
+    const batch2 = createBatchImport({ ...failing.deps, pipeline });
+    await expect(batch2.importBookBlob("a.txt", new Blob(["x"]), "txt")).rejects.toThrow("quota");
+    expect(failing.lib.repo.listBooks()).toEqual([]);
+  });
+});

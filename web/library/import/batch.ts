@@ -126,6 +126,17 @@ export function createBatchImport(deps: BatchDeps) {
     })();
   }
 
+  /** A failed import leaves no row behind: the error names the row it had written. */
+  async function dropHalfWrittenRow(err: unknown): Promise<void> {
+    const id = bookIdOf(err);
+    if (!id) return;
+    try {
+      await deps.repo.removeBook(id);
+    } catch {
+      // the row may already be gone
+    }
+  }
+
   /** Makes what the batch added durable before the caller shows it; a failed save is logged. */
   async function persistImported(count: number): Promise<void> {
     if (count === 0) return;
@@ -176,14 +187,7 @@ export function createBatchImport(deps: BatchDeps) {
         count++;
         startOcrCheck(book, async () => file);
       } catch (err) {
-        const id = bookIdOf(err);
-        if (id) {
-          try {
-            await deps.repo.removeBook(id);
-          } catch {
-            // the row may already be gone
-          }
-        }
+        await dropHalfWrittenRow(err);
         skipped.push({ name: file.name, reason: errorReason(err) });
         reportImportFailure(file.name, file.size, err);
       }
@@ -278,7 +282,26 @@ export function createBatchImport(deps: BatchDeps) {
     return (await importPathsResult(paths)).count;
   }
 
-  return { importFiles, importFilesResult, importBookFiles, importBookPaths, importPathsResult, reportImportFailure, logImportError };
+  /**
+   * One book that arrived as bytes from elsewhere (a bookstore download): the same refusals and checks as a
+   * picked file, the half-written row dropped on failure, saved before it resolves. Fails with the reason.
+   */
+  async function importBookBlob(name: string, blob: Blob, format?: BookMeta["format"]): Promise<BookMeta> {
+    const reason = await refusal(blob as ImportFile);
+    if (reason) throw new Error(reason);
+    try {
+      const book = await deps.pipeline.importBookFile(name, blob, format);
+      await persistImported(1);
+      startOcrCheck(book, async () => blob);
+      return book;
+    } catch (err) {
+      await dropHalfWrittenRow(err);
+      logImportError(name, blob.size, err);
+      throw err;
+    }
+  }
+
+  return { importFiles, importFilesResult, importBookFiles, importBookBlob, importBookPaths, importPathsResult, reportImportFailure, logImportError };
 }
 
 export type BatchImport = ReturnType<typeof createBatchImport>;

@@ -65,7 +65,7 @@ describe("import failures sorted from the texts the import really throws", () =>
 
   function lib(opt: { mobi?: string; put?: () => unknown } = {}) {
     const f = fakeLibrary({
-      probes: opt.mobi ? { probeMobiForImport: () => ({ ok: false, reason: opt.mobi!, title: "", author: "", pageCount: 0 }) } : {},
+      probes: opt.mobi ? { probeMobiForImport: () => ({ ok: false, reason: opt.mobi!, title: "", author: "", pageCount: 0, kf8: false }) } : {},
     });
     if (opt.put) f.deps.putBookFile = async () => Promise.reject(opt.put!());
     return createImportPipeline(f.deps);
@@ -156,7 +156,7 @@ describe("importBookFile", () => {
   });
 
   it("takes MOBI title, author and page count from the probe", async () => {
-    const f = fakeLibrary({ probes: { probeMobiForImport: () => ({ ok: true, reason: "", title: "红楼梦", author: "曹雪芹", pageCount: 120 }) } });
+    const f = fakeLibrary({ probes: { probeMobiForImport: () => ({ ok: true, reason: "", title: "红楼梦", author: "曹雪芹", pageCount: 120, kf8: false }) } });
     const book = await createImportPipeline(f.deps).importBookFile("hlm.azw3", namedFile("hlm.azw3", "BOOKMOBI"));
     expect(book).toMatchObject({ title: "红楼梦", author: "曹雪芹", pageCount: 120, format: "mobi" });
   });

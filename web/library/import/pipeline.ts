@@ -94,7 +94,7 @@ export function createImportPipeline(deps: PipelineDeps) {
       format: fmt,
       size: blob.size,
       pageCount: mobi?.pageCount || 0,
-      cover: null,
+      cover: mobi?.cover || null,
       addedAt: t,
       lastReadAt: t,
       sourceRef: "",

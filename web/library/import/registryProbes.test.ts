@@ -26,9 +26,17 @@ describe("import probes from the format registry", () => {
     expect(decoded).toEqual(["image/jpeg 511", "image/jpeg 511"]);
   });
 
-  it("answers with the empty values for formats without a probe, and a broken comic gives no cover", async () => {
+  it("checks a MOBI through the MOBI module: a DRM-flagged copy is refused with its reason", async () => {
+    const mobi = (name: string) => new Uint8Array(readFileSync(new URL(`../../formats/mobi/fixtures/${name}`, import.meta.url)));
+    const probes = registryProbes();
+    expect(await probes.probeMobiForImport(mobi("book-drm.mobi"))).toMatchObject({ ok: false, kf8: false, reason: expect.stringContaining("DRM") });
+    expect(await probes.probeMobiForImport(mobi("book.mobi"))).toMatchObject({ ok: true, title: "山中来信", author: "林远" });
+  });
+
+  it("answers with the empty values for formats without a probe, keeps a cover a book has, and a broken comic gives no cover", async () => {
     const probes = registryProbes();
     expect(await probes.extractEmbeddedCover(book("txt", "data:x"), new Blob(["x"]))).toBe("data:x");
+    expect(await probes.extractEmbeddedCover(book("comic", "data:kept"), cbz())).toBe("data:kept");
     expect(await probes.comicCoverThumbnail(new Blob(["not a zip"]))).toBe("");
   });
 });

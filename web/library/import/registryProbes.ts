@@ -7,7 +7,10 @@ const probeOf = (key: string) => findFormat(key)?.probe;
 
 export function registryProbes(fallback: Probes = NO_PROBES): Probes {
   return {
-    probeMobiForImport: (bytes) => probeOf("mobi")?.(bytes) ?? fallback.probeMobiForImport(bytes),
+    async probeMobiForImport(bytes) {
+      const probe = probeOf("mobi");
+      return probe ? { kf8: false, ...(await probe(bytes)) } : fallback.probeMobiForImport(bytes);
+    },
     async probePdfForImport(blob) {
       const probe = probeOf("pdf");
       if (!probe) return fallback.probePdfForImport(blob);
@@ -19,8 +22,9 @@ export function registryProbes(fallback: Probes = NO_PROBES): Probes {
       return probe ? (await probe(blob)).cover : fallback.comicCoverThumbnail(blob);
     },
     async extractEmbeddedCover(book, blob) {
+      if (book.cover) return book.cover;
       const probe = probeOf(book.format);
-      return probe ? (await probe(blob)).cover || (book.cover ?? "") : fallback.extractEmbeddedCover(book, blob);
+      return probe ? (await probe(blob)).cover : fallback.extractEmbeddedCover(book, blob);
     },
   };
 }

@@ -1,0 +1,63 @@
+// The EPUB and comic benchmark in the desktop window (WebKitGTK, default renderer, under Xvfb): the
+// generated 300-chapter EPUB and 200-page CBZ (bench_books.mjs) are imported by path, then each is opened
+// by a click, and the time until the window shows its first page (the X screen's page area equals the front
+// canvas's pixels) is measured: the first open after a page reload (cold), then two more (warm). The screen
+// is polled, so a figure is exact to one capture (printed beside it).
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { shownWindows, until } from "../tests/gui/kit/desktop.mjs";
+import { CANVAS_PIXELS, captureWindow, comparePageArea } from "../tests/gui/kit/screen.mjs";
+import { startApp } from "../tests/gui/kit/webdriver.mjs";
+
+const TMP = process.env.QM_TEST_TMP;
+const books = JSON.parse(execFileSync("node", [join(import.meta.dirname, "bench_books.mjs"), join(process.env.HOME, "书库")], { encoding: "utf8" }));
+const dialogs = join(TMP, "dialogs.json");
+writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [books.epub, books.cbz] }]));
+
+const app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
+try {
+  await app.waitFor(SHELF, { timeout: 30000 });
+  const [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
+  await app.invoke("__test_resize", { width: 1200, height: 800 });
+  execFileSync("xdotool", ["windowmove", win, "0", "0"]);
+  await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
+  await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 240000 });
+  const captures = [];
+  /** Click on the card → the window shows the first page, ms. */
+  async function openShown(titles) {
+    const start = Date.now();
+    await app.run(`[...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => ${JSON.stringify(titles)}.includes(c.dataset.bookTitle)).click();`);
+    for (;;) {
+      const report = await app.run(`if (document.querySelector(".flip-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas")}`).catch(() => null);
+      if (report) {
+        const t0 = Date.now();
+        const cmp = comparePageArea(captureWindow(win), report);
+        captures.push(Date.now() - t0);
+        if (cmp.ink > 0.01 && cmp.mismatch <= 0.002) return Date.now() - start;
+      }
+      if (Date.now() - start > 60000) throw new Error(`the first page of ${titles[0]} never showed in the window`);
+    }
+  }
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const lines = [];
+  for (const [title, label, target] of [
+    // a card is titled by the file name, or by the book's own title where the import reads it
+    [["长篇300章", "长篇三百章"], "EPUB, 300 chapters, 8M characters", 400],
+    [["漫画200页", "基准漫画"], "CBZ, 200 pages of 1200×1800", 300],
+  ]) {
+    const shown = [];
+    await app.navigate("quillmar://localhost/index.html");
+    await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 30000 });
+    for (let r = 0; r < 3; r++) {
+      shown.push(await openShown(title));
+      await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
+      await app.waitFor(SHELF, { timeout: 30000 });
+    }
+    lines.push(`  ${label}: click → first page visible, cold ${shown[0]} ms, warm median ${median(shown.slice(1))} ms (${shown.join(", ")} ms; target ${target} ms)`);
+  }
+  console.log(`desktop window (WebKitGTK) at 1200×800 (one screen check takes about ${median(captures)} ms):\n${lines.join("\n")}`);
+} finally {
+  await app.close();
+}

@@ -1,0 +1,105 @@
+// EPUB and comic books in the reader: a generated EPUB of 300 chapters (about 8,000,000 characters) and a
+// 200-page CBZ (benchmarks/bench_books.mjs) are imported, then opened from the shelf: click → first page
+// painted, the first open after a reload cold and two more warm; for the EPUB also click → whole book laid
+// out with the longest main-thread task meanwhile, and key → next page painted. Targets: EPUB first page
+// 400 ms, turns 16 ms, whole-book page count within 10 s without a task over 50 ms; CBZ first page 300 ms.
+// The desktop window's twin: benchmarks/books_desktop.mjs.
+import { afterAll, beforeAll, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { useServedPage } from "../harness";
+
+const TURNS = Number(process.env.QM_BENCH_TURNS ?? 20);
+let dir = "";
+let books: { epub: string; cbz: string };
+beforeAll(() => {
+  dir = mkdtempSync(join(tmpdir(), "qm-books-bench-"));
+  const script = resolve(import.meta.dirname, "..", "..", "..", "benchmarks", "bench_books.mjs");
+  books = JSON.parse(execFileSync("node", [script, dir], { encoding: "utf8" }));
+}, 240_000);
+afterAll(() => rmSync(dir, { recursive: true, force: true }));
+
+const served = useServedPage();
+const ms = (n: number) => `${n.toFixed(1)} ms`;
+const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const at = (page: Page, names: string[]) =>
+  page.evaluate((ns) => Object.fromEntries(ns.map((n) => [n, performance.getEntriesByName(n)[0]?.startTime ?? NaN])), names);
+type Probe = { __qmLongest?: () => number };
+
+async function importOne(page: Page, file: string) {
+  await page.goto(served.server.url);
+  await page.waitForSelector('[data-testid="shelf-empty"]');
+  const chooser = page.waitForEvent("filechooser");
+  await page.click('[data-testid="shelf-dropzone"]');
+  await (await chooser).setFiles([file]);
+  await page.waitForSelector('[data-testid="shelf-book"]', { timeout: 240_000 });
+}
+
+/** Opens the book three times (cold after a reload, then warm): click → first page painted, and more. */
+async function opens(page: Page, flow: boolean) {
+  const first: number[] = [];
+  let layout = NaN;
+  let longest = NaN;
+  for (let run = 0; run < 3; run++) {
+    if (run === 0) {
+      await page.reload();
+      await page.waitForSelector('[data-testid="shelf-book"]');
+      await page.evaluate(() => {
+        let max = 0;
+        const o = new PerformanceObserver((l) => l.getEntries().forEach((e) => (max = Math.max(max, e.duration))));
+        o.observe({ type: "longtask", buffered: false });
+        (window as unknown as Probe).__qmLongest = () => (o.disconnect(), max);
+      });
+    }
+    await page.evaluate(() => performance.clearMarks());
+    await page.click('[data-testid="shelf-book"]');
+    await page.waitForFunction(() => performance.getEntriesByName("qm:firstpage:painted").length > 0, null, { timeout: 60_000 });
+    if (flow) await page.waitForFunction(() => performance.getEntriesByName("qm:layout:complete").length > 0, null, { timeout: 120_000 });
+    const t = await at(page, ["qm:open:click", "qm:firstpage:painted", "qm:layout:complete"]);
+    first.push(t["qm:firstpage:painted"] - t["qm:open:click"]);
+    if (run === 0 && flow) {
+      layout = t["qm:layout:complete"] - t["qm:open:click"];
+      longest = await page.evaluate(() => (window as unknown as Probe).__qmLongest!());
+    }
+    if (run < 2) {
+      await page.keyboard.press("Escape");
+      await page.waitForSelector('[data-testid="shelf-book"]');
+    }
+  }
+  return { first, layout, longest };
+}
+
+it("opens a 300-chapter EPUB and a 200-page CBZ", async () => {
+  const lines: string[] = [];
+  for (const kind of ["epub", "cbz"] as const) {
+    const context = await served.session.browser.newContext({ viewport: { width: 1200, height: 800 } });
+    const page = await context.newPage();
+    await importOne(page, books[kind]);
+    const r = await opens(page, kind === "epub");
+    const label = kind === "epub" ? "EPUB, 300 chapters, 8M characters" : "CBZ, 200 pages of 1200×1800";
+    lines.push(`  ${label}: click → first page painted, cold ${ms(r.first[0])}, warm median ${ms(median(r.first.slice(1)))} (target ${kind === "epub" ? 400 : 300} ms)`);
+    if (kind === "epub") {
+      lines.push(`  ${label}: click → whole book laid out, cold ${ms(r.layout)} (target 10000 ms); longest task meanwhile ${ms(r.longest)} (target 50 ms)`);
+      await page.waitForSelector('.flip-root[data-phase="idle"]');
+      const paints: number[] = [];
+      for (let i = 0; i < TURNS; i++) {
+        await page.evaluate(() => {
+          performance.clearMarks("qm:turn:painted");
+          performance.clearMarks("qm:turn:end");
+          (window as unknown as { __keyAt: number }).__keyAt = performance.now();
+        });
+        await page.keyboard.press("ArrowRight");
+        await page.waitForFunction(() => performance.getEntriesByName("qm:turn:end").length > 0, null, { timeout: 10_000 });
+        await page.waitForSelector('.flip-root[data-phase="idle"]');
+        paints.push(await page.evaluate(() => (performance.getEntriesByName("qm:turn:painted")[0]?.startTime ?? NaN) - (window as unknown as { __keyAt: number }).__keyAt));
+      }
+      lines.push(`  ${label}: key → next page painted, median ${ms(median(paints))} over ${TURNS} turns (target 16 ms)`);
+    }
+    await context.close();
+  }
+  console.log(`[bench] books in Chromium at 1200×800:\n${lines.join("\n")}`);
+  expect(lines.length).toBe(4);
+});

@@ -55,6 +55,35 @@ TEST(DialogPlugin, AnswersFromTheScriptAndGrantsSavedFiles) {
             8);
 }
 
+TEST(DialogPlugin, OneSaveDialogAtATimeAndNoFilterThatMatchesNothing) {
+  TempDir tmp;
+  const std::string a = tmp / "a.md";
+  const std::string b = tmp / "b";
+  std::vector<std::function<void()>> pending;
+  auto dialogs = std::make_shared<qm::shell::ScriptedDialogs>(
+      Json::array({{{"dialog", "save"}, {"answer", a}}, {{"dialog", "save"}, {"answer", b}}}),
+      [&](unsigned, std::function<void()> f) { pending.push_back(std::move(f)); });
+  qm::shell::SaveDialogGrants grants;
+  auto t = qm::shell::dialog_plugin(dialogs, grants);
+  std::vector<Json> replies;
+  auto save = [&](Json options) {
+    t.at("plugin:dialog|save")(qm::shell::PluginRequest{{{"options", options}}, {}},
+                                [&](qm::shell::PluginResult r) { replies.push_back(json_of(r)); });
+  };
+  save({{"defaultPath", "a.md"}, {"filters", {{{"name", "Markdown"}, {"extensions", {"md"}}}}}});
+  save({{"defaultPath", "b"}, {"filters", {{{"name", "Quillmar 导出"}, {"extensions", {""}}}}}});
+  // the second dialog opens only once the first has closed
+  ASSERT_EQ(dialogs->calls().size(), 1u);
+  ASSERT_EQ(pending.size(), 1u);
+  pending[0]();
+  EXPECT_EQ(replies, std::vector<Json>({a}));
+  ASSERT_EQ(dialogs->calls().size(), 2u);
+  EXPECT_EQ(dialogs->calls()[1]["options"]["filters"], Json::array());
+  pending[1]();
+  EXPECT_EQ(replies, std::vector<Json>({a, b}));
+  EXPECT_TRUE(grants.contains(b));
+}
+
 TEST(DialogPlugin, ConfirmTakesTheScriptedAnswerInOrder) {
   qm::shell::ScriptedDialogs d(Json::parse(R"([{"dialog":"confirm","answer":true},{"dialog":"confirm","answer":false}])"),
                                [](unsigned, std::function<void()> f) { f(); });

@@ -1,5 +1,8 @@
 #include "shell/plugins/dialog_plugin.h"
 
+#include <deque>
+#include <mutex>
+
 #include "shell/save_dialog_grants.h"
 
 namespace qm::shell {
@@ -30,10 +33,12 @@ std::vector<FileFilter> filters(const Json& o) {
     FileFilter filter{text(f, "name"), {}};
     if (const auto ext = f.find("extensions"); ext != f.end() && ext->is_array()) {
       for (const auto& e : *ext) {
-        if (e.is_string()) filter.extensions.push_back(e.get<std::string>());
+        // an empty extension would make the pattern "*.", which hides every file
+        if (e.is_string() && !e.get<std::string>().empty()) filter.extensions.push_back(e.get<std::string>());
       }
     }
-    out.push_back(std::move(filter));
+    // a filter that matches nothing is left out
+    if (!filter.extensions.empty()) out.push_back(std::move(filter));
   }
   return out;
 }
@@ -43,6 +48,48 @@ MessageKind kind_of(const std::string& k) {
   if (k == "error") return MessageKind::Error;
   return MessageKind::Info;
 }
+
+// One save dialog at a time: a request made while one is open (several files saved at once) waits
+// until that one has closed.
+class SaveQueue : public std::enable_shared_from_this<SaveQueue> {
+ public:
+  using Job = std::function<void(std::function<void()> finished)>;
+
+  void run(Job job) {
+    {
+      std::lock_guard lock(mu_);
+      if (busy_) {
+        waiting_.push_back(std::move(job));
+        return;
+      }
+      busy_ = true;
+    }
+    start(std::move(job));
+  }
+
+ private:
+  void start(Job job) {
+    job([self = shared_from_this()] { self->finished(); });
+  }
+
+  void finished() {
+    Job next;
+    {
+      std::lock_guard lock(mu_);
+      if (waiting_.empty()) {
+        busy_ = false;
+        return;
+      }
+      next = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+    start(std::move(next));
+  }
+
+  std::mutex mu_;
+  bool busy_ = false;
+  std::deque<Job> waiting_;
+};
 
 }  // namespace
 
@@ -57,13 +104,15 @@ PluginTable dialog_plugin(std::shared_ptr<DialogService> dialogs, SaveDialogGran
       done(reply_json(multiple ? Json(paths) : Json(paths.front())));
     });
   };
-  t["plugin:dialog|save"] = [dialogs, &grants](PluginRequest req, PluginDone done) {
+  t["plugin:dialog|save"] = [dialogs, &grants, queue = std::make_shared<SaveQueue>()](PluginRequest req, PluginDone done) {
     const Json o = options_of(req);
     SaveDialogOptions opts{text(o, "title"), text(o, "defaultPath"), filters(o)};
-    dialogs->save(opts, [done, &grants](std::optional<std::string> path) {
-      if (!path) return done(reply_json(nullptr));
-      grants.grant(*path);
-      done(reply_json(*path));
+    queue->run([dialogs, &grants, opts, done](std::function<void()> finished) {
+      dialogs->save(opts, [done, &grants, finished](std::optional<std::string> path) {
+        if (path) grants.grant(*path);
+        done(path ? reply_json(*path) : reply_json(nullptr));
+        finished();
+      });
     });
   };
   t["plugin:dialog|message"] = checked([dialogs](PluginRequest req, PluginDone done) {

@@ -16,6 +16,7 @@ import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
 import { Bookshelf, importBookBlob, openImportDialog } from "../../library";
 import { BookstoreView, defaultStoreServices, PlazaView, StatsView } from "../../discover";
+import { ExportDialog } from "../../notes";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
 import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";
@@ -254,6 +255,14 @@ export function App() {
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
       <OcrToast titles={titles} />
+      {exportRequest && (
+        <ExportDialog
+          bookId={exportRequest.bookId}
+          initialTab={exportRequest.tab}
+          initialPlatform={exportRequest.platform}
+          onClose={() => setExportRequest(null)}
+        />
+      )}
       {accountOpen && (
         <>
           <div className="drawer-mask" onClick={() => setAccountOpen(false)} />

@@ -1,0 +1,14 @@
+// The save routine every feature uses: native save dialog, host fallback folder, browser download.
+export {
+  DIALOG_CANCEL_MS,
+  DOWNLOAD_FILTER,
+  blobToBytes,
+  downloadFile,
+  extensionOf,
+  revealExportFile,
+  saveExportBytes,
+  saveExportText,
+  type SaveResult,
+} from "./saveRoutine";
+export { cutAtCodePoint, safeFileName } from "./safeFileName";
+export { rasterizeSvg } from "./rasterize";

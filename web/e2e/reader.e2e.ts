@@ -1,5 +1,5 @@
-// The reader in Chromium: a TXT novel imported through the shelf opens, paints, turns by keys, clicks and
-// drags, keeps its place across reloads and font changes, and keeps bookmarks and reading sessions.
+// The reader in Chromium: a TXT novel imported through the shelf opens, paints, turns by keys and clicks,
+// selects by dragging, keeps its place across reloads and font changes, and keeps bookmarks and reading sessions.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -112,20 +112,19 @@ describe("reading a book in Chromium", () => {
     expect(await page.getAttribute(".reader", "data-theme")).toBe("beansGreen");
     expect(await page.getAttribute('meta[name="theme-color"]', "content")).toBe("#c7edcc");
 
-    // a long drag turns, a short one rests
+    // on a desktop a drag over the text selects it instead of turning (the view's own drag turns are
+    // checked in flip.e2e.ts); Escape drops the selection and leaves the reader open
     const y = stage.y + stage.height / 2;
     await page.mouse.move(stage.x + stage.width * 0.8, y);
     await page.mouse.down();
     await page.mouse.move(stage.x + stage.width * 0.4, y, { steps: 10 });
     await page.mouse.up();
-    await expect.poll(label, { timeout: 5000 }).toBe("2");
+    await page.waitForSelector(".sel-toolbar");
     await idle();
-    await page.mouse.move(stage.x + stage.width * 0.8, y);
-    await page.mouse.down();
-    await page.mouse.move(stage.x + stage.width * 0.6, y, { steps: 10 });
-    await page.mouse.up();
-    await idle();
-    expect(await label()).toBe("2");
+    expect(await label()).toBe("1");
+    await page.keyboard.press("Escape");
+    await expect.poll(() => page.locator(".sel-toolbar").count()).toBe(0);
+    expect(await page.locator(".reader").count()).toBe(1);
     expect(problems).toEqual([]);
   });
 

@@ -3,12 +3,13 @@ import type { BlockRange, BookDocument, LayoutOptions, RenderTask } from "../../
 import type { Mark } from "../../store/records";
 import type { CurlRendererFactory } from "./curlRenderer";
 import type { PageImage } from "./paintPage";
-import type { SelectionEngine, SelectionEngineOptions, UseSelectionEngine } from "./selectionSeam";
+import type { SelectionReport } from "../marks/types";
+import type { SelectionEngine, UseSelectionEngine } from "./selectionSeam";
 
 export type FlipMode = "curl" | "slide" | "fade";
 
-/** What a selection report carries is the selection engine's business; the view passes it through. */
-export type SelectionReport = Parameters<NonNullable<SelectionEngineOptions["onSelection"]>>[0];
+/** The selection engine's report; the view passes it through. */
+export type { SelectionReport };
 
 /** The selection commands a host may call (a long press from outside the view, the loupe). */
 export type SelectionApi = Pick<SelectionEngine, "selectWordAt" | "extendTo" | "commitSelection" | "loupeAt">;

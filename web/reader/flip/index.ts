@@ -29,4 +29,3 @@ export { StripCurl, type StripCurlProps } from "./StripCurl";
 export { curlShade, curlShadeOpacity } from "./effects";
 export type { PageCurlRenderer, CurlRendererFactory } from "./curlRenderer";
 export { useMarksOverlay, type SelectionEngine, type SelectionEngineOptions, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";
-export { drawMarksOverlay } from "./overlay";

@@ -1,49 +1,10 @@
-// Where the selection engine plugs into the page-turn view. Until a real engine is handed in, the view
-// uses `useMarksOverlay`: no pointer selection, but the page's highlights and search hit are drawn.
-import { useCallback, useEffect, useMemo, useRef, type PointerEvent as ReactPointerEvent } from "react";
-import type { BlockRange, BookDocument, LayoutOptions } from "../../formats";
-import type { Mark } from "../../store/records";
-import { drawMarksOverlay } from "./overlay";
+// Where the selection engine plugs into the page-turn view. Without an engine handed in, the view uses
+// `useMarksOverlay`: no pointer selection, but the page's highlights and search hit are drawn.
+import { useCallback, useEffect, useMemo, useRef } from "react";
+import { OverlayPainter } from "../marks/overlay";
+import type { UseSelectionEngine } from "../marks/types";
 
-/** One selectable page surface, described afresh on every call. */
-export interface SelectionLayer {
-  page: number;
-  canvas: HTMLCanvasElement | null;
-  overlay: HTMLCanvasElement | null;
-  w: number;
-  h: number;
-}
-
-export interface SelectionEngineOptions {
-  enabled: boolean;
-  doc: BookDocument | null;
-  opts: LayoutOptions;
-  marks: readonly Mark[];
-  getLayers(): SelectionLayer[];
-  onSelection?(report: unknown): void;
-  clearSignal: number;
-  highlight: BlockRange | null;
-  /** Overlay canvas pixels per CSS pixel. */
-  dpr: number;
-  tapToSelect: boolean;
-}
-
-type PointerHandler = (e: ReactPointerEvent<HTMLElement>) => void;
-
-export interface SelectionEngine {
-  handles: unknown;
-  dragHandle(which: "start" | "end"): PointerHandler;
-  selectWordAt(x: number, y: number): boolean;
-  extendTo(x: number, y: number): void;
-  commitSelection(): void;
-  loupeAt(x: number, y: number): unknown;
-  redraw(): void;
-  clear(): void;
-  handlers: { onPointerDown: PointerHandler; onPointerMove: PointerHandler; onPointerUp: PointerHandler; onPointerCancel: PointerHandler };
-}
-
-/** A hook with the selection engine's shape; a view keeps the one it mounted with. */
-export type UseSelectionEngine = (o: SelectionEngineOptions) => SelectionEngine;
+export type { SelectionEngine, SelectionEngineOptions, SelectionLayer, UseSelectionEngine } from "../marks/types";
 
 const ignore = () => {};
 const HANDLERS = { onPointerDown: ignore, onPointerMove: ignore, onPointerUp: ignore, onPointerCancel: ignore };
@@ -55,9 +16,11 @@ const noLoupe = () => null;
 export const useMarksOverlay: UseSelectionEngine = (o) => {
   const latest = useRef(o);
   latest.current = o;
+  const painter = useRef<OverlayPainter | null>(null);
+  painter.current ??= new OverlayPainter();
   const redraw = useCallback(() => {
     const { getLayers, doc, marks, highlight, opts, dpr } = latest.current;
-    for (const layer of getLayers()) drawMarksOverlay(layer.overlay, { doc, page: layer.page, w: layer.w, h: layer.h, scale: dpr, marks, highlight, opts });
+    for (const layer of getLayers()) painter.current!.paint(layer, { doc, opts, marks, highlight, dpr, selection: null, selectionPage: -1 });
   }, []);
   useEffect(redraw, [o.doc, o.marks, o.opts, o.dpr, o.highlight, redraw]);
   return useMemo(

@@ -1,12 +1,14 @@
 // The reader's top bar: back, the panel toggles, the title block and the actions.
 import type { ReactNode } from "react";
-import { Icon } from "../../ui/Icon";
+import { Icon, type IconName } from "../../ui/Icon";
 
 export interface ReaderTopBarProps {
   title: string;
   subtitle: string;
   bookmarkCount: number;
   bookmarksOpen: boolean;
+  markCount: number;
+  marksOpen: boolean;
   /** The contents toggle: disabled when the book has no contents. */
   tocEmpty: boolean;
   tocOpen: boolean;
@@ -15,10 +17,28 @@ export interface ReaderTopBarProps {
   onToggleToc(): void;
   onToggleSearch(): void;
   onToggleBookmarks(): void;
+  onToggleMarks(): void;
   /** PDF books: the text-mode button. */
   textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
   /** A scanned PDF: what OCR has made of it. */
   scanBadge?: ReactNode;
+}
+
+/** A top-bar button that opens and closes a panel, with the panel's count when above 0. */
+function PanelToggle(p: { className: string; title: string; icon: IconName; count?: number; on: boolean; disabled?: boolean; onClick(): void }) {
+  return (
+    <button
+      type="button"
+      className={`rd-btn ${p.className}` + (p.on ? " on" : "")}
+      title={p.title}
+      aria-pressed={p.on}
+      disabled={p.disabled}
+      onClick={p.onClick}
+    >
+      <Icon name={p.icon} size={18} />
+      {!!p.count && p.count > 0 && <span className="rd-count">{p.count}</span>}
+    </button>
+  );
 }
 
 export function ReaderTopBar(p: ReaderTopBarProps) {
@@ -27,35 +47,17 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
       <button type="button" className="rd-btn rd-back" title="返回书架" onClick={p.onBack}>
         ←
       </button>
-      <button
-        type="button"
-        className={"rd-btn rd-toc-toggle" + (p.tocOpen ? " on" : "")}
+      <PanelToggle
+        className="rd-toc-toggle"
         title={p.tocEmpty ? "本书没有目录信息" : "目录"}
-        aria-pressed={p.tocOpen}
+        icon="menu"
+        on={p.tocOpen}
         disabled={p.tocEmpty}
         onClick={p.onToggleToc}
-      >
-        <Icon name="menu" size={18} />
-      </button>
-      <button
-        type="button"
-        className={"rd-btn rd-search-toggle" + (p.searchOpen ? " on" : "")}
-        title="全文搜索"
-        aria-pressed={p.searchOpen}
-        onClick={p.onToggleSearch}
-      >
-        <Icon name="search" size={18} />
-      </button>
-      <button
-        type="button"
-        className={"rd-btn rd-bm-toggle" + (p.bookmarksOpen ? " on" : "")}
-        title="书签"
-        aria-pressed={p.bookmarksOpen}
-        onClick={p.onToggleBookmarks}
-      >
-        <Icon name="bookmark" size={18} />
-        {p.bookmarkCount > 0 && <span className="rd-count">{p.bookmarkCount}</span>}
-      </button>
+      />
+      <PanelToggle className="rd-search-toggle" title="全文搜索" icon="search" on={p.searchOpen} onClick={p.onToggleSearch} />
+      <PanelToggle className="rd-bm-toggle" title="书签" icon="bookmark" count={p.bookmarkCount} on={p.bookmarksOpen} onClick={p.onToggleBookmarks} />
+      <PanelToggle className="rd-mk-toggle" title="标注" icon="pen" count={p.markCount} on={p.marksOpen} onClick={p.onToggleMarks} />
       <div className="rd-title">
         <div className="rd-title-main">{p.title}</div>
         <div className="rd-title-sub">{p.subtitle}</div>

@@ -5,6 +5,8 @@ import { findFormat, isPagedDocument } from "../../formats";
 import { layoutKey } from "../../formats";
 import type { BookMeta, ReaderSettings } from "../../store";
 import { FlipView } from "../flip";
+import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useReaderMarks, useTextSelection } from "../marks";
+import { AnnotationImportArea, asAnnotationSource, useAnnotationImport } from "../annotations";
 import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
 import { useMobileWatch } from "../env/environment";
 import { SearchPanel, useEscapeLayer, useReaderSearch } from "../search";
@@ -54,7 +56,7 @@ export function ReaderView(props: ReaderViewProps) {
   const opened = useReaderDocument(book, showToast);
   const [page, setPage] = useState(0);
   // the search, bookmarks and marks panels exclude each other; the contents panel is independent
-  const [panel, setPanel] = useState<"bookmarks" | "search" | null>(null);
+  const [panel, setPanel] = useState<"bookmarks" | "search" | "marks" | null>(null);
   const [mobile, setMobile] = useState(false);
   const [shape, setShape] = useState(windowShape);
   const focus = false;
@@ -145,9 +147,19 @@ export function ReaderView(props: ReaderViewProps) {
     pdfPageOf: text.reflow ? text.reflow.pdfPageOf.bind(text.reflow) : undefined,
     onRestore,
   });
-  useReadingSessions({ bookId: book.id, ready });
+  const { readingText } = useReadingSessions({ bookId: book.id, ready });
   const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
   const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
+  // Pointer input selects text wherever the document can say what lies under a point (phones: not yet).
+  const selectionMode = !mobile && ready && !!doc && typeof doc.hitTest === "function" && !scanned;
+  const marks = useReaderMarks({ book, doc, page, pageCount, selectionMode, onJump: goTo, showToast });
+  // a PDF's own annotations, read from the PDF itself (also while its text mode shows the reflow)
+  const annotations = useAnnotationImport({
+    pdf: book.format === "pdf" ? asAnnotationSource(opened.doc) : null,
+    bookId: book.id,
+    showToast,
+    onWritten: marks.reread,
+  });
 
   // ---- search and contents
   const closePanel = useCallback(() => setPanel(null), []);
@@ -203,7 +215,7 @@ export function ReaderView(props: ReaderViewProps) {
   const classes = ["reader"];
   if (focus) classes.push("focus");
   if (shape.dockBand) classes.push("reader--dock3");
-  if (panel === "bookmarks" || panel === "search") classes.push("pn-marks");
+  if (panel === "bookmarks" || panel === "search" || panel === "marks") classes.push("pn-marks");
   if (tocShown) classes.push("pn-toc");
   if (settings.flipDirection === "v") classes.push("v-flip");
   const style = { "--reader-top-h": `${bars.top}px`, "--reader-bottom-h": `${bars.bottom}px` } as CSSProperties;
@@ -221,6 +233,8 @@ export function ReaderView(props: ReaderViewProps) {
           scanBadge={book.format === "pdf" && opened.scanned ? <ReaderOcrBadge book={book} pages={opened.doc?.pageCount} /> : undefined}
           bookmarkCount={bookmarks.bookmarks.length}
           bookmarksOpen={panel === "bookmarks"}
+          markCount={marks.marks.length}
+          marksOpen={panel === "marks"}
           tocEmpty={toc.length === 0}
           tocOpen={tocShown}
           searchOpen={panel === "search"}
@@ -228,6 +242,7 @@ export function ReaderView(props: ReaderViewProps) {
           onToggleToc={contents.toggle}
           onToggleSearch={() => setPanel((p) => (p === "search" ? null : "search"))}
           onToggleBookmarks={() => setPanel((p) => (p === "bookmarks" ? null : "bookmarks"))}
+          onToggleMarks={() => setPanel((p) => (p === "marks" ? null : "marks"))}
         />
       </div>
       <main className="rd-main">
@@ -262,7 +277,7 @@ export function ReaderView(props: ReaderViewProps) {
               boxH={geo.box.h}
               aspect={geo.aspect}
               stage={{ w: applied.w, h: applied.h }}
-              selectionMode={false}
+              selectionMode={selectionMode}
               tapToSelect={false}
               tapToFlip={!mobile}
               dragEnabled={!mobile}
@@ -270,7 +285,12 @@ export function ReaderView(props: ReaderViewProps) {
               vertical={settings.flipDirection === "v"}
               doc={doc}
               opts={opts}
+              marks={marks.marks}
+              onSelection={marks.onSelection}
+              onHandlesChange={marks.onHandlesChange}
+              clearSelection={marks.clearSignal}
               highlight={search.highlight}
+              useSelectionEngine={useTextSelection}
             />
           )}
         </div>
@@ -282,6 +302,23 @@ export function ReaderView(props: ReaderViewProps) {
             onAdd={bookmarks.add}
             onJump={bookmarks.jump}
             onDelete={bookmarks.remove}
+            onClose={() => setPanel(null)}
+          />
+        )}
+        {panel === "marks" && (
+          <MarksPanel
+            marks={marks.marks}
+            noteCount={marks.noteCount}
+            readingText={readingText}
+            pageNoteLabel={marks.pageNoteLabel}
+            pdf={book.format === "pdf"}
+            importArea={book.format === "pdf" ? <AnnotationImportArea state={annotations} /> : undefined}
+            pageOf={marks.pageOf}
+            onAddPageNote={marks.addPageNote}
+            onJump={marks.jumpToMark}
+            onEditNote={marks.openEditor}
+            onRecolor={marks.recolor}
+            onDelete={marks.deleteMark}
             onClose={() => setPanel(null)}
           />
         )}
@@ -310,6 +347,26 @@ export function ReaderView(props: ReaderViewProps) {
           onFitPage={toPageFit}
         />
       </div>
+      {marks.selection && (
+        <SelectionToolbar
+          anchor={marks.selection.anchor}
+          paletteOpen={marks.paletteOpen}
+          onPalette={marks.setPaletteOpen}
+          onCopy={marks.copySelection}
+          onNote={() => marks.addHighlight("yellow", true)}
+          onHighlight={(c) => marks.addHighlight(c)}
+        />
+      )}
+      {marks.selection && <SelectionHandles handles={marks.handles} dragHandle={marks.dragHandle} />}
+      {marks.editor && (
+        <NoteEditor
+          quote={marks.editor.quote}
+          text={marks.editor.text}
+          onChange={marks.setEditorText}
+          onSave={() => marks.editor && marks.saveNote(marks.editor.id, marks.editor.text)}
+          onCancel={marks.closeEditor}
+        />
+      )}
       {toast && <div className="reader-toast">{toast}</div>}
     </div>
   );

@@ -1,0 +1,160 @@
+// Highlights and notes in Chromium: text selected by dragging over a TXT page becomes a highlight drawn on
+// the page's overlay, stays across a reload, and is listed, annotated, recoloured and deleted in the marks panel.
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { useServedPage, openEmptyShelf } from "./harness";
+import { makeNovel } from "./pages/formats/novel";
+
+type ProbeWindow = Window & { __qmTest?: { reader?: { layoutComplete: boolean } } };
+
+let dir = "";
+let novel = "";
+beforeAll(() => {
+  dir = mkdtempSync(join(tmpdir(), "qm-marks-"));
+  novel = join(dir, "夜航.txt");
+  writeFileSync(novel, makeNovel(20_000, 4));
+});
+afterAll(() => rmSync(dir, { recursive: true, force: true }));
+
+/** Bands of rows with ink on the front page canvas, in CSS pixels of the page, with their inked x extent. */
+function inkRows(page: Page) {
+  return page.$eval(".flip-front canvas", (c) => {
+    const canvas = c as HTMLCanvasElement;
+    const ratio = canvas.width / canvas.getBoundingClientRect().width;
+    const { data, width, height } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
+    const bg = [data[8], data[9], data[10]];
+    const bands: { top: number; bottom: number; left: number; right: number }[] = [];
+    let band: (typeof bands)[number] | null = null;
+    for (let y = 0; y < height; y++) {
+      let left = -1;
+      let right = -1;
+      for (let x = 0; x < width; x++) {
+        const i = (y * width + x) * 4;
+        if (Math.abs(data[i] - bg[0]) + Math.abs(data[i + 1] - bg[1]) + Math.abs(data[i + 2] - bg[2]) > 90) {
+          if (left < 0) left = x;
+          right = x;
+        }
+      }
+      if (left >= 0) {
+        if (!band) bands.push((band = { top: y, bottom: y, left, right }));
+        band.bottom = y;
+        band.left = Math.min(band.left, left);
+        band.right = Math.max(band.right, right);
+      } else band = null;
+    }
+    return bands.filter((b) => b.bottom - b.top >= 6).map((b) => ({ top: b.top / ratio, bottom: b.bottom / ratio, left: b.left / ratio, right: b.right / ratio }));
+  });
+}
+
+/** The overlay's colour at a point of the page (CSS pixels), with its alpha. */
+function overlayAt(page: Page, x: number, y: number) {
+  return page.$eval(
+    ".flip-overlay",
+    (c, [x, y]) => {
+      const canvas = c as HTMLCanvasElement;
+      const ratio = canvas.width / canvas.getBoundingClientRect().width;
+      return [...canvas.getContext("2d")!.getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data];
+    },
+    [x, y] as const,
+  );
+}
+
+const yellowish = ([r, g, b, a]: number[]) => a > 60 && r > 200 && g > 150 && b < 140;
+const greenish = ([r, g, b, a]: number[]) => a > 60 && g > r && g > b;
+
+describe("highlights and notes in Chromium", () => {
+  const served = useServedPage();
+  let context: BrowserContext;
+  let page: Page;
+  let problems: string[];
+
+  beforeEach(async () => {
+    ({ context, page, problems } = await openEmptyShelf(served));
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="shelf-dropzone"]');
+    await (await chooser).setFiles([novel]);
+    await page.waitForSelector('[data-testid="shelf-book"]');
+  });
+  afterEach(async () => {
+    await context?.close();
+  });
+
+  async function openBook() {
+    await page.click('[data-testid="shelf-book"]');
+    await page.waitForSelector('.flip-root[data-phase="idle"][data-select="on"]');
+    await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest?.reader?.layoutComplete), { timeout: 20_000 }).toBe(true);
+  }
+
+  /** Drags over part of the ink of band `n` and returns the selected stretch in page CSS pixels. */
+  async function selectInRow(n: number, from = 0.1, to = 0.5) {
+    const stage = (await page.locator(".flip-stage").boundingBox())!;
+    const band = (await inkRows(page))[n];
+    const y = (band.top + band.bottom) / 2;
+    const x0 = band.left + (band.right - band.left) * from;
+    const x1 = band.left + (band.right - band.left) * to;
+    await page.mouse.move(stage.x + x0, stage.y + y);
+    await page.mouse.down();
+    await page.mouse.move(stage.x + x1, stage.y + y, { steps: 10 });
+    await page.mouse.up();
+    await page.waitForSelector(".sel-toolbar");
+    return { x: (x0 + x1) / 2, y };
+  }
+
+  it("highlights a dragged selection, keeps it across a reload, and lists it in the marks panel", async () => {
+    await openBook();
+    const at = await selectInRow(2);
+    // the selection is drawn on the overlay, not into the page
+    await expect.poll(async () => (await overlayAt(page, at.x, at.y))[2] > 150).toBe(true);
+    await page.click(".sel-toolbar >> text=划线");
+    await expect.poll(() => page.locator(".sel-toolbar").count()).toBe(0);
+    expect(await page.textContent(".rd-mk-toggle .rd-count")).toBe("1");
+    await expect.poll(async () => yellowish(await overlayAt(page, at.x, at.y))).toBe(true);
+
+    // hold "划线": the palette opens and the release makes nothing; green from the palette
+    const second = await selectInRow(4);
+    await page.hover(".sel-toolbar .sel-mark");
+    await page.mouse.down();
+    await page.waitForSelector(".sel-palette");
+    if (process.env.QM_SHOTS) await page.screenshot({ path: process.env.QM_SHOTS + "/marks-palette.png" });
+    await page.mouse.up();
+    expect(await page.textContent(".rd-mk-toggle .rd-count")).toBe("1");
+    await page.click(".sel-palette [title='绿色高亮']");
+    await expect.poll(async () => greenish(await overlayAt(page, second.x, second.y))).toBe(true);
+    expect(await page.textContent(".rd-mk-toggle .rd-count")).toBe("2");
+
+    await page.waitForTimeout(800);
+    await page.reload();
+    await openBook();
+    await expect.poll(async () => yellowish(await overlayAt(page, at.x, at.y)), { timeout: 5000 }).toBe(true);
+    expect(greenish(await overlayAt(page, second.x, second.y))).toBe(true);
+
+    await page.click(".rd-mk-toggle");
+    if (process.env.QM_SHOTS) await page.screenshot({ path: process.env.QM_SHOTS + "/marks-panel.png" });
+    expect(await page.textContent(".mk-panel .mk-title")).toBe("标注 · 2");
+    expect(await page.locator(".mk-panel .mark-item.c-yellow").count()).toBe(1);
+    expect(await page.locator(".mk-panel .mark-item.c-green").count()).toBe(1);
+    expect(await page.textContent(".mk-panel .mark-item.c-yellow .mk-page")).toBe("P 1");
+
+    // a note written, edited, then the mark deleted
+    await page.click(".mark-item.c-yellow >> text=写笔记");
+    await page.fill(".note-input", "第一条想法");
+    await page.keyboard.press("Control+Enter");
+    await expect.poll(() => page.textContent(".mark-item.c-yellow .mark-note")).toBe("第一条想法");
+    expect(await page.textContent(".mk-summary")).toContain("笔记 1 条");
+    await page.click(".mark-item.c-yellow >> text=编辑笔记");
+    expect(await page.inputValue(".note-input")).toBe("第一条想法");
+    await page.fill(".note-input", "改过的想法");
+    await page.click(".note-dialog >> text=保存");
+    await expect.poll(() => page.textContent(".mark-item.c-yellow .mark-note")).toBe("改过的想法");
+    await page.click(".mark-item.c-yellow >> text=删除");
+    await expect.poll(() => page.locator(".mk-panel .mark-item").count()).toBe(1);
+    expect(await page.textContent(".rd-mk-toggle .rd-count")).toBe("1");
+    await page.click(".mk-close");
+    await expect.poll(async () => yellowish(await overlayAt(page, at.x, at.y))).toBe(false);
+    expect(greenish(await overlayAt(page, second.x, second.y))).toBe(true);
+    expect(problems).toEqual([]);
+  });
+});

@@ -42,9 +42,12 @@ async function screenShowsPage(name, timeout = 15000, { layered = false } = {}) 
     const report = await app.run(layered ? LAYERED_PIXELS(".flip-front canvas", ".flip-overlay") : CANVAS_PIXELS(".flip-front canvas"));
     assert.ok(report, "the front canvas has pixels");
     last = comparePageArea(captureWindow(win), report);
-    assert.ok(last.ink > 0.01, `${name}: the front canvas holds a page with text (ink ${last.ink})`);
-    if (last.mismatch <= MAX_MISMATCH) return last;
-    if (Date.now() > end) break;
+    // a canvas resized for a new zoom is blank until its page is painted again
+    if (last.ink > 0.01 && last.mismatch <= MAX_MISMATCH) return last;
+    if (Date.now() > end) {
+      assert.ok(last.ink > 0.01, `${name}: the front canvas holds a page with text (ink ${last.ink})`);
+      break;
+    }
     await sleep(250);
   }
   mkdirSync(shots, { recursive: true });

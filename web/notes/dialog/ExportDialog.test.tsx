@@ -53,6 +53,15 @@ describe("ExportDialog", () => {
     expect((screen.getByTestId("book-export-with-file") as HTMLButtonElement).disabled).toBe(true);
   });
 
+  it("the platform tab offers share images of the highlights in scope", async () => {
+    const { ui } = await setup();
+    render(ui("p"));
+    fireEvent.click(screen.getByRole("tab", { name: "平台模板" }));
+    const cards = await screen.findByTestId("quote-cards");
+    expect(cards.textContent).toContain("#不是标题");
+    expect(cards.textContent).not.toContain("章节里");
+  });
+
   it("the whole library: range choices; the preview follows the format; print options only for HTML and print", async () => {
     const { ui } = await setup();
     render(ui());

@@ -1,8 +1,9 @@
-// The dialog's tabs. The general formats tab is always there; the Obsidian, Notion and platform tabs
-// join this list as they are built.
+// The dialog's tabs: general formats and platform templates (share images so far); the Obsidian and
+// Notion tabs join this list as they are built.
 import type { ComponentType } from "react";
 import type { AnnotationExport, ExportScope } from "../annotations/collect";
 import { BasicTab } from "./BasicTab";
+import { PlatformTab } from "./PlatformTab";
 
 export type ExportTabKey = "basic" | "obsidian" | "notion" | "platform";
 
@@ -20,4 +21,7 @@ export interface ExportTabDef {
   Content: ComponentType<ExportTabProps>;
 }
 
-export const EXPORT_TABS: readonly ExportTabDef[] = [{ key: "basic", label: "通用格式", Content: BasicTab }];
+export const EXPORT_TABS: readonly ExportTabDef[] = [
+  { key: "basic", label: "通用格式", Content: BasicTab },
+  { key: "platform", label: "平台模板", Content: PlatformTab },
+];

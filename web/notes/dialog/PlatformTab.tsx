@@ -1,0 +1,23 @@
+// Platform templates: for now the share images (quote cards, the big-title cover, the digest card) made
+// from the highlights in the dialog's scope, saved through the save routine.
+import { useMemo } from "react";
+import { blobToBytes, saveExportBytes } from "../../host/save";
+import { ShareImagePanel, pickShareQuotes, type SaveImage } from "../share";
+import type { ExportTabProps } from "./tabs";
+
+export const saveShareImage: SaveImage = async (blob, fileName, mime) => {
+  const ext = fileName.includes(".") ? fileName.slice(fileName.lastIndexOf(".") + 1) : "png";
+  const label = mime === "application/zip" ? "ZIP 压缩包" : "图片";
+  const result = await saveExportBytes(fileName, await blobToBytes(blob), label, ext);
+  if (result.canceled) throw new Error("已取消保存");
+  if (!result.ok) throw new Error(result.error ?? "保存失败");
+};
+
+export function PlatformTab({ annotations, bookId }: ExportTabProps) {
+  const quotes = useMemo(
+    () => pickShareQuotes(annotations.books.map((b) => ({ title: b.book.title, marks: b.marks }))),
+    [annotations],
+  );
+  const bookTitle = bookId ? annotations.books.find((b) => b.book.id === bookId)?.book.title : undefined;
+  return <ShareImagePanel quotes={quotes} bookTitle={bookTitle} save={saveShareImage} />;
+}

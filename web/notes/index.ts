@@ -33,5 +33,5 @@ export { ExportDialog, type ExportDialogProps } from "./dialog/ExportDialog";
 export type { ExportTabDef, ExportTabKey, ExportTabProps } from "./dialog/tabs";
 export type { BookPackageOps } from "./dialog/PackageSection";
 
-// Share images: QR codes, the card base, the card renderers and the share-image sections.
-export * from "./share";
+// Share images (QR codes, the card base, the card renderers) live in ./share and are loaded with the
+// export dialog's platform tab, so the page's start carries no card or ZIP code.

@@ -1,6 +1,6 @@
 // The one dialog through which notes leave the application: scope, format tabs with a live preview, the
 // full backup and the single-book package.
-import { useMemo, useState } from "react";
+import { Suspense, useMemo, useState } from "react";
 import { collectAnnotations } from "../annotations/collect";
 import { BackupSection } from "./BackupSection";
 import { useExportServices } from "./context";
@@ -78,7 +78,9 @@ export function ExportDialog({ bookId, onClose, initialTab = "basic", initialPla
             )}
           </>
         )}
-        <active.Content scope={scope} annotations={annotations} bookId={bookId} initialPlatform={initialPlatform} onClose={onClose} />
+        <Suspense fallback={null}>
+          <active.Content scope={scope} annotations={annotations} bookId={bookId} initialPlatform={initialPlatform} onClose={onClose} />
+        </Suspense>
         <BackupSection />
         <PackageSection bookId={bookId} title={title} ops={packageOps} />
       </div>

@@ -1,9 +1,8 @@
 // The dialog's tabs: general formats and platform templates (share images so far); the Obsidian and
 // Notion tabs join this list as they are built.
-import type { ComponentType } from "react";
+import { lazy, type ComponentType } from "react";
 import type { AnnotationExport, ExportScope } from "../annotations/collect";
 import { BasicTab } from "./BasicTab";
-import { PlatformTab } from "./PlatformTab";
 
 export type ExportTabKey = "basic" | "obsidian" | "notion" | "platform";
 
@@ -20,6 +19,9 @@ export interface ExportTabDef {
   label: string;
   Content: ComponentType<ExportTabProps>;
 }
+
+// The share images draw with the card renderers and zip with fflate: loaded when the tab is first opened.
+const PlatformTab = lazy(() => import("./PlatformTab").then((m) => ({ default: m.PlatformTab })));
 
 export const EXPORT_TABS: readonly ExportTabDef[] = [
   { key: "basic", label: "通用格式", Content: BasicTab },

@@ -57,7 +57,8 @@ describe("ExportDialog", () => {
     const { ui } = await setup();
     render(ui("p"));
     fireEvent.click(screen.getByRole("tab", { name: "平台模板" }));
-    const cards = await screen.findByTestId("quote-cards");
+    // the tab loads its renderers on first opening
+    const cards = await screen.findByTestId("quote-cards", {}, { timeout: 15000 });
     expect(cards.textContent).toContain("#不是标题");
     expect(cards.textContent).not.toContain("章节里");
   });

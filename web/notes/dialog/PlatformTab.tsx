@@ -1,12 +1,12 @@
 // Platform templates: for now the share images (quote cards, the big-title cover, the digest card) made
 // from the highlights in the dialog's scope, saved through the save routine.
 import { useMemo } from "react";
-import { blobToBytes, saveExportBytes } from "../../host/save";
+import { blobToBytes, extensionOf, saveExportBytes } from "../../host/save";
 import { ShareImagePanel, pickShareQuotes, type SaveImage } from "../share";
 import type { ExportTabProps } from "./tabs";
 
 export const saveShareImage: SaveImage = async (blob, fileName, mime) => {
-  const ext = fileName.includes(".") ? fileName.slice(fileName.lastIndexOf(".") + 1) : "png";
+  const ext = extensionOf(fileName) || "png";
   const label = mime === "application/zip" ? "ZIP 压缩包" : "图片";
   const result = await saveExportBytes(fileName, await blobToBytes(blob), label, ext);
   if (result.canceled) throw new Error("已取消保存");

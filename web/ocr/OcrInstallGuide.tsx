@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { LINUX_FONTS_COMMAND, unixCommand, windowsCommand, windowsMirrorCommand } from "./installCommands";
 import { useOcrProbe } from "./ocrQueue";
+import { ESCAPE_DIALOG, useEscapeLayer } from "../ui/keys";
 
 export interface OcrInstallGuideProps {
   open: boolean;
@@ -48,18 +49,8 @@ export function OcrInstallGuide({ open, onClose }: OcrInstallGuideProps) {
   const close = useRef(onClose);
   close.current = onClose;
 
-  // Escape closes the guide before any other handler sees it.
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      e.preventDefault();
-      e.stopImmediatePropagation();
-      close.current();
-    };
-    window.addEventListener("keydown", onKey, true);
-    return () => window.removeEventListener("keydown", onKey, true);
-  }, [open]);
+  // Escape closes the guide before any layer beneath it.
+  useEscapeLayer(open, () => close.current(), ESCAPE_DIALOG);
 
   if (!open || typeof document === "undefined") return null;
   return createPortal(

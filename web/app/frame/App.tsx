@@ -1,6 +1,7 @@
 // The application root: the five views, the reader switch and the overlays.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { installCrashHooks } from "../../host/errorlog";
+import { ESCAPE_ROOT, useEscapeLayer } from "../../ui/keys";
 import { APP_VERSION } from "../version";
 import { emptySearchTexts, SEARCH_PLACEHOLDERS, type StudyTask, type View } from "../views";
 import type { BookMeta } from "../../store/records";
@@ -106,15 +107,8 @@ export function App() {
     reload();
   }, [reload]);
 
-  // Escape closes the reader; in the shell it does nothing at this level.
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") closeReader();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, closeReader]);
+  // Escape closes the reader once no layer of it is left open; in the shell it does nothing at this level.
+  useEscapeLayer(open !== null, closeReader, ESCAPE_ROOT);
 
   /** Every path that opens a book comes here; of two quick opens the later reply wins. */
   const openBook = useCallback(async (book: BookMeta, ai = false, task?: StudyTask) => {

@@ -2,6 +2,7 @@
 // the toolbox menu, the search box and the import button.
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { Icon, type IconName } from "../../ui/Icon";
+import { useEscapeLayer } from "../../ui/keys";
 import { SCENES, type View } from "../views";
 import type { ShellUpdate } from "../types";
 
@@ -49,16 +50,10 @@ function Toolbox({ actions, netCover }: Pick<TopBarProps, "actions" | "netCover"
     const onPress = (e: PointerEvent) => {
       if (wrap.current && !wrap.current.contains(e.target as Node)) setOpen(false);
     };
-    const onKey = (e: globalThis.KeyboardEvent) => {
-      if (e.key === "Escape") setOpen(false);
-    };
     document.addEventListener("pointerdown", onPress);
-    window.addEventListener("keydown", onKey);
-    return () => {
-      document.removeEventListener("pointerdown", onPress);
-      window.removeEventListener("keydown", onKey);
-    };
+    return () => document.removeEventListener("pointerdown", onPress);
   }, [open]);
+  useEscapeLayer(open, () => setOpen(false));
   return (
     <div className="toolbox-wrap" ref={wrap}>
       <button

@@ -1,5 +1,6 @@
 // Turn keys on the window, bubbling, so that the reader's own capture-phase keys come first.
 import { useEffect, useRef } from "react";
+import { isComposingKey } from "../../ui/keys";
 import { keyAction, type Step } from "./turnMath";
 
 export interface TurnKeysInput {
@@ -15,7 +16,7 @@ export function useTurnKeys(input: TurnKeysInput): void {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       const target = e.target as HTMLElement | null;
-      if (target?.isContentEditable) return;
+      if (target?.isContentEditable || isComposingKey(e)) return;
       const L = live.current;
       const action = keyAction(e.key, target?.tagName, L.rtl);
       if (!action) return;

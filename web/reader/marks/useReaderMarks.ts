@@ -5,6 +5,8 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { BookDocument } from "../../formats";
 import { repo, hasNote, type BookMeta, type Mark, type MarkColor } from "../../store";
 import { queueMarkDelete } from "../../sync";
+import { useEscapeLayer } from "../../ui/keys";
+import { layerRank } from "../controls/layers";
 import { copyText } from "./clipboard";
 import { highlightMarks, markPage, pageNoteFor } from "./makeMarks";
 import type { SelectionEngine, SelectionHandles, SelectionReport } from "./types";
@@ -164,19 +166,10 @@ export function useReaderMarks(a: ReaderMarksInput): ReaderMarks {
     [],
   );
 
-  // Escape drops a selection before anything else hears it (a key typed into a field is the field's).
-  useEffect(() => {
-    if (!selection) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape" || e.isComposing) return;
-      const t = e.target as HTMLElement | null;
-      if (t && (t.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(t.tagName))) return;
-      e.stopPropagation();
-      dropSelection();
-    };
-    window.addEventListener("keydown", onKey, true);
-    return () => window.removeEventListener("keydown", onKey, true);
-  }, [selection, dropSelection]);
+  // Escape drops a selection, in its turn among the reader's layers
+  useEscapeLayer(selection !== null, dropSelection, layerRank("selection"));
+  // …and closes the note editor, one turn before the selection
+  useEscapeLayer(editor !== null, closeEditor, layerRank("editor"));
 
   return {
     marks,

@@ -3,4 +3,3 @@ export { SearchPanel, LISTED_HITS, SCANNED_SEARCH_WARNING, type SearchPanelProps
 export { useBookSearch, SEARCH_DELAY_MS, type BookSearch } from "./useBookSearch";
 export { useReaderSearch, type ReaderSearch } from "./useReaderSearch";
 export { hitPage, hitRange, nextHit } from "./hitPage";
-export { useEscapeLayer } from "./useEscapeLayer";

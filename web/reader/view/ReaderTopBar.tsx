@@ -18,6 +18,12 @@ export interface ReaderTopBarProps {
   onToggleSearch(): void;
   onToggleBookmarks(): void;
   onToggleMarks(): void;
+  settingsOpen: boolean;
+  onToggleSettings(): void;
+  focusOn: boolean;
+  onToggleFocus(): void;
+  accountOpen: boolean;
+  onToggleAccount(): void;
   /** PDF books: the text-mode button. */
   textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
   /** A scanned PDF: what OCR has made of it. */
@@ -75,6 +81,9 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
           {p.textMode.label}
         </button>
       )}
+      <PanelToggle className="rd-settings-toggle" title="阅读设置" icon="gear" on={p.settingsOpen} onClick={p.onToggleSettings} />
+      <PanelToggle className="rd-focus-toggle" title="专注模式（F）" icon="bulb" on={p.focusOn} onClick={p.onToggleFocus} />
+      <PanelToggle className="rd-account-toggle" title="账号" icon="person" on={p.accountOpen} onClick={p.onToggleAccount} />
     </header>
   );
 }

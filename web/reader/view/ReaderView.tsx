@@ -9,7 +9,9 @@ import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useReaderMa
 import { AnnotationImportArea, asAnnotationSource, useAnnotationImport } from "../annotations";
 import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
 import { useMobileWatch } from "../env/environment";
-import { SearchPanel, useEscapeLayer, useReaderSearch } from "../search";
+import { SearchPanel, useReaderSearch } from "../search";
+import { AccountDrawer, SettingsDrawer, ShortcutsHelp, drawerSections, layerRank, useReaderKeys, useReaderLayers } from "../controls";
+import { useEscapeLayer } from "../../ui/keys";
 import { TocPanel, tocOpenAtStart, useToc } from "../toc";
 import { readerGeometry } from "./geometry";
 import { effectiveTheme, layoutOptions } from "./theme";
@@ -28,8 +30,10 @@ import { usePageCache, usePagePainter } from "./usePagePainter";
 import { usePageZoom } from "./usePageZoom";
 import { useReaderChrome } from "./useReaderChrome";
 import { usePdfTextMode } from "./usePdfTextMode";
+import { useBookEncoding } from "./useBookEncoding";
 import { ReaderOcrBadge } from "../../ocr";
 import "./reader.css";
+import "../controls/controls.css";
 
 /** The study tool the AI dock opens with. */
 export type StudyTask = "analysis" | "mind" | "knowledge" | "cards";
@@ -51,15 +55,20 @@ function windowShape() {
 }
 
 export function ReaderView(props: ReaderViewProps) {
-  const { book, settings, onSettings, onBack } = props;
+  const { settings, onSettings, onBack } = props;
   const [toast, showToast] = useToast();
+  // a TXT or Markdown book opens again in the encoding chosen in the settings drawer
+  const encoding = useBookEncoding(props.book);
+  const book = encoding.book;
   const opened = useReaderDocument(book, showToast);
   const [page, setPage] = useState(0);
-  // the search, bookmarks and marks panels exclude each other; the contents panel is independent
-  const [panel, setPanel] = useState<"bookmarks" | "search" | "marks" | null>(null);
   const [mobile, setMobile] = useState(false);
   const [shape, setShape] = useState(windowShape);
-  const focus = false;
+  // the panels, drawers, shortcuts card and focus mode (the contents panel is independent of them)
+  const closeTocRef = useRef(() => {});
+  const layers = useReaderLayers(() => closeTocRef.current());
+  const { panel } = layers;
+  const focus = layers.focus.on;
 
   const stageRef = useRef<HTMLDivElement>(null);
   const topRef = useRef<HTMLElement>(null);
@@ -73,8 +82,8 @@ export function ReaderView(props: ReaderViewProps) {
   // a new opening starts at the first page with no panel open
   useEffect(() => {
     setPage(0);
-    setPanel(null);
-  }, [opened.openKey]);
+    layers.reset();
+  }, [opened.openKey]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // one watch of the window for the phone flag and the window's shape
   useMobileWatch((m) => {
@@ -84,7 +93,8 @@ export function ReaderView(props: ReaderViewProps) {
   useAiSwitch();
 
   const theme = effectiveTheme(settings, focus);
-  const opts = useMemo(() => layoutOptions(settings, theme.theme), [settings, theme.theme]);
+  const pdf = book.format === "pdf";
+  const opts = useMemo(() => layoutOptions(settings, theme.theme, pdf), [settings, theme.theme, pdf]);
   // everything in the options but the theme: a new key means a new layout
   const optsKey = layoutKey({ options: opts });
 
@@ -162,11 +172,11 @@ export function ReaderView(props: ReaderViewProps) {
   });
 
   // ---- search and contents
-  const closePanel = useCallback(() => setPanel(null), []);
-  const search = useReaderSearch({ doc, openKey: opened.openKey, open: panel === "search", pageCount, onJump: goTo, onClose: closePanel });
-  useEscapeLayer(panel === "search", () => search.close(true));
+  const search = useReaderSearch({ doc, openKey: opened.openKey, open: panel === "search", pageCount, onJump: goTo, onClose: layers.closePanel });
+  useEscapeLayer(panel === "search", () => search.close(true), layerRank("search"));
   const toc = doc?.toc ?? [];
   const contents = useToc(toc, opened.openKey, tocOpenAtStart(shape.innerWidth));
+  closeTocRef.current = contents.close;
   const tocShown = contents.open && toc.length > 0;
 
   useComicDefaults({ ready, doc: opened.doc, book, settingsRef, onSettings, showToast });
@@ -176,7 +186,7 @@ export function ReaderView(props: ReaderViewProps) {
     if (ready && isPagedDocument(doc) && findFormat(book.format)?.pageSettings === "comic") doc.prefetch?.(page);
   }, [ready, doc, page, book.format]);
 
-  const { zoom, toPageFit, onDoubleClick } = usePageZoom({
+  const { zoom, toPageFit, fitPageKey, onDoubleClick } = usePageZoom({
     stageRef,
     settings,
     onSettings,
@@ -189,6 +199,14 @@ export function ReaderView(props: ReaderViewProps) {
   });
 
   const bars = useReaderChrome(theme, topRef, bottomRef, error);
+
+  useReaderKeys((a) => {
+    if (a === "focus") layers.focus.toggle();
+    else if (a === "shortcuts") layers.toggleShortcuts();
+    else if (a === "zoomIn") zoom(ZOOM_IN);
+    else if (a === "zoomOut") zoom(ZOOM_OUT);
+    else fitPageKey();
+  });
 
   useReaderTestHook({
     doc,
@@ -214,6 +232,7 @@ export function ReaderView(props: ReaderViewProps) {
 
   const classes = ["reader"];
   if (focus) classes.push("focus");
+  if (layers.settingsOpen || layers.accountOpen) classes.push("pn-settings");
   if (shape.dockBand) classes.push("reader--dock3");
   if (panel === "bookmarks" || panel === "search" || panel === "marks") classes.push("pn-marks");
   if (tocShown) classes.push("pn-toc");
@@ -224,8 +243,16 @@ export function ReaderView(props: ReaderViewProps) {
   const flipMode = ["curl", "slide", "fade"].includes(settings.flipMode) ? settings.flipMode : "curl";
 
   return (
-    <div className={classes.join(" ")} data-theme={theme.theme} data-bg={theme.bg} data-paper={theme.dark ? "dark" : "light"} style={style}>
-      <div ref={topRef as React.RefObject<HTMLDivElement>} className="rd-top-wrap">
+    <div
+      className={classes.join(" ")}
+      data-theme={theme.theme}
+      data-bg={theme.bg}
+      data-paper={theme.dark ? "dark" : "light"}
+      style={style}
+      onMouseMove={focus ? (e) => layers.focus.pointerAt(e.clientY) : undefined}
+      onMouseLeave={focus ? layers.focus.pointerLeft : undefined}
+    >
+      <div ref={topRef as React.RefObject<HTMLDivElement>} className={"rd-top-wrap" + (layers.focus.peek ? " peek" : "")}>
         <ReaderTopBar
           title={title}
           subtitle={titleLine(author, book.format, pageCount, textMode ? opened.doc?.pageCount : undefined)}
@@ -240,9 +267,15 @@ export function ReaderView(props: ReaderViewProps) {
           searchOpen={panel === "search"}
           onBack={onBack}
           onToggleToc={contents.toggle}
-          onToggleSearch={() => setPanel((p) => (p === "search" ? null : "search"))}
-          onToggleBookmarks={() => setPanel((p) => (p === "bookmarks" ? null : "bookmarks"))}
-          onToggleMarks={() => setPanel((p) => (p === "marks" ? null : "marks"))}
+          onToggleSearch={() => layers.togglePanel("search")}
+          onToggleBookmarks={() => layers.togglePanel("bookmarks")}
+          onToggleMarks={() => layers.togglePanel("marks")}
+          settingsOpen={layers.settingsOpen}
+          onToggleSettings={layers.toggleSettings}
+          focusOn={focus}
+          onToggleFocus={layers.focus.toggle}
+          accountOpen={layers.accountOpen}
+          onToggleAccount={layers.toggleAccount}
         />
       </div>
       <main className="rd-main">
@@ -302,7 +335,7 @@ export function ReaderView(props: ReaderViewProps) {
             onAdd={bookmarks.add}
             onJump={bookmarks.jump}
             onDelete={bookmarks.remove}
-            onClose={() => setPanel(null)}
+            onClose={layers.closePanel}
           />
         )}
         {panel === "marks" && (
@@ -319,7 +352,7 @@ export function ReaderView(props: ReaderViewProps) {
             onEditNote={marks.openEditor}
             onRecolor={marks.recolor}
             onDelete={marks.deleteMark}
-            onClose={() => setPanel(null)}
+            onClose={layers.closePanel}
           />
         )}
         {panel === "search" && (
@@ -367,6 +400,19 @@ export function ReaderView(props: ReaderViewProps) {
           onCancel={marks.closeEditor}
         />
       )}
+      {layers.settingsOpen && (
+        <SettingsDrawer
+          settings={settings}
+          onSettings={onSettings}
+          sections={drawerSections(book.format, findFormat(book.format)?.pageSettings, textMode)}
+          narrowHint={geo.view !== "spread"}
+          encoding={encoding.encoding}
+          onEncoding={encoding.choose}
+          onClose={layers.closeSettings}
+        />
+      )}
+      {layers.accountOpen && <AccountDrawer onClose={layers.closeAccount} />}
+      <ShortcutsHelp open={layers.shortcuts} onClose={layers.closeShortcuts} />
       {toast && <div className="reader-toast">{toast}</div>}
     </div>
   );

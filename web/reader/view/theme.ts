@@ -14,8 +14,10 @@ export function effectiveTheme(settings: Pick<ReaderSettings, "readerTheme" | "t
   return { theme, bg: settings.readerBg || "black", dark: isDarkTheme(theme) };
 }
 
-export function layoutOptions(settings: ReaderSettings, theme: string): LayoutOptions {
-  const pdfDark = pdfDarkFor(settings.pdfDarkMode, theme);
+/** `pagesRepaint`: the book's pages are images that dark mode repaints (PDFs); for other books the dark
+ *  mode stays off, so that a theme change only repaints them and never lays them out again. */
+export function layoutOptions(settings: ReaderSettings, theme: string, pagesRepaint = true): LayoutOptions {
+  const pdfDark = pagesRepaint && pdfDarkFor(settings.pdfDarkMode, theme);
   return {
     fontSize: settings.fontSize,
     lineHeight: settings.lineHeight,

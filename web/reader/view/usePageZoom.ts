@@ -24,6 +24,7 @@ export interface PageZoomInput {
 export interface PageZoom {
   zoom(factor: number): void;
   toPageFit(): void;
+  fitPageKey(): void;
   onDoubleClick(e: MouseEvent<HTMLDivElement>): void;
 }
 
@@ -34,10 +35,12 @@ export function usePageZoom(z: PageZoomInput): PageZoom {
   const zoom = useCallback((f: number) => onSettings(zoomBy(settingsRef.current, f)), [onSettings]);
   const toPageFit = useCallback(() => onSettings(fitPage(settingsRef.current)), [onSettings]);
 
-  useZoomInput(stageRef, zoom, () => {
+  // the "0" key: back to the page fit, said in a toast
+  const fitPageKey = useCallback(() => {
     toPageFit();
     showToast("适应页面");
-  });
+  }, [toPageFit, showToast]);
+  useZoomInput(stageRef, zoom);
 
   const onDoubleClick = (e: MouseEvent<HTMLDivElement>) => {
     if (!z.ready || !z.pagedImages) return;
@@ -54,5 +57,5 @@ export function usePageZoom(z: PageZoomInput): PageZoom {
   };
   usePan(stageRef, z.pagedImages && z.ready);
 
-  return { zoom, toPageFit, onDoubleClick };
+  return { zoom, toPageFit, fitPageKey, onDoubleClick };
 }

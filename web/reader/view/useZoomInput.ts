@@ -1,24 +1,11 @@
-// Zoom from the keyboard ("+"/"=", "-"/"_", "0") and from Ctrl/⌘ + wheel over the pages. Keys aimed at
-// fields or held with Ctrl/⌘/Alt are not the reader's; a zooming wheel never reaches the page views.
+// Zoom from Ctrl/⌘ + wheel over the pages: a zooming wheel never reaches the page views. (The zoom keys
+// are among the reader's keys, `controls/readerKeys.ts`.)
 import { useEffect, useRef, type RefObject } from "react";
-import { WHEEL_ZOOM, ZOOM_IN, ZOOM_OUT } from "./zoom";
+import { WHEEL_ZOOM } from "./zoom";
 
-const isEditable = (t: EventTarget | null): boolean =>
-  t instanceof HTMLElement && (t.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(t.tagName));
-
-export function useZoomInput(stage: RefObject<HTMLElement | null>, zoom: (factor: number) => void, fitPage: () => void): void {
-  const latest = useRef({ zoom, fitPage });
-  latest.current = { zoom, fitPage };
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.ctrlKey || e.metaKey || e.altKey || isEditable(e.target)) return;
-      if (e.key === "+" || e.key === "=") latest.current.zoom(ZOOM_IN);
-      else if (e.key === "-" || e.key === "_") latest.current.zoom(ZOOM_OUT);
-      else if (e.key === "0") latest.current.fitPage();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
+export function useZoomInput(stage: RefObject<HTMLElement | null>, zoom: (factor: number) => void): void {
+  const latest = useRef({ zoom });
+  latest.current = { zoom };
   useEffect(() => {
     const el = stage.current;
     if (!el) return;

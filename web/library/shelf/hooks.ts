@@ -85,6 +85,4 @@ export function useFileDrag(): boolean {
   return dragging;
 }
 
-export function prefersReducedMotion(): boolean {
-  return typeof window !== "undefined" && typeof window.matchMedia === "function" && window.matchMedia("(prefers-reduced-motion: reduce)").matches;
-}
+export { prefersReducedMotion } from "../../ui/motion";

@@ -9,3 +9,8 @@ export { AccountDrawer } from "./AccountDrawer";
 export { SegmentedControl, PillPicker, SwatchPicker, type ControlOption } from "./AppearanceControls";
 export { drawerSections, FONT_OPTIONS, THEME_SWATCHES, BG_SWATCHES, FLIP_MODES, FLIP_DIRECTIONS, ENCODINGS, type DrawerSections } from "./settingsOptions";
 export { usePendingSettings, SLIDER_COMMIT_MS } from "./usePendingSettings";
+export { GESTURE_DEFAULTS, classifyGesture, horizontalTapZone, verticalTapZone, type GestureConfig, type GestureKind, type TapZone } from "./gestures";
+export { useGestures, type GestureOptions, type GestureCallbacks } from "./useGestures";
+export { usePhoneGestures, SWIPE_INTERVAL_MS } from "./usePhoneGestures";
+export { ReaderChrome, stepLineHeight, type ChromeTab, type ReaderChromeProps } from "./ReaderChrome";
+export { ReaderLoupe, loupePosition, loupeSourceSquare, type ReaderLoupeHandle } from "./ReaderLoupe";

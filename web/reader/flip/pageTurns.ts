@@ -3,6 +3,7 @@
 // host only once the new page is on screen.
 import { useRef } from "react";
 import { mark } from "../perfMarks";
+import { prefersReducedMotion } from "../../ui/motion";
 import type { PageCanvases } from "./pageCanvases";
 import type { TurnMotion } from "./turnMotion";
 import { mirror, turnDurationMs, type Step } from "./turnMath";
@@ -83,6 +84,12 @@ export function useTurns(input: TurnsInput): Turns {
       const target = front.current + s;
       const host = live.current.host();
       if (m().vs.current.phase !== "idle" || target < 0 || target >= host.pageCount) return false;
+      if (prefersReducedMotion()) {
+        // the system asks for no motion: the page is shown at once
+        show(target);
+        host.onPageChange(target);
+        return true;
+      }
       const g = begin();
       mark("qm:turn:start");
       m().update({ dir: mirror(s, host.rtl), phase: "flipping", p: 0, hold: false });

@@ -4,13 +4,26 @@ import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties }
 import { findFormat, isPagedDocument } from "../../formats";
 import { layoutKey } from "../../formats";
 import type { BookMeta, ReaderSettings } from "../../store";
-import { FlipView } from "../flip";
+import { FlipView, type SelectionApi } from "../flip";
 import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useReaderMarks, useTextSelection } from "../marks";
 import { AnnotationImportArea, asAnnotationSource, useAnnotationImport } from "../annotations";
 import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
 import { useMobileWatch } from "../env/environment";
 import { SearchPanel, useReaderSearch } from "../search";
-import { AccountDrawer, SettingsDrawer, ShortcutsHelp, drawerSections, layerRank, useReaderKeys, useReaderLayers } from "../controls";
+import {
+  AccountDrawer,
+  ReaderChrome,
+  ReaderLoupe,
+  SettingsDrawer,
+  ShortcutsHelp,
+  drawerSections,
+  layerRank,
+  usePhoneGestures,
+  useReaderKeys,
+  useReaderLayers,
+  type ChromeTab,
+  type ReaderLoupeHandle,
+} from "../controls";
 import { useEscapeLayer } from "../../ui/keys";
 import { TocPanel, tocOpenAtStart, useToc } from "../toc";
 import { readerGeometry } from "./geometry";
@@ -69,6 +82,11 @@ export function ReaderView(props: ReaderViewProps) {
   const layers = useReaderLayers(() => closeTocRef.current());
   const { panel } = layers;
   const focus = layers.focus.on;
+  // phones: the chrome a tap shows, and selection mode (on from a long press until a tap drops it)
+  const [chrome, setChrome] = useState<{ open: boolean; tab: ChromeTab | null }>({ open: false, tab: null });
+  const [phoneSelecting, setPhoneSelecting] = useState(false);
+  const selectionApi = useRef<SelectionApi | null>(null);
+  const loupeRef = useRef<ReaderLoupeHandle>(null);
 
   const stageRef = useRef<HTMLDivElement>(null);
   const topRef = useRef<HTMLElement>(null);
@@ -83,6 +101,8 @@ export function ReaderView(props: ReaderViewProps) {
   useEffect(() => {
     setPage(0);
     layers.reset();
+    setChrome({ open: false, tab: null });
+    setPhoneSelecting(false);
   }, [opened.openKey]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // one watch of the window for the phone flag and the window's shape
@@ -160,8 +180,10 @@ export function ReaderView(props: ReaderViewProps) {
   const { readingText } = useReadingSessions({ bookId: book.id, ready });
   const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
   const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
-  // Pointer input selects text wherever the document can say what lies under a point (phones: not yet).
-  const selectionMode = !mobile && ready && !!doc && typeof doc.hitTest === "function" && !scanned;
+  // Pointer input selects text wherever the document can say what lies under a point; on phones only
+  // after a long press.
+  const canSelect = ready && !!doc && typeof doc.hitTest === "function" && !scanned;
+  const selectionMode = canSelect && (!mobile || phoneSelecting);
   const marks = useReaderMarks({ book, doc, page, pageCount, selectionMode, onJump: goTo, showToast });
   // a PDF's own annotations, read from the PDF itself (also while its text mode shows the reflow)
   const annotations = useAnnotationImport({
@@ -200,6 +222,21 @@ export function ReaderView(props: ReaderViewProps) {
 
   const bars = useReaderChrome(theme, topRef, bottomRef, error);
 
+  usePhoneGestures({
+    stageRef,
+    mobile,
+    selecting: phoneSelecting,
+    setSelecting: setPhoneSelecting,
+    blocked: tocShown || panel !== null || layers.settingsOpen || layers.accountOpen,
+    vertical: settings.flipDirection === "v",
+    chromeOpen: chrome.open,
+    setChromeOpen: (open) => setChrome({ open, tab: null }),
+    turn: (step) => goTo(pageRef.current + step),
+    dropSelection: marks.dropSelection,
+    selection: selectionApi,
+    loupe: loupeRef,
+  });
+
   useReaderKeys((a) => {
     if (a === "focus") layers.focus.toggle();
     else if (a === "shortcuts") layers.toggleShortcuts();
@@ -232,6 +269,7 @@ export function ReaderView(props: ReaderViewProps) {
 
   const classes = ["reader"];
   if (focus) classes.push("focus");
+  if (mobile) classes.push("rd-phone");
   if (layers.settingsOpen || layers.accountOpen) classes.push("pn-settings");
   if (shape.dockBand) classes.push("reader--dock3");
   if (panel === "bookmarks" || panel === "search" || panel === "marks") classes.push("pn-marks");
@@ -324,6 +362,7 @@ export function ReaderView(props: ReaderViewProps) {
               clearSelection={marks.clearSignal}
               highlight={search.highlight}
               useSelectionEngine={useTextSelection}
+              selectionApiRef={selectionApi}
             />
           )}
         </div>
@@ -413,6 +452,32 @@ export function ReaderView(props: ReaderViewProps) {
       )}
       {layers.accountOpen && <AccountDrawer onClose={layers.closeAccount} />}
       <ShortcutsHelp open={layers.shortcuts} onClose={layers.closeShortcuts} />
+      {mobile && (
+        <ReaderChrome
+          open={chrome.open}
+          tab={chrome.tab}
+          onTab={(tab) => setChrome((c) => ({ ...c, tab }))}
+          onBack={onBack}
+          onShelf={props.onBackToShelf ?? onBack}
+          onSettings={() => {
+            setChrome({ open: false, tab: null });
+            layers.toggleSettings();
+          }}
+          onToc={() => {
+            setChrome({ open: false, tab: null });
+            contents.toggle();
+          }}
+          onMarks={() => {
+            setChrome({ open: false, tab: null });
+            layers.openPanel("marks");
+          }}
+          markCount={marks.marks.length}
+          settings={settings}
+          onSettingsChange={onSettings}
+          tocDisabled={toc.length === 0}
+        />
+      )}
+      {mobile && <ReaderLoupe ref={loupeRef} />}
       {toast && <div className="reader-toast">{toast}</div>}
     </div>
   );

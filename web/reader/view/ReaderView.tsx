@@ -270,7 +270,6 @@ export function ReaderView(props: ReaderViewProps) {
   const classes = ["reader"];
   if (focus) classes.push("focus");
   if (mobile) classes.push("rd-phone");
-  if (layers.settingsOpen || layers.accountOpen) classes.push("pn-settings");
   if (shape.dockBand) classes.push("reader--dock3");
   if (panel === "bookmarks" || panel === "search" || panel === "marks") classes.push("pn-marks");
   if (tocShown) classes.push("pn-toc");

@@ -30,6 +30,11 @@ describe("the brand strip", () => {
     const svg = BrandWatermarkSvg(600, 0, "onLight", { ...BRAND, download: url });
     expect(svg.includes("<a ")).toBe(linked);
     expect(httpUrl(url) !== "").toBe(linked);
+  });
+
+  it("is XML with an escaped link", () => {
+    const svg = BrandWatermarkSvg(600, 0, "onLight", { ...BRAND, download: 'https://a.example/?x=1&y="2"' });
+    expect(svg).toContain('href="https://a.example/?x=1&amp;y=%222%22"');
     checkSvgWithTools(wrap(svg));
   });
 

@@ -17,6 +17,7 @@ import { registryProbes } from "./import/registryProbes";
 import { ProgressBus } from "./import/progress";
 import { setDefaultShelfServices } from "./shelf/services";
 import type { BookFileStore } from "./types";
+import type { BookPackage, BookPackages } from "./package/bookPackage";
 
 const fileStore = (): BookFileStore => getFileStore();
 
@@ -31,6 +32,21 @@ const pipeline = createImportPipeline({
 
 const bus = new ProgressBus();
 
+/** The single-book package code (and its ZIP reader) loads when a package is first written or read. */
+let packagesLoading: Promise<BookPackages> | undefined;
+const loadPackages = () =>
+  (packagesLoading ??= import("./package/bookPackage").then((m) =>
+    m.createBookPackages({ repo, readFile: (ref) => getFileStore().read(ref), putBookFile, makeBookId, formatSize }),
+  ));
+
+/** Single-book packages: write one book with its annotations to a ZIP, and read and import one. */
+export const bookPackages = {
+  exportBookPackage: async (...args: Parameters<BookPackages["exportBookPackage"]>) => (await loadPackages()).exportBookPackage(...args),
+  readBookPackage: async (bytes: Uint8Array) => (await loadPackages()).readBookPackage(bytes),
+  importBookPackage: async (pkg: BookPackage) => (await loadPackages()).importBookPackage(pkg),
+  packageSizeCheck: async (bookId: string) => (await loadPackages()).packageSizeCheck(bookId),
+};
+
 const batch = createBatchImport({
   pipeline,
   repo,
@@ -40,13 +56,19 @@ const batch = createBatchImport({
   logImportFailure,
   readFile: (ref) => getFileStore().read(ref),
   triggerOcrAfterImport,
-  // Reloading drops the in-memory store: write everything out first.
+  // Reloading drops the in-memory store: it happens only once everything is written out. When the save
+  // fails the page stays (the store tries again with the next change) and the shelf shows what came in.
   reloadAfterPersist: () => {
-    void saveEverythingNow()
-      .catch((err) => console.error("[import] saving before reload failed", err))
-      .then(() => window.location.reload());
+    void saveEverythingNow().then(
+      () => window.location.reload(),
+      (err) => {
+        console.error("[import] saving before reload failed", err);
+        repo.notifyDataChanged();
+      },
+    );
   },
   persist: () => saveEverythingNow(),
+  packages: bookPackages,
 });
 
 const dialog = createImportDialog({
@@ -101,3 +123,5 @@ export { importErrorMessage } from "./import/messages";
 export { stepProgress, batchProgress, type ImportProgress } from "./import/progress";
 export { isLargeImport, LARGE_IMPORT_BYTES, COVER_SCAN_MAX_BYTES, PDF_PROBE_MAX_BYTES, OOM_SIZE_BYTES, MAX_IMPORT_BYTES } from "./import/limits";
 export { setBookCover };
+export type { BookPackage, ExportedBookPackage } from "./package/bookPackage";
+export type { BookPackageManifest } from "./package/manifest";

@@ -14,6 +14,7 @@ import { readerComponent } from "./readerSlot";
 import { mark } from "../../reader/perfMarks";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
+import { packageOps } from "./packageOps";
 import { Bookshelf, importBookBlob, openImportDialog } from "../../library";
 import { BookstoreView, defaultStoreServices, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
@@ -261,6 +262,7 @@ export function App() {
           initialTab={exportRequest.tab}
           initialPlatform={exportRequest.platform}
           onClose={() => setExportRequest(null)}
+          packageOps={packageOps}
         />
       )}
       {accountOpen && (

@@ -16,17 +16,51 @@ import { createImportPipeline } from "./import/pipeline";
 import { registryProbes } from "./import/registryProbes";
 import { ProgressBus } from "./import/progress";
 import { setDefaultShelfServices } from "./shelf/services";
-import type { BookFileStore } from "./types";
+import type { BookFileStore, BookMeta } from "./types";
+import { findFormat } from "../formats/registry";
+import { imageThumbnail, loadImage } from "../formats/images";
+import { mimeFromImageBytes } from "../formats/imageBytes";
+import { isNetCoverEnabled as isNetOn, lookupNetCover as lookupNet, setNetCoverEnabled as setNetOn, type NetCoverDeps } from "./covers/netCover";
+import { extractEmbeddedCover as extractEmbedded, fillMissingCovers as fillCovers } from "./covers/fillCovers";
 import type { BookPackage, BookPackages } from "./package/bookPackage";
 
 const fileStore = (): BookFileStore => getFileStore();
+const probes = registryProbes();
+const localStore = () => (typeof localStorage === "undefined" ? null : localStorage);
+
+const netCoverDeps: NetCoverDeps = {
+  storage: localStore,
+  fetch: (url, init) => fetch(url, init),
+  AbortController: typeof AbortController === "undefined" ? undefined : AbortController,
+  thumbnail: async (bytes) => imageThumbnail(await loadImage(bytes, mimeFromImageBytes(bytes) || "image/jpeg")),
+};
+
+/** The "联网封面" switch. */
+export const isNetCoverEnabled = () => isNetOn(netCoverDeps);
+export const setNetCoverEnabled = (on: boolean) => setNetOn(netCoverDeps, on);
+export const lookupNetCover = (title: string, author: string) => lookupNet(netCoverDeps, title, author);
+export const extractEmbeddedCover = (book: BookMeta, blob: Blob) => extractEmbedded(probes.extractEmbeddedCover, book, blob);
+/** Covers for books without one, a few per call; resolves to the number set. */
+export const fillMissingCovers = (books: readonly BookMeta[]) =>
+  fillCovers(
+    {
+      repo,
+      storage: localStore,
+      isNetCoverEnabled,
+      readFile: (ref) => getFileStore().read(ref),
+      hasEmbeddedCover: (format) => typeof findFormat(format)?.probe === "function",
+      extractEmbeddedCover,
+      lookupNetCover,
+    },
+    books,
+  );
 
 const pipeline = createImportPipeline({
   repo,
   putBookFile,
   getFileStore: fileStore,
   makeBookId: (name, size, salt) => makeBookId(name, size, Number(salt)),
-  probes: registryProbes(),
+  probes,
   setBookCover: (id, cover) => setBookCover(repo, id, cover),
 });
 

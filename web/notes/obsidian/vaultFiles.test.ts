@@ -151,7 +151,8 @@ describe("buildObsidianFiles", () => {
     for (const f of files) expect(f.path.split("/").every((p) => p !== "" && p !== "." && p !== "..")).toBe(true);
   });
 
-  it("front matter parses back to the original texts, whatever the title holds", () => {
+  // PyYAML runs in its own process: a busy machine can take its time starting it
+  it("front matter parses back to the original texts, whatever the title holds", { timeout: 60_000 }, () => {
     const titles = ['带"引号"的书', "两行\n标题", "回车\r标题", "冒号: 标题", "- 开头是横线", "制表\t与\u0001控制\u007f字符", "反斜杠 \\n 不是换行", "行分隔\u2028与\u0085", "#注释样"];
     const books = titles.map((t, i) => book("b" + i, t, { author: t }));
     const marks = books.map((b, i) => mark("m" + i, b.id, 0, { text: b.title, chapter: b.title }));

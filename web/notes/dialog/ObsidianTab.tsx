@@ -120,7 +120,7 @@ export function ObsidianTab({ annotations, onClose }: ExportTabProps) {
         </ul>
       </details>
       <div className="exp-row">
-        <span className="exp-label">Vault 目录</span>
+        <span className="exp-label exp-label-wide">Vault 目录</span>
         <input
           className="exp-path"
           value={folder}

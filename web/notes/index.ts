@@ -33,6 +33,8 @@ export { ExportDialog, type ExportDialogProps } from "./dialog/ExportDialog";
 export type { ExportTabDef, ExportTabKey, ExportTabProps } from "./dialog/tabs";
 export type { BookPackageOps } from "./dialog/PackageSection";
 
+// The Obsidian vault export (./obsidian) and the Notion export (./notion) load with their tabs of the
+// export dialog.
 // Share images (QR codes, the card base, the card renderers) live in ./share and are loaded with the
 // export dialog's platform tab, so the page's start carries no card or ZIP code.
 

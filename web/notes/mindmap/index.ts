@@ -25,3 +25,8 @@ export { crc32, writeStoredZip, type ZipEntry } from "./files/storedZip";
 export { pdfTextString, writeSinglePagePdf, type SinglePagePdfOptions } from "./files/pdf";
 export { MINDMAP_SVG_THEMES, mindMapSvgSize, renderMindMapSvg, type MindMapSvgOptions, type MindMapTheme } from "./files/svg";
 export { exportMindMap, exportOutcome, MINDMAP_EXPORT_LABELS, type MindMapExportKind } from "./files/exportMindMap";
+export { tocSkeletonMindMap } from "./skeleton";
+export { MINDMAP_KIND_LABELS } from "./labels";
+export { getCachedMindMap } from "./view/cache";
+export { MindMapView, type MindMapViewProps } from "./view/MindMapView";
+export { MindMapServicesProvider, NoModelError, offlineMindMapServices, type MindMapServices } from "./view/services";

@@ -230,6 +230,12 @@ describe("mind map view in Chromium", () => {
     let bookId = "";
     beforeAll(async () => {
       bookId = await mount(page, { full: FULL, cached: MAP });
+      // QM_MINDMAP_SHOT=<file.png> keeps a picture of the view for a look
+      if (process.env.QM_MINDMAP_SHOT) {
+        await page.locator('.mm-node[data-id="c"] .mm-box').click({ button: "right" });
+        await page.screenshot({ path: process.env.QM_MINDMAP_SHOT });
+        await page.mouse.click(5, 5);
+      }
     });
 
     async function exportAs(entry: string): Promise<{ name: string; bytes: Buffer }> {

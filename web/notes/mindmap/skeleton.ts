@@ -8,11 +8,11 @@ const MAX_CHAPTERS = 14;
 const MAX_LINES = 3;
 
 /** Up to three short sentences that open the chapter's text. */
-function openingLines(text: string): string[] {
+function openingLines(text: string, title: string): string[] {
   const out: string[] = [];
   for (const piece of text.split(/[。！？!?\n]+/)) {
     const line = piece.replace(/\s+/g, " ").trim();
-    if (line.length >= 6 && line.length <= 40) out.push(line);
+    if (line.length >= 6 && line.length <= 40 && line !== title) out.push(line);
     if (out.length === MAX_LINES) break;
   }
   return out;
@@ -22,14 +22,15 @@ function openingLines(text: string): string[] {
 export function tocSkeletonMindMap(title: string, chapters: ChapterText[], now = Date.now()): MindMapDoc | null {
   const usable = chapters.filter((c) => c.title.trim() !== "" && !FRONT_MATTER.test(c.title.trim()));
   if (usable.length < 2) return null;
-  const top = Math.min(...usable.map((c) => c.level));
-  const picked = usable.filter((c) => c.level === top).slice(0, MAX_CHAPTERS);
-  if (picked.length < 2) return null;
+  // the shallowest levels that hold at least two chapters make the branches
+  const levels = [...new Set(usable.map((c) => c.level))].sort((a, b) => a - b);
+  const depth = levels.find((lv) => usable.filter((c) => c.level <= lv).length >= 2) ?? levels[levels.length - 1];
+  const picked = usable.filter((c) => c.level <= depth).slice(0, MAX_CHAPTERS);
   let n = 0;
   const id = () => `o${++n}`;
   const children: MindMapNode[] = picked.map((c) => {
     const node: MindMapNode = { id: id(), text: c.title.trim(), kind: "chapter", ref: { blockIdx: c.blockIdx }, children: [] };
-    node.children = openingLines(c.text).map((line) => ({ id: id(), text: line, kind: "concept", ref: { blockIdx: c.blockIdx }, children: [] }));
+    node.children = openingLines(c.text, c.title.trim()).map((line) => ({ id: id(), text: line, kind: "concept", ref: { blockIdx: c.blockIdx }, children: [] }));
     return node;
   });
   return { title, engine: "local-heuristic", generatedAt: now, root: { id: "root", text: title || "全书", kind: "root", children } };

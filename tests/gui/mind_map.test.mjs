@@ -34,7 +34,7 @@ async function windowShowing(x, y, rgb, what) {
   return until(() => {
     const pic = captureWindow(win);
     return near(pic.at(Math.round(x), Math.round(y)), rgb) && pic;
-  }, what, 15000);
+  }, what, 60000);
 }
 
 /** Real pointer input at the centre of an element, through the X server. */

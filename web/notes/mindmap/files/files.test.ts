@@ -2,7 +2,9 @@
 import { describe, expect, it } from "vitest";
 import { crc32 as zlibCrc32 } from "node:zlib";
 import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { unzipSync } from "fflate";
 import { countNodes, expandToDepth } from "../model";
 import { layoutMindMap } from "../layout";
@@ -240,6 +242,22 @@ describe("one-page PDF", () => {
     expect(text).toContain("/Title <FEFF300A5B66");
     expect(text).not.toContain("/Annots");
     expect(text).toContain("/Size 7 ");
+  });
+});
+
+describe("the one-page PDF read by pdf.js", () => {
+  it("has one page, the title and one link over the brand strip's 120 image pixels", async () => {
+    const pdfjs = await import("pdfjs-dist/legacy/build/pdf.mjs");
+    pdfjs.GlobalWorkerOptions.workerSrc = pathToFileURL(createRequire(import.meta.url).resolve("pdfjs-dist/legacy/build/pdf.worker.mjs")).href;
+    const data = new Uint8Array(readFileSync(join(FIXTURES, "out", "sample.pdf")));
+    const pdf = await pdfjs.getDocument({ data, isEvalSupported: false }).promise;
+    expect(pdf.numPages).toBe(1);
+    expect((await pdf.getMetadata()).info).toMatchObject({ Title: "《学习之道》思维导图", Producer: "Quillmar" });
+    const annotations = await (await pdf.getPage(1)).getAnnotations();
+    expect(annotations.map((a: { subtype: string; url?: string; rect: number[] }) => [a.subtype, a.url, a.rect])).toEqual([
+      ["Link", "https://quillmar.app/download", [24, 24, 1224, 114]],
+    ]);
+    await pdf.destroy();
   });
 });
 

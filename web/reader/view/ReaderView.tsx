@@ -66,7 +66,7 @@ export function ReaderView(props: ReaderViewProps) {
   const stageRef = useRef<HTMLDivElement>(null);
   const topRef = useRef<HTMLElement>(null);
   const bottomRef = useRef<HTMLElement>(null);
-  const { size: stage, measured } = useStageSize(stageRef);
+  const { size: stage, measured } = useStageSize(stageRef, `${opened.openKey}|${opened.ready}`);
   const pageRef = useRef(page);
   pageRef.current = page;
   const settingsRef = useRef(settings);

@@ -1,7 +1,7 @@
 // The export menu's action: one writer per kind, the file names and filters, the save routine, and the
 // outcome as a message for the view.
 import { blobToBytes, rasterizeSvg, safeFileName, saveExportBytes, saveExportText, type SaveResult } from "../../../host/save";
-import { BRAND, brandWatermarkHeight, safeLinkUrl, stripSvgLinks } from "../../share/brandStrip";
+import { BRAND, brandWatermarkHeight, httpUrl, stripSvgLinks } from "../../structured";
 import type { MindMapDoc, MindMapLayout } from "../types";
 import { mindMapToFreeMind } from "./freemind";
 import { mindMapToJson } from "./json";
@@ -106,7 +106,7 @@ export async function exportMindMap(
         break;
       case "pdf": {
         const jpeg = await picture("image/jpeg");
-        const url = safeLinkUrl(io.downloadUrl);
+        const url = httpUrl(io.downloadUrl);
         const link = url ? { x: 0, y: (H - brandWatermarkHeight) * 2, w: W * 2, h: brandWatermarkHeight * 2, url } : undefined;
         result = await bytes(writeSinglePagePdf(jpeg, { imageWidth: Math.round(W * 2), imageHeight: Math.round(H * 2), title: `《${title}》思维导图`, link }));
         break;

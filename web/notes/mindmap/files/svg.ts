@@ -1,5 +1,5 @@
 // The current layout as an SVG picture: folded branches show only their "+N" count.
-import { BRAND_FONT, BrandWatermarkSvg, brandWatermarkHeight } from "../../share/brandStrip";
+import { BrandWatermarkSvg, brandWatermarkHeight, SYSTEM_FONT_STACK } from "../../structured";
 import type { MindMapLayout } from "../types";
 import { escapeXml } from "./xml";
 
@@ -96,7 +96,7 @@ export function renderMindMapSvg(layout: MindMapLayout, options: MindMapSvgOptio
     `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="${W}" height="${H}" viewBox="0 0 ${W} ${H}"`,
   ];
   if (o.responsive) out.push(' style="max-width:100%;height:auto"');
-  out.push(` font-family="${BRAND_FONT}">`);
+  out.push(` font-family="${SYSTEM_FONT_STACK}">`);
   out.push(`<rect width="${W}" height="${H}" fill="${t.background}"/>`);
   out.push('<g fill="none" stroke-linecap="round">');
   for (const e of layout.edges) {

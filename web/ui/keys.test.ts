@@ -69,6 +69,20 @@ describe("the Escape stack", () => {
     expect(fn).not.toHaveBeenCalled();
   });
 
+  it("leaves Escape to an element that handles it itself", () => {
+    const fn = vi.fn();
+    cleanups.push(pushEscapeLayer(5, fn));
+    const box = document.createElement("div");
+    box.setAttribute("data-own-escape", "");
+    const input = document.createElement("input");
+    box.appendChild(input);
+    document.body.appendChild(box);
+    cleanups.push(() => box.remove());
+    const e = press("Escape", {}, input);
+    expect(fn).not.toHaveBeenCalled();
+    expect(e.defaultPrevented).toBe(false);
+  });
+
   it("with every layer removed the window hears Escape again", () => {
     const fn = vi.fn();
     const remove = pushEscapeLayer(5, fn);

@@ -43,8 +43,13 @@ export function escapeTarget<L extends Pick<EscapeLayer, "rank" | "seq">>(layers
 const layers = new Set<EscapeLayer>();
 let seq = 0;
 
+/** An element (and what it holds) that handles Escape itself, such as a field that cancels its edit. */
+export const OWN_ESCAPE_ATTR = "data-own-escape";
+
 function onKeyDown(e: KeyboardEvent): void {
   if (e.key !== "Escape" || isComposingKey(e)) return;
+  const t = e.target as Element | null;
+  if (typeof t?.closest === "function" && t.closest(`[${OWN_ESCAPE_ATTR}]`)) return;
   const top = escapeTarget(layers);
   if (!top) return;
   e.preventDefault();

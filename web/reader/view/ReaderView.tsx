@@ -34,6 +34,7 @@ import { useToast } from "./useToast";
 import { ReaderTopBar, titleLine } from "./ReaderTopBar";
 import { ReaderBottomBar } from "./ReaderBottomBar";
 import { ReaderError } from "./ReaderError";
+import { ReaderMindMap } from "./ReaderMindMap";
 import { useAiSwitch } from "./useAiSwitch";
 import { useComicDefaults } from "./useComicDefaults";
 import { useReaderTestHook } from "./testHook";
@@ -76,6 +77,7 @@ export function ReaderView(props: ReaderViewProps) {
   const opened = useReaderDocument(book, showToast);
   const [page, setPage] = useState(0);
   const [mobile, setMobile] = useState(false);
+  const [mindOpen, setMindOpen] = useState(props.initialTask === "mind");
   const [shape, setShape] = useState(windowShape);
   // the panels, drawers, shortcuts card and focus mode (the contents panel is independent of them)
   const closeTocRef = useRef(() => {});
@@ -91,7 +93,7 @@ export function ReaderView(props: ReaderViewProps) {
   const stageRef = useRef<HTMLDivElement>(null);
   const topRef = useRef<HTMLElement>(null);
   const bottomRef = useRef<HTMLElement>(null);
-  const { size: stage, measured } = useStageSize(stageRef);
+  const { size: stage, measured } = useStageSize(stageRef, `${opened.openKey}|${opened.ready}`);
   const pageRef = useRef(page);
   pageRef.current = page;
   const settingsRef = useRef(settings);
@@ -196,6 +198,8 @@ export function ReaderView(props: ReaderViewProps) {
   // ---- search and contents
   const search = useReaderSearch({ doc, openKey: opened.openKey, open: panel === "search", pageCount, onJump: goTo, onClose: layers.closePanel });
   useEscapeLayer(panel === "search", () => search.close(true), layerRank("search"));
+  // the mind map is a study tool of the dock: Escape closes it in the dock's turn
+  useEscapeLayer(mindOpen, () => setMindOpen(false), layerRank("dock"));
   const toc = doc?.toc ?? [];
   const contents = useToc(toc, opened.openKey, tocOpenAtStart(shape.innerWidth));
   closeTocRef.current = contents.close;
@@ -313,6 +317,8 @@ export function ReaderView(props: ReaderViewProps) {
           onToggleFocus={layers.focus.toggle}
           accountOpen={layers.accountOpen}
           onToggleAccount={layers.toggleAccount}
+          mindOpen={mindOpen}
+          onToggleMind={() => setMindOpen((o) => !o)}
         />
       </div>
       <main className="rd-main">
@@ -406,6 +412,18 @@ export function ReaderView(props: ReaderViewProps) {
           />
         )}
       </main>
+      {mindOpen && (
+        <ReaderMindMap
+          bookId={book.id}
+          title={title}
+          doc={doc}
+          onJump={(blockIdx) => {
+            setMindOpen(false);
+            goTo(doc?.pageOfBlock ? doc.pageOfBlock(blockIdx) : blockIdx);
+          }}
+          onClose={() => setMindOpen(false)}
+        />
+      )}
       <div ref={bottomRef as React.RefObject<HTMLDivElement>} className="rd-bottom-wrap">
         <ReaderBottomBar
           page={page}

@@ -38,13 +38,13 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-/** A painter whose pages resolve at once, or when released for pages listed in `held`. */
-function painter(held: number[] = []) {
+/** A painter whose pages resolve at once, or when released for pages listed in `held`; its images carry page + `tag`. */
+function painter(held: number[] = [], tag = 0) {
   const calls: number[] = [];
   const waiting = new Map<number, () => void>();
   const renderPage = vi.fn((page: number) => {
     calls.push(page);
-    const img = { width: 300, height: 400, page };
+    const img = { width: 300, height: 400, page: page + tag };
     if (!held.includes(page)) return taskOf(Promise.resolve(img));
     return taskOf(new Promise<FakePage>((ok) => waiting.set(page, () => ok(img))));
   });
@@ -143,6 +143,28 @@ describe("FlipView", () => {
     expect(v.phase()).toBe("idle");
     expect(drawnOn(v.front()).at(-1)).toBe(2);
     expect(v.shift()).toBe(""); // at rest the page is in no 3D layer
+  });
+
+  it("finishes a turn while the painter changes under it (the layout completing), then repaints the page it lands on", async () => {
+    for (const release of ["before", "after"] as const) {
+      const old = painter([5]);
+      const v = mount({ renderPage: old.renderPage });
+      await run(50);
+      fireEvent.keyDown(window, { key: "ArrowRight" });
+      await run(50);
+      expect(v.phase()).toBe("flipping");
+      if (release === "before") await act(async () => old.release(5));
+      const fresh = painter([], 100);
+      v.rerender({ renderPage: fresh.renderPage });
+      if (release === "after") await act(async () => old.release(5));
+      await run(3000);
+      expect(v.onPageChange).toHaveBeenCalledExactlyOnceWith(5);
+      v.rerender({ renderPage: fresh.renderPage, page: 5 });
+      await run(50);
+      expect(v.phase()).toBe("idle");
+      expect(drawnOn(v.front()).at(-1)).toBe(105);
+      cleanup();
+    }
   });
 
   it("takes Home and End even on the page shown, and leaves keys aimed at fields alone", async () => {

@@ -95,6 +95,8 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   });
   turnsRef.current = turns;
 
+  /** A new painter came while a page was turning: repaint once the view is at rest. */
+  const repaintAtRest = useRef(false);
   const shown = useRef<{ page: number; w: number; h: number; pw: number; ph: number; renderPage: PagePainter } | null>(null);
   // Unmounting drops every pending paint and animation; a remount (as development's strict mode does)
   // shows the page afresh. Declared before the showing effect so that it runs first.
@@ -112,11 +114,18 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   useEffect(() => {
     const prev = shown.current;
     shown.current = { page, w: box.w, h: box.h, pw, ph, renderPage };
-    const sameSurface = !!prev && prev.w === box.w && prev.h === box.h && prev.pw === pw && prev.ph === ph && prev.renderPage === renderPage;
-    if (!sameSurface) canvases.invalidate();
+    const sameBox = !!prev && prev.w === box.w && prev.h === box.h && prev.pw === pw && prev.ph === ph;
+    const sameSurface = sameBox && prev.renderPage === renderPage;
     const step = page - turns.front.current;
-    if (sameSurface && (step === 1 || step === -1) && motion.vs.current.phase === "idle") turns.animatedTurn(step);
-    else if (!(sameSurface && step === 0)) turns.show(page);
+    if (sameBox && !sameSurface && prev.page === page && motion.vs.current.phase !== "idle") {
+      // Only the painter changed (the layout completed, or the theme) while a page turns: the turn goes
+      // on, and the page it comes to rest on is painted afresh.
+      repaintAtRest.current = true;
+    } else {
+      if (!sameSurface) canvases.invalidate();
+      if (sameSurface && (step === 1 || step === -1) && motion.vs.current.phase === "idle") turns.animatedTurn(step);
+      else if (!(sameSurface && step === 0)) turns.show(page);
+    }
 
     // keep the document's caches warm for the neighbouring pages
     const surfaceChanged = !prev || prev.w !== box.w || prev.h !== box.h || prev.renderPage !== renderPage;
@@ -160,6 +169,13 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   dropPress.current = pointer.drop;
 
   const { phase, p, dir, hold } = motion.view;
+  useEffect(() => {
+    if (phase !== "idle" || !repaintAtRest.current) return;
+    repaintAtRest.current = false;
+    canvases.invalidate();
+    turns.show(turns.front.current);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [phase]);
   // the strips stand in for the front canvas while the page is off its rest
   const moving = phase !== "idle" || p > 0;
   const strips = effect === "curl" && !rendererAlive && moving;

@@ -4,7 +4,8 @@ import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties }
 import { findFormat, isPagedDocument } from "../../formats";
 import { layoutKey } from "../../formats";
 import type { BookMeta, ReaderSettings } from "../../store";
-import { FlipView } from "../flip";
+import { createWebGLCurl, FlipView } from "../flip";
+import { SpreadView } from "../spread";
 import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useReaderMarks, useTextSelection } from "../marks";
 import { AnnotationImportArea, asAnnotationSource, useAnnotationImport } from "../annotations";
 import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
@@ -116,13 +117,21 @@ export function ReaderView(props: ReaderViewProps) {
     docAspect: paged?.getAspect() ?? null,
   });
 
+  // Reflowable books keep single pages for now: their spread (`doublePage`, on by default) waits until
+  // the reader's tests and the desktop checks are ready for text books in spreads.
+  const spread = geo.view === "spread" && !!findFormat(book.format)?.pageSettings && !textMode;
+  // a spread always starts on an even page
+  useEffect(() => {
+    if (spread && page % 2 === 1) setPage(page - 1);
+  }, [spread, page]);
+
   const cache = usePageCache(doc);
   const applied = useBookLayout({
     bookId: book.id,
     format: book.format,
     rd,
     measured,
-    box: geo.single,
+    box: spread ? geo.spread : geo.single,
     opts,
     optsKey,
     cache,
@@ -252,7 +261,7 @@ export function ReaderView(props: ReaderViewProps) {
             meta={doc?.meta ?? null}
             page={page}
             pageCount={pageCount}
-            spread={false}
+            spread={spread}
             collapsed={contents.collapsed}
             onFlip={contents.flip}
             onExpandAll={contents.expandAll}
@@ -264,9 +273,31 @@ export function ReaderView(props: ReaderViewProps) {
         <div ref={stageRef} className="reader-stage" data-scanned={scanned ? "1" : undefined} onDoubleClick={onDoubleClick}>
           {!ready || !applied ? (
             <div className="rd-opening">正在打开…</div>
+          ) : spread ? (
+            <SpreadView
+              mode={flipMode}
+              pageCount={pageCount}
+              page={page - (page % 2)}
+              onPageChange={setPage}
+              renderPage={renderPage}
+              boxW={geo.box.w}
+              boxH={geo.box.h}
+              aspect={geo.aspect}
+              pageSize={{ w: applied.w, h: applied.h }}
+              theme={theme.theme}
+              selectionMode={selectionMode}
+              tapToSelect={false}
+              rtl={geo.rtl}
+              doc={doc}
+              opts={opts}
+              marks={marks.marks}
+              onSelection={marks.onSelection}
+              clearSelection={marks.clearSignal}
+              highlight={search.highlight}
+              useSelectionEngine={useTextSelection}
+              createCurlRenderer={createWebGLCurl}
+            />
           ) : (
-            // Two-page spreads and continuous strips (`geo.view`) are views of their own; until they exist,
-            // every book turns one page at a time.
             <FlipView
               mode={flipMode}
               pageCount={pageCount}
@@ -291,6 +322,7 @@ export function ReaderView(props: ReaderViewProps) {
               clearSelection={marks.clearSignal}
               highlight={search.highlight}
               useSelectionEngine={useTextSelection}
+              createCurlRenderer={createWebGLCurl}
             />
           )}
         </div>
@@ -339,7 +371,7 @@ export function ReaderView(props: ReaderViewProps) {
         <ReaderBottomBar
           page={page}
           pageCount={pageCount}
-          spread={false}
+          spread={spread}
           settings={settings}
           onPage={goTo}
           onZoomIn={() => zoom(ZOOM_IN)}

@@ -8,7 +8,9 @@ import { openEmptyShelf, useServedPage } from "./harness";
 const CBZ = resolve(import.meta.dirname, "..", "formats", "comic", "fixtures", "book.cbz");
 
 interface Probe {
-  __qmTest?: { reader?: { page: number; pageCount: number; setPage(p: number): void; setSettings(patch: object): void } };
+  __qmTest?: {
+    reader?: { page: number; pageCount: number; setPage(p: number): void; setSettings(patch: object): void; printComic(o: object): Promise<void> };
+  };
 }
 
 async function openComic(page: Page) {
@@ -58,6 +60,50 @@ describe("the reader's spread and strip views in Chromium", () => {
     await page.waitForSelector(".flip-root");
     expect(await page.locator(".spread-root").count()).toBe(0);
     expect(await pageNo(page)).toBe("3");
+    expect(problems).toEqual([]);
+  });
+
+  it("keeps the strip's position across a reload", async () => {
+    await openComic(page);
+    await setSettings(page, { comicMode: "strip" });
+    await page.waitForSelector(".strip-view .strip-view-page");
+    const top = await page.evaluate(() => {
+      const el = document.querySelector(".strip-view") as HTMLElement;
+      el.scrollTop = Math.min(900, el.scrollHeight - el.clientHeight);
+      el.dispatchEvent(new Event("scroll"));
+      return el.scrollTop;
+    });
+    expect(top).toBeGreaterThan(100);
+    const key = await page.waitForFunction(() => Object.keys(localStorage).find((k) => k.startsWith("qm.comicStrip.")) ?? null);
+    const stored = await page.evaluate((k) => localStorage.getItem(k), await key.jsonValue());
+    expect(stored).toBe(String(Math.round(top)));
+    await page.reload();
+    await page.locator('[data-testid="shelf-book"]').click();
+    await page.waitForSelector(".strip-view .strip-view-page");
+    await page.waitForFunction((t) => Math.abs((document.querySelector(".strip-view") as HTMLElement).scrollTop - t) < 1, top);
+    expect(problems).toEqual([]);
+  });
+
+  it("prints a range of comic pages into a print window under the escaped title", async () => {
+    await context.addInitScript(() => {
+      window.print = () => {
+        (window as unknown as { printed: boolean }).printed = true;
+      };
+    });
+    await openComic(page);
+    const popupOpened = context.waitForEvent("page");
+    await page.evaluate(() => void (window as unknown as Probe).__qmTest!.reader!.printComic({ from: 2, to: 3, quality: "compact" }));
+    const popup = await popupOpened;
+    await popup.waitForFunction(() => (window as unknown as { printed?: boolean }).printed === true);
+    const shown = await popup.evaluate(() => ({
+      title: document.title,
+      titleHtml: document.querySelector("title")!.innerHTML,
+      alts: [...document.querySelectorAll(".cp img")].map((i) => i.getAttribute("alt")),
+      loaded: [...document.querySelectorAll(".cp img")].every((i) => (i as HTMLImageElement).naturalWidth > 0),
+    }));
+    expect(shown.alts).toEqual(["第 2 页", "第 3 页"]);
+    expect(shown.title).toMatch(/^《.+》第 2-3 页$/);
+    expect(shown.loaded).toBe(true);
     expect(problems).toEqual([]);
   });
 });

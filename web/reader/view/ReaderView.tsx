@@ -6,9 +6,10 @@ import { layoutKey } from "../../formats";
 import type { BookMeta, ReaderSettings } from "../../store";
 import { createWebGLCurl, FlipView } from "../flip";
 import { SpreadView } from "../spread";
+import { StripView } from "../strip";
 import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useReaderMarks, useTextSelection } from "../marks";
 import { AnnotationImportArea, asAnnotationSource, useAnnotationImport } from "../annotations";
-import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
+import { BookmarksPanel, readStripOffset, STRIP_PREFIX, stripScrollKey, useBookmarks, useReadingProgress, useReadingSessions, writeStripOffset } from "../progress";
 import { useMobileWatch } from "../env/environment";
 import { SearchPanel, useEscapeLayer, useReaderSearch } from "../search";
 import { TocPanel, tocOpenAtStart, useToc } from "../toc";
@@ -125,6 +126,16 @@ export function ReaderView(props: ReaderViewProps) {
     if (spread && page % 2 === 1) setPage(page - 1);
   }, [spread, page]);
 
+  const strip = geo.view === "strip";
+  const stripKey = stripScrollKey(book.id, findFormat(book.format)?.pageSettings === "comic" ? STRIP_PREFIX.comic : STRIP_PREFIX.pdf);
+  // read once per opening of the strip
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const stripStart = useMemo(() => readStripOffset(stripKey), [stripKey, strip, opened.openKey]);
+  const stripAspect = useMemo(() => {
+    const d = paged as (typeof paged & { pageAspect?(page: number): number | undefined }) | null;
+    return d?.pageAspect?.bind(d) ?? d?.getPageAspect?.bind(d);
+  }, [paged]);
+
   const cache = usePageCache(doc);
   const applied = useBookLayout({
     bookId: book.id,
@@ -210,6 +221,7 @@ export function ReaderView(props: ReaderViewProps) {
     settings,
     onSettings,
     setPage: goTo,
+    book,
   });
 
   if (error !== null) {
@@ -273,6 +285,20 @@ export function ReaderView(props: ReaderViewProps) {
         <div ref={stageRef} className="reader-stage" data-scanned={scanned ? "1" : undefined} onDoubleClick={onDoubleClick}>
           {!ready || !applied ? (
             <div className="rd-opening">正在打开…</div>
+          ) : strip ? (
+            <StripView
+              pageCount={pageCount}
+              page={page}
+              onPageChange={setPage}
+              renderPage={renderPage}
+              boxH={geo.box.h}
+              aspect={geo.aspect}
+              pageW={geo.stripWidth}
+              theme={theme.theme}
+              pageAspect={stripAspect}
+              initialScrollTop={stripStart}
+              onScrollSave={(top) => writeStripOffset(stripKey, top)}
+            />
           ) : spread ? (
             <SpreadView
               mode={flipMode}

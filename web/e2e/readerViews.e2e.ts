@@ -75,7 +75,7 @@ describe("the reader's spread and strip views in Chromium", () => {
     });
     expect(top).toBeGreaterThan(100);
     const key = await page.waitForFunction(() => Object.keys(localStorage).find((k) => k.startsWith("qm.comicStrip.")) ?? null);
-    const stored = await page.evaluate((k) => localStorage.getItem(k), await key.jsonValue());
+    const stored = await page.evaluate((k) => localStorage.getItem(k!), await key.jsonValue());
     expect(stored).toBe(String(Math.round(top)));
     await page.reload();
     await page.locator('[data-testid="shelf-book"]').click();

@@ -29,4 +29,4 @@ export { StripCurl, type StripCurlProps } from "./StripCurl";
 export { curlShade, curlShadeOpacity } from "./effects";
 export type { PageCurlRenderer, CurlRendererFactory } from "./curlRenderer";
 export { createWebGLCurl } from "./webglCurl";
-export { useMarksOverlay, type SelectionEngine, type SelectionEngineOptions, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";
+export { useMarksOverlay, useViewSelection, type SelectionEngine, type SelectionEngineOptions, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";

@@ -10,7 +10,7 @@ import {
   keyAction,
   StripCurl,
   useDevicePixelRatio,
-  useMarksOverlay,
+  useViewSelection,
   wheelStep,
   type CurlRendererFactory,
   type PageCurlRenderer,
@@ -55,7 +55,6 @@ export interface SpreadViewProps {
   createCurlRenderer?: CurlRendererFactory;
 }
 
-const NO_MARKS: Mark[] = [];
 const NEIGHBOUR_IDLE_TIMEOUT = 500;
 
 interface Press {
@@ -100,24 +99,7 @@ export function SpreadView(props: SpreadViewProps): JSX.Element {
       { page: pair.right, canvas: rightRef.current, overlay: rightOverlay.current, w, h },
     ];
   }, []);
-  const useEngine = useRef(props.useSelectionEngine ?? useMarksOverlay).current;
-  const engine = useEngine({
-    enabled: selectionMode,
-    doc: props.doc ?? null,
-    opts,
-    marks: props.marks ?? NO_MARKS,
-    getLayers,
-    onSelection: props.onSelection,
-    clearSignal: props.clearSelection ?? 0,
-    highlight: props.highlight ?? null,
-    dpr: scale,
-    tapToSelect: props.tapToSelect ?? true,
-  });
-  const engineRef = useRef(engine);
-  engineRef.current = engine;
-  if (props.selectionApiRef) {
-    props.selectionApiRef.current = { selectWordAt: engine.selectWordAt, extendTo: engine.extendTo, commitSelection: engine.commitSelection, loupeAt: engine.loupeAt };
-  }
+  const { engine, engineRef } = useViewSelection({ ...props, opts }, getLayers, scale);
 
   const turns = useSpreadTurns({
     motion,

@@ -1,4 +1,5 @@
 // The host process from start to exit: the order of start-up, the event loop, and the exit path.
+#include <cstdlib>
 #include <cstring>
 
 #include "lib/startup.h"
@@ -125,6 +126,11 @@ int run_app(int argc, char** argv) {
   }
 
   shell->config = build_config_on_big_stack();
+
+  // WebKitGTK's DMA-BUF renderer leaves parts of the window unrepainted on a range of X, GL and driver
+  // stacks (a reader that stays on its loading text long after the page is painted); the shared-memory
+  // path repaints reliably. A value the user set is kept.
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
 
   if (!gtk_init_check(&argc, &argv)) {
     const char* display = std::getenv("DISPLAY");

@@ -67,7 +67,7 @@ describe("flow books opened by path in the desktop window", () => {
     copyFileSync(join(FORMATS, "epub/fixtures/book.epub"), epub);
     writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [page, epub] }]));
     // the product's own renderer, as users have it
-    app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+    app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs } });
     await app.waitFor(SHELF, { timeout: 30000 });
     [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
     await app.invoke("__test_resize", { width: 1200, height: 900 });

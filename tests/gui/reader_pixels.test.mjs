@@ -63,8 +63,7 @@ describe("the reader in the desktop window shows what it paints", () => {
     copyFileSync(FIXTURE, book);
     for (let c = 3; c <= 30; c++) appendFileSync(book, `\n第${c}章 夜行\n\n` + "　　少年在长街上慢慢走着，月光照着青石板路，远处传来更夫的梆子声。“你来了？”他问。\n".repeat(24));
     writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [book] }]));
-    // the product's own renderer: the kit turns the DMA-BUF renderer off for the other desktop tests
-    app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+    app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs } });
     await app.waitFor(SHELF, { timeout: 30000 });
     [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
     await app.invoke("__test_resize", { width: 1500, height: 1000 });
@@ -167,5 +166,29 @@ describe("the reader in the desktop window shows what it paints", () => {
     await app.run(`[...document.querySelectorAll(".toc-panel .toc-title")].find((b) => b.textContent === ${JSON.stringify(chapter)}).click();`);
     await app.waitFor(`return document.querySelector(".toc-panel .toc-title.active")?.textContent === ${JSON.stringify(chapter)};`);
     await screenShowsPage("toc-jump", 15000, { layered: true });
+  });
+
+  it("highlights a passage dragged over with the mouse, and the window shows the highlight", async () => {
+    const g = windowGeometry(win);
+    const stage = await app.run(`const r = document.querySelector(".flip-stage").getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height };`);
+    const at = (fx, fy) => [String(Math.round(g.x + stage.x + stage.w * fx)), String(Math.round(g.y + stage.y + stage.h * fy))];
+    execFileSync("xdotool", ["mousemove", ...at(0.2, 0.5), "mousedown", "1"]);
+    for (const fx of [0.35, 0.5, 0.65, 0.8]) execFileSync("xdotool", ["mousemove", ...at(fx, 0.5)]);
+    execFileSync("xdotool", ["mouseup", "1"]);
+    await app.waitFor(`return !!document.querySelector(".sel-toolbar .sel-mark");`);
+    const btn = await app.run(`const r = document.querySelector(".sel-toolbar .sel-mark").getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
+    execFileSync("xdotool", ["mousemove", String(Math.round(g.x + btn.x)), String(Math.round(g.y + btn.y)), "click", "1"]);
+    await app.waitFor(`return !document.querySelector(".sel-toolbar");`);
+    // away from the page, so that the button's tooltip goes with the pointer
+    execFileSync("xdotool", ["mousemove", "1900", "1070"]);
+    const shown = await screenShowsPage("highlight", 15000, { layered: true });
+    // the yellow of the highlight is on the screen: more red and green than blue, against grey ink and paper
+    let yellow = 0;
+    for (let y = 0; y < shown.screen.height; y++)
+      for (let x = 0; x < shown.screen.width; x++) {
+        const [r, gr, b] = shown.screen.at(x, y);
+        if (r - b > 40 && gr - b > 30) yellow++;
+      }
+    assert.ok(yellow > 200, `the window shows the highlight (${yellow} yellow pixels)`);
   });
 });

@@ -183,6 +183,17 @@ describe("plugin services", () => {
     assert.equal(readFileSync(join(HOME, "Downloads", "反馈.json"), "utf8"), "old");
   });
 
+  it("announces the release the day's check at start found, in the top bar and in a toast", async () => {
+    const shown = await app.waitFor(`
+      const toast = document.querySelector('[data-testid="upd-toast"]');
+      const nav = document.querySelector('[data-testid="nav-update"]');
+      return toast && nav ? { toast: toast.textContent, nav: nav.textContent, title: nav.title } : false;`, { timeout: 20000 });
+    assert.deepEqual(shown, { toast: "发现新版本 0.2.65立即更新×", nav: "升级 v0.2.65", title: "发现新版本 0.2.65，点击立即升级" });
+    // "later" closes it; the top bar goes back to the version
+    await app.run(`document.querySelector('[data-testid="upd-toast"] .upd-close').click();`);
+    await app.waitFor(`return !document.querySelector('[data-testid="upd-toast"]') && !!document.querySelector('[data-testid="nav-version"]');`);
+  });
+
   it("checks, downloads with progress, verifies and installs an update from a loopback server", async () => {
     const r = await app.run(`
       const ipc = window.__QUILLMAR_IPC__;

@@ -35,3 +35,7 @@ export type { BookPackageOps } from "./dialog/PackageSection";
 
 // Share images (QR codes, the card base, the card renderers) live in ./share and are loaded with the
 // export dialog's platform tab, so the page's start carries no card or ZIP code.
+
+// Structured text and pictures for the AI and creator tools: Markdown answers, report cards, the brand
+// strip of exported pictures, Mermaid flowcharts.
+export * from "./structured";

@@ -4,6 +4,7 @@ import { spawn } from "node:child_process";
 import { openSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { createServer } from "node:net";
+import { createServer as createHttpServer } from "node:http";
 import { setTimeout as sleep } from "node:timers/promises";
 
 export const BINARY = process.env.QM_BINARY;
@@ -160,6 +161,24 @@ export class Session {
   }
 }
 
+let quietUpdates = null;
+/**
+ * A release manifest on loopback that announces nothing newer: the program's daily update check at start
+ * then ends "up to date" at once instead of asking the real update host (and showing a failure toast).
+ * Tests of the updater pass their own QM_TEST_UPDATER_ENDPOINT.
+ */
+export async function quietUpdateEndpoint() {
+  quietUpdates ??= new Promise((resolve) => {
+    const server = createHttpServer((_req, res) => {
+      res.writeHead(200, { "Content-Type": "application/json" });
+      res.end(JSON.stringify({ version: "0.0.1", notes: "", platforms: {} }));
+    });
+    server.unref();
+    server.listen(0, "127.0.0.1", () => resolve(`http://127.0.0.1:${server.address().port}/latest.json`));
+  });
+  return quietUpdates;
+}
+
 /** Starts WebKitWebDriver and a session running the app with --automation (plus `args`); `launcher`
  * is the script the driver starts (launch-app.sh, or launch-app-watched.sh to record exit codes). */
 export async function startApp({ args = [], binary = BINARY, env = {}, launcher = LAUNCHER } = {}) {
@@ -168,7 +187,7 @@ export async function startApp({ args = [], binary = BINARY, env = {}, launcher 
   const log = openSync(logPath(), "a");
   const driver = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
     stdio: ["ignore", log, log],
-    env: { ...process.env, QM_APP_BINARY: binary, ...env },
+    env: { ...process.env, QM_TEST_UPDATER_ENDPOINT: await quietUpdateEndpoint(), QM_APP_BINARY: binary, ...env },
   });
   const base = `http://127.0.0.1:${port}`;
   const end = Date.now() + 15000;

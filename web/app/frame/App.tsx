@@ -20,6 +20,8 @@ import { ExportDialog } from "../../notes";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
 import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";
+import { checkForUpdate, isUpdateCheckDue, setRunningVersion } from "../../host/update";
+import { startUpdate, UpdateToasts, useUpdateState } from "../../ui/update";
 
 type SettingsPage = "root" | "account";
 
@@ -70,6 +72,13 @@ export function App() {
 
   // Version and crash hooks; the remover is the clean-up.
   useEffect(() => installCrashHooks(APP_VERSION), []);
+
+  // The running version for the update check, and the day's check at start.
+  const update = useUpdateState();
+  useEffect(() => {
+    setRunningVersion(APP_VERSION);
+    if (isUpdateCheckDue()) checkForUpdate();
+  }, []);
 
   useEffect(() => {
     mounted.current = true;
@@ -222,8 +231,9 @@ export function App() {
         importing={importing}
         onCreatorTools={() => undefined}
         version={APP_VERSION}
-        onCheckUpdate={() => undefined}
-        onInstallUpdate={() => undefined}
+        update={{ status: update.status, version: update.release?.version, critical: update.release?.critical }}
+        onCheckUpdate={() => checkForUpdate(true)}
+        onInstallUpdate={() => void startUpdate(update)}
         netCover={{ on: netCover, toggle: toggleNetCover }}
         actions={actions}
       />
@@ -289,6 +299,7 @@ export function App() {
       />
       <InstallGuide />
       <WeChatGuide />
+      <UpdateToasts />
     </div>
   );
 }

@@ -10,6 +10,7 @@ import { ConflictList } from "./ConflictList";
 import { PassphraseBox } from "./PassphraseBox";
 import { beginSignIn, finishSignIn, isOwnSignOut, pageSessionDeps, signOut, storedAccountName, storedPassword, type SessionDeps } from "./session";
 import { statusLine } from "./statusLine";
+import { VersionBadge } from "../../ui/update";
 import "./account.css";
 
 interface Props {
@@ -156,7 +157,9 @@ export function AccountPanel({ onAuthChange, session: given }: Props) {
         <button type="button" className="btn acct-logout" onClick={() => void logout()}>
           退出登录
         </button>
-        <div className="acct-ver">v{__APP_VERSION__}</div>
+        <div className="acct-ver">
+          <VersionBadge />
+        </div>
       </div>
     );
   }

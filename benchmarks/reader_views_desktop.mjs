@@ -19,7 +19,7 @@ copyFileSync(join(import.meta.dirname, "../web/formats/comic/fixtures/book.cbz")
 writeFileSync(pdf, makeLongPdf(PAGES));
 writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [comic] }, { dialog: "open", answer: [pdf] }]));
 
-const app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+const app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs } });
 const inPage = (body) => app.run(`return (async () => { ${body} })();`);
 try {
   await app.waitFor(`return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`, { timeout: 30000 });

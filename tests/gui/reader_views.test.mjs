@@ -1,4 +1,4 @@
-// The reader's other views in the desktop window, with WebKitGTK's default renderer and compositing: a
+// The reader's other views in the desktop window, with the renderer and compositing the program uses: a
 // page curl held mid-drag (drawn by WebGL where the window has it, by CSS strips otherwise), the two-page
 // spread and the continuous strip must show on the X screen what their canvases hold.
 import assert from "node:assert/strict";
@@ -73,7 +73,7 @@ describe("the reader's curl, spread and strip in the desktop window", () => {
   before(async () => {
     copyFileSync(FIXTURE, book);
     writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [book] }]));
-    app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+    app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs } });
     await app.waitFor(`return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`, { timeout: 30000 });
     [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
     await app.invoke("__test_resize", { width: 1300, height: 900 });

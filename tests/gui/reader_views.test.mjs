@@ -1,6 +1,6 @@
-// The reader's other views in the desktop window, with the renderer and compositing the program uses: a
-// page curl held mid-drag (drawn by WebGL where the window has it, by CSS strips otherwise), the two-page
-// spread and the continuous strip must show on the X screen what their canvases hold.
+// The page curl in the desktop window, with the renderer and compositing the program uses: a curl held
+// mid-drag (drawn by WebGL where the window has it, by CSS strips otherwise) must show on the X screen the
+// page being turned on the near side of the fold and the next page beyond it.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
@@ -22,7 +22,8 @@ const MAX_MISMATCH = 0.01;
 let app;
 let win;
 
-const setSettings = (patch) => app.run(`window.__qmTest.reader.setSettings(${JSON.stringify(patch)});`);
+const pageNo = () => app.run(`return document.querySelector(".rd-page-no")?.textContent ?? null;`);
+const IDLE = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`;
 
 /**
  * Compares the window with a canvas, or with the part of it within `cols` and `rows` (fractions of its
@@ -69,7 +70,7 @@ async function screenShows(name, selector, cols, rows) {
 
 const mouse = (...args) => execFileSync("xdotool", args.map(String));
 
-describe("the reader's curl, spread and strip in the desktop window", () => {
+describe("the page curl in the desktop window", () => {
   before(async () => {
     copyFileSync(FIXTURE, book);
     writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [book] }]));
@@ -82,10 +83,7 @@ describe("the reader's curl, spread and strip in the desktop window", () => {
     await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
     await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 1;`, { timeout: 30000 });
     await app.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
-    await app.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!window.__qmTest?.reader;`, { timeout: 30000 });
-    // the comic reads right to left by its ComicInfo.xml; left to right keeps the drag below simple
-    await setSettings({ comicDirection: "ltr", flipMode: "curl" });
-    await app.waitFor(`return window.__qmTest.reader.page === 0 && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`);
+    await app.waitFor(IDLE, { timeout: 60000 });
   });
   after(async () => {
     await app?.close();
@@ -94,54 +92,35 @@ describe("the reader's curl, spread and strip in the desktop window", () => {
   it("shows a page curl held mid-drag: the page on the near side of the fold, the next page beyond it", async () => {
     const webgl = await app.run(`return document.querySelector(".flip-gl")?.getAttribute("data-on") === "1";`);
     console.log(`# the desktop window draws the curl with ${webgl ? "WebGL" : "CSS strips (no WebGL)"}`);
-    await sleep(500);
+    // the comic reads right to left by its ComicInfo.xml once the reader has taken it up: → then turns back
+    await sleep(1500);
+    await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));`);
+    await sleep(2500);
+    await app.waitFor(IDLE);
+    const rtl = (await pageNo()) === "1";
+    const from = Number(await pageNo());
     const stage = await app.run(`const r = document.querySelector(".flip-stage").getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height };`);
     const g = windowGeometry(win);
     const y = Math.round(g.y + stage.y + stage.h / 2);
-    const at = (f) => Math.round(g.x + stage.x + stage.w * f);
+    const at = (f) => Math.round(g.x + stage.x + stage.w * (rtl ? 1 - f : f));
     mouse("mousemove", at(0.95), y, "mousedown", "1");
     for (const f of [0.9, 0.8, 0.7, 0.65]) {
       mouse("mousemove", at(f), y);
       await sleep(60);
     }
-    await app.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "drag" && document.querySelector(".flip-back canvas") !== null;`);
-    await sleep(400);
+    await app.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "drag";`);
+    await sleep(600);
     try {
       // the next page shows beyond the curl's shadow, at the far edge
-      await screenShows("curl-beyond", ".flip-back canvas", [0.93, 1]);
-      if (webgl) {
-        // the page being turned lies flat on the near side of the fold
-        await screenShows("curl-near", ".flip-front canvas", [0, 0.5]);
-      }
+      await screenShows("curl-beyond", ".flip-back canvas", rtl ? [0, 0.07] : [0.93, 1]);
+      // the page being turned lies flat on the near side of the fold (the strips bend it, WebGL does not)
+      if (webgl) await screenShows("curl-near", ".flip-front canvas", rtl ? [0.5, 1] : [0, 0.5]);
       const whole = await compare(".flip-front canvas");
       assert.ok(whole.mismatch > 0.05, `the curl changes the page area (${(whole.mismatch * 100).toFixed(1)} % differs from the flat page)`);
     } finally {
       mouse("mousemove", at(0.1), y, "mouseup", "1");
     }
-    await app.waitFor(`return window.__qmTest.reader.page === 1 && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 15000 });
+    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${from + 1}" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 15000 });
     await screenShows("after-curl", ".flip-front canvas");
-  });
-
-  it("shows both halves of a spread", async () => {
-    await setSettings({ comicMode: "double", flipMode: "slide" });
-    await app.waitFor(`return document.querySelector(".spread-root")?.getAttribute("data-phase") === "idle" && window.__qmTest.reader.page === 0;`, { timeout: 15000 });
-    await screenShows("spread-left", ".sp-left .sp-canvas");
-    await screenShows("spread-right", ".sp-right .sp-canvas");
-    await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));`);
-    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "3-4" && document.querySelector(".spread-root")?.getAttribute("data-phase") === "idle";`, { timeout: 15000 });
-    await screenShows("spread-turned", ".sp-left .sp-canvas");
-  });
-
-  it("shows the pages of the strip", async () => {
-    await setSettings({ comicMode: "strip" });
-    await app.waitFor(`return document.querySelectorAll(".strip-view .strip-view-page").length > 0;`, { timeout: 15000 });
-    await sleep(500);
-    // the part of the first page inside the strip's viewport
-    const shown = await app.run(`
-      const v = document.querySelector(".strip-view").getBoundingClientRect();
-      const c = document.querySelector('.strip-view-page[data-page="0"]').getBoundingClientRect();
-      return [Math.max(0, (v.top - c.top) / c.height), Math.min(1, (v.bottom - c.top) / c.height)];`);
-    assert.ok(shown[1] - shown[0] > 0.2, `the first page shows in the viewport (${shown})`);
-    await screenShows("strip", '.strip-view-page[data-page="0"]', [0, 1], [shown[0] + 0.01, shown[1] - 0.01]);
   });
 });

@@ -67,6 +67,7 @@ describe("the reader's spread and strip views in Chromium", () => {
     await openComic(page);
     await setSettings(page, { comicMode: "strip" });
     await page.waitForSelector(".strip-view .strip-view-page");
+    await page.waitForTimeout(1500); // every page decoded and laid out at its own aspect
     const top = await page.evaluate(() => {
       const el = document.querySelector(".strip-view") as HTMLElement;
       el.scrollTop = Math.min(900, el.scrollHeight - el.clientHeight);
@@ -77,10 +78,12 @@ describe("the reader's spread and strip views in Chromium", () => {
     const key = await page.waitForFunction(() => Object.keys(localStorage).find((k) => k.startsWith("qm.comicStrip.")) ?? null);
     const stored = await page.evaluate((k) => localStorage.getItem(k!), await key.jsonValue());
     expect(stored).toBe(String(Math.round(top)));
+    await page.waitForTimeout(1000);
+    const last = Number(await page.evaluate((k) => localStorage.getItem(k!), await key.jsonValue()));
     await page.reload();
     await page.locator('[data-testid="shelf-book"]').click();
     await page.waitForSelector(".strip-view .strip-view-page");
-    await page.waitForFunction((t) => Math.abs((document.querySelector(".strip-view") as HTMLElement).scrollTop - t) < 1, top);
+    await page.waitForFunction((t) => Math.abs((document.querySelector(".strip-view") as HTMLElement).scrollTop - t) < 1, last);
     expect(problems).toEqual([]);
   });
 

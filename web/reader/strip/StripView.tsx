@@ -51,6 +51,8 @@ export function StripView(props: StripViewProps): JSX.Element {
   const inProgress = useRef(new Set<number>());
   const anchor = useRef<{ page: number; top: number } | null>(null);
   const initialDone = useRef(false);
+  /** The stored position was just restored (the reader's place may follow). */
+  const restored = useRef(false);
   const lastKnown = useRef(page);
   const widthGen = useRef(0);
   const mounted = useRef(new Map<number, HTMLCanvasElement>());
@@ -103,7 +105,10 @@ export function StripView(props: StripViewProps): JSX.Element {
           else releaseCanvas(copy);
           const real = live.current.pageAspect?.(i);
           if (aspectChanged(used, real)) {
-            anchor.current = { page: i, top: layoutRef.current.tops[i] };
+            // the page at the viewport's top stays where it is on the screen
+            const top = scroller.current?.scrollTop ?? 0;
+            const held = anchor.current?.page ?? pageAtY(layoutRef.current, top + 1);
+            anchor.current = { page: held, top: layoutRef.current.tops[held] };
             measured.current.set(i, real!);
             cache.drop(i);
             remeasured = true;
@@ -138,7 +143,10 @@ export function StripView(props: StripViewProps): JSX.Element {
     if (!initialDone.current && layout.column > 0) {
       initialDone.current = true;
       const top = initialTop(live.current.initialScrollTop ?? 0, layout.column, boxH);
-      if (top !== null) el.scrollTop = top;
+      if (top !== null) {
+        el.scrollTop = top;
+        restored.current = true;
+      }
     }
     if (el.scrollTop !== scrollTop) setScrollTop(el.scrollTop);
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -149,8 +157,16 @@ export function StripView(props: StripViewProps): JSX.Element {
     if (page === lastKnown.current) return;
     lastKnown.current = page;
     const el = scroller.current;
-    // the page under the middle line already (the reading place restored over the stored position)
-    if (el && layoutRef.current.tops.length && pageAtY(layoutRef.current, el.scrollTop + live.current.boxH / 2) === page) return;
+    const L = layoutRef.current;
+    // the page under the middle line already, or the reader's place arriving just after the stored
+    // position was restored and lying in view: the position stays
+    const wasRestored = restored.current;
+    restored.current = false;
+    if (el && L.tops.length) {
+      const top = el.scrollTop;
+      const inView = L.tops[page] < top + live.current.boxH && L.tops[page] + L.heights[page] > top;
+      if (pageAtY(L, top + live.current.boxH / 2) === page || (wasRestored && inView)) return;
+    }
     const top = layoutRef.current.tops[Math.max(0, Math.min(page, layoutRef.current.tops.length - 1))];
     if (el && top !== undefined) el.scrollTop = top;
   }, [page]);

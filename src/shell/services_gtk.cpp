@@ -176,6 +176,16 @@ void install_services(Shell& shell) {
 
 void install_view_services(Shell& shell) {
   handle_script_dialogs(shell.view, g_dialogs);
+  // The Notion export calls Notion's API from the page, and that API answers no CORS preflight: its
+  // address is exempt from the cross-origin checks in this view. Test builds exempt loopback too, where
+  // the desktop tests run a stand-in that answers no preflight either.
+  static const char* const cors_allowlist[] = {
+      "https://api.notion.com/*",
+#ifdef QM_TEST_HOOKS
+      "http://127.0.0.1/*",
+#endif
+      nullptr};
+  webkit_web_view_set_cors_allowlist(shell.view, cors_allowlist);
   add_user_script(shell.view, shell.config.origin(), shell_link_script());
   add_user_script(shell.view, shell.config.origin(), opener_link_script());
 #ifdef QM_TEST_HOOKS

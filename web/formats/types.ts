@@ -220,8 +220,8 @@ export interface PagedDocument extends BookDocument {
   readonly direction?: "ltr" | "rtl";
   /** A page's natural size, or null while unknown. */
   pageSize?(page: number): PageSize | null;
-  /** Comics: the cover page as a JPEG data URL for the shelf, once made. */
-  readonly coverDataUrl?: string | null;
+  /** Comics: the cover page as a JPEG data URL for the shelf ("" when it cannot be read), made when asked. */
+  coverThumbnail?(): Promise<string>;
 }
 
 export function isPagedDocument(doc: BookDocument | null | undefined): doc is PagedDocument {

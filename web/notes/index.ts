@@ -1,4 +1,5 @@
 // Notes, export and sharing as the rest of the page sees it.
+import { lazy } from "react";
 import { repo } from "../store";
 import { collectAnnotations as collectFrom, type ExportScope } from "./annotations/collect";
 import { exportAnnotations as exportFrom, type AnnotationFormat } from "./annotations/exportAnnotations";
@@ -33,9 +34,17 @@ export { ExportDialog, type ExportDialogProps } from "./dialog/ExportDialog";
 export type { ExportTabDef, ExportTabKey, ExportTabProps } from "./dialog/tabs";
 export type { BookPackageOps } from "./dialog/PackageSection";
 
+// The Obsidian vault export (./obsidian) and the Notion export (./notion) load with their tabs of the
+// export dialog.
 // Share images (QR codes, the card base, the card renderers) live in ./share and are loaded with the
 // export dialog's platform tab, so the page's start carries no card or ZIP code.
 
 // Structured text and pictures for the AI and creator tools: Markdown answers, report cards, the brand
 // strip of exported pictures, Mermaid flowcharts.
 export * from "./structured";
+
+// Mind maps: the view and its writers load on first opening; the cached map is read by the study tools.
+export const MindMapView = lazy(() => import("./mindmap/view/MindMapView").then((m) => ({ default: m.MindMapView })));
+export { getCachedMindMap } from "./mindmap/view/cache";
+export type { MindMapDoc, MindMapNode } from "./mindmap/types";
+export type { MindMapViewProps } from "./mindmap/view/MindMapView";

@@ -14,7 +14,8 @@ import { readerComponent } from "./readerSlot";
 import { mark } from "../../reader/perfMarks";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
-import { Bookshelf, importBookBlob, openImportDialog } from "../../library";
+import { packageOps } from "./packageOps";
+import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openImportDialog, setNetCoverEnabled } from "../../library";
 import { BookstoreView, defaultStoreServices, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
 import { OcrToast } from "../../ocr";
@@ -53,7 +54,7 @@ export function App() {
   const [books, setBooks] = useState<BookMeta[]>(loadBooks);
   const [open, setOpen] = useState<OpenState | null>(null);
   const [importing, setImporting] = useState(false);
-  const [netCover, setNetCover] = useState(false);
+  const [netCover, setNetCover] = useState(isNetCoverEnabled);
   // Overlay requests. Each overlay renders after the view box, in this order: OCR toast, export dialog,
   // batch analysis, creator tools, quick studio, account drawer, learning report / cross-book view, phone
   // tab bar, install guide, settings page, onboarding, creator workspace, WeChat banner, feedback, update toasts.
@@ -103,6 +104,19 @@ export function App() {
     void engine.sync();
     return () => repo.setRepoChangeHook(null);
   }, []);
+
+  /** Covers for books that have none; the shelf shows them when any were set. */
+  const fillCovers = useCallback(async () => {
+    try {
+      if ((await fillMissingCovers(loadBooks())) > 0 && mounted.current) reload();
+    } catch (err) {
+      console.warn("[covers] filling covers failed", err);
+    }
+  }, [reload]);
+
+  useEffect(() => {
+    void fillCovers();
+  }, [fillCovers]);
 
   const changeSettings = useCallback((next: ReaderSettings) => {
     setSettings(next);
@@ -178,7 +192,12 @@ export function App() {
 
   const changeView = useCallback((v: View) => setView(v), []);
   const setQ = useCallback((text: string) => setSearch((s) => ({ ...s, [view]: text })), [view]);
-  const toggleNetCover = useCallback(() => setNetCover((on) => !on), []);
+  const toggleNetCover = useCallback(() => {
+    const on = !netCover;
+    setNetCover(on);
+    setNetCoverEnabled(on);
+    if (on) void fillCovers();
+  }, [netCover, fillCovers]);
   const actions = useMemo(
     () => ({
       stats: () => setView("stats"),
@@ -271,6 +290,7 @@ export function App() {
           initialTab={exportRequest.tab}
           initialPlatform={exportRequest.platform}
           onClose={() => setExportRequest(null)}
+          packageOps={packageOps}
         />
       )}
       {accountOpen && (

@@ -69,7 +69,6 @@ export class ComicBook implements PagedDocument {
   meta: DocumentMeta;
   direction: "ltr" | "rtl";
   coverIndex = 0;
-  coverDataUrl = "";
   toc: TocEntry[];
   private firstAspect = DEFAULT_ASPECT;
   private readonly cache: ComicImageCache;
@@ -108,9 +107,13 @@ export class ComicBook implements PagedDocument {
     const book = new ComicBook(archive, readComicArchive(archive), options.loadImage ?? platformLoadImage);
     const first = await book.ensure(0);
     if (first && first.width > 0) book.firstAspect = first.width / first.height;
-    const cover = await book.ensure(book.coverIndex);
-    book.coverDataUrl = cover ? imageThumbnail(cover) : "";
     return book;
+  }
+
+  /** The cover page as a thumbnail for the shelf; asked for only when the shelf has none (not while opening). */
+  async coverThumbnail(): Promise<string> {
+    const cover = await this.ensure(this.coverIndex).catch(() => null);
+    return cover ? imageThumbnail(cover) : "";
   }
 
   private async decodePage(page: number): Promise<LoadedImage> {

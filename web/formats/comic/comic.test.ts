@@ -129,6 +129,9 @@ describe("ComicBook", () => {
     expect(book.coverIndex).toBe(1);
     expect(book.toc.map((e) => `${e.title}@${e.page}`)).toEqual(["封面@2", "第 1–2 页@1"]);
     expect(book.getAspect()).toBeCloseTo(0.75);
+    // opening decodes only the first page; the cover's thumbnail decodes the cover when the shelf asks
+    expect(book.pageAspect(1)).toBeUndefined();
+    expect(await book.coverThumbnail()).toMatch(/^data:image\/jpeg;base64,|^$/);
     expect(book.pageAspect(1)).toBeCloseTo(0.75);
     expect(book.pageBytes(0)).toEqual({ bytes: strToU8("600x800"), name: "001.jpg" });
   });

@@ -1,5 +1,6 @@
 // The print and HTML layout choices, kept in local storage under qm.export.print. A stored value is read
 // field by field: an unknown choice or a non-boolean falls back to the default.
+import { loadStoredOptions, saveStoredOptions } from "../storedOptions";
 
 export type PrintFontSize = "sm" | "md" | "lg";
 export type PrintFontFamily = "song" | "hei" | "kai" | "serif";
@@ -52,18 +53,9 @@ export function normalizePrintOptions(value: unknown): PrintOptions {
 }
 
 export function loadPrintOptions(storage: Pick<Storage, "getItem"> | undefined = globalThis.localStorage): PrintOptions {
-  try {
-    const raw = storage?.getItem(PRINT_OPTIONS_KEY);
-    return normalizePrintOptions(raw ? JSON.parse(raw) : null);
-  } catch {
-    return { ...DEFAULT_PRINT_OPTIONS };
-  }
+  return loadStoredOptions(PRINT_OPTIONS_KEY, normalizePrintOptions, storage);
 }
 
 export function savePrintOptions(options: PrintOptions, storage: Pick<Storage, "setItem"> | undefined = globalThis.localStorage): void {
-  try {
-    storage?.setItem(PRINT_OPTIONS_KEY, JSON.stringify(normalizePrintOptions(options)));
-  } catch {
-    // a full or blocked storage keeps the choice for this opening only
-  }
+  saveStoredOptions(PRINT_OPTIONS_KEY, options, normalizePrintOptions, storage);
 }

@@ -1,5 +1,4 @@
-// The dialog's tabs: general formats and platform templates (share images so far); the Obsidian and
-// Notion tabs join this list as they are built.
+// The dialog's tabs: general formats, Obsidian, Notion and platform templates.
 import { lazy, type ComponentType } from "react";
 import type { AnnotationExport, ExportScope } from "../annotations/collect";
 import { BasicTab } from "./BasicTab";
@@ -20,10 +19,15 @@ export interface ExportTabDef {
   Content: ComponentType<ExportTabProps>;
 }
 
-// The share images draw with the card renderers and zip with fflate: loaded when the tab is first opened.
+// Every tab but the first loads when it is first opened (the share images draw with the card renderers
+// and zip with fflate), so the page's start carries none of them.
+const ObsidianTab = lazy(() => import("./ObsidianTab").then((m) => ({ default: m.ObsidianTab })));
+const NotionTab = lazy(() => import("./NotionTab").then((m) => ({ default: m.NotionTab })));
 const PlatformTab = lazy(() => import("./PlatformTab").then((m) => ({ default: m.PlatformTab })));
 
 export const EXPORT_TABS: readonly ExportTabDef[] = [
   { key: "basic", label: "通用格式", Content: BasicTab },
+  { key: "obsidian", label: "Obsidian", Content: ObsidianTab },
+  { key: "notion", label: "Notion", Content: NotionTab },
   { key: "platform", label: "平台模板", Content: PlatformTab },
 ];

@@ -167,6 +167,19 @@ describe("FlipView", () => {
     }
   });
 
+  it("paints the page once the page count reaches it (a view shown before the first layout counted its pages)", async () => {
+    const p = painter();
+    const v = mount({ renderPage: p.renderPage, page: 0, pageCount: 0 });
+    await run(50);
+    expect(drawnOn(v.front())).toEqual([]);
+    v.rerender({ page: 0, pageCount: 7 });
+    await run(50);
+    expect(drawnOn(v.front())).toEqual([0]);
+    v.rerender({ page: 0, pageCount: 9 });
+    await run(50);
+    expect(drawnOn(v.front())).toEqual([0]);
+  });
+
   it("takes Home and End even on the page shown, and leaves keys aimed at fields alone", async () => {
     const v = mount({ renderPage: painter().renderPage, page: 9 });
     await run(50);

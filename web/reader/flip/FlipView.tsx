@@ -80,7 +80,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
 
   /** A new painter came while a page was turning: repaint once the view is at rest. */
   const repaintAtRest = useRef(false);
-  const shown = useRef<{ page: number; w: number; h: number; pw: number; ph: number; renderPage: PagePainter } | null>(null);
+  const shown = useRef<{ page: number; w: number; h: number; pw: number; ph: number; renderPage: PagePainter; paintable: boolean } | null>(null);
   // Unmounting drops every pending paint and animation; a remount (as development's strict mode does)
   // shows the page afresh. Declared before the showing effect so that it runs first.
   useEffect(() => {
@@ -96,7 +96,9 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   // else (another page, a new box, canvas size or painter) shows the page at once.
   useEffect(() => {
     const prev = shown.current;
-    shown.current = { page, w: box.w, h: box.h, pw, ph, renderPage };
+    // a page past the known count cannot be painted yet: it is shown again once the count reaches it
+    const paintable = page < pageCount;
+    shown.current = { page, w: box.w, h: box.h, pw, ph, renderPage, paintable };
     const sameBox = !!prev && prev.w === box.w && prev.h === box.h && prev.pw === pw && prev.ph === ph;
     const sameSurface = sameBox && prev.renderPage === renderPage;
     const step = page - turns.front.current;
@@ -107,7 +109,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     } else {
       if (!sameSurface) canvases.invalidate();
       if (sameSurface && (step === 1 || step === -1) && motion.vs.current.phase === "idle") turns.animatedTurn(step);
-      else if (!(sameSurface && step === 0)) turns.show(page);
+      else if (!(sameSurface && step === 0) || (paintable && !prev.paintable)) turns.show(page);
     }
 
     // keep the document's caches warm for the neighbouring pages
@@ -119,7 +121,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
       for (const n of [page + 1, page - 1]) if (n >= 0 && n < live.current.pageCount) void renderPage(n, w, h).promise.catch(() => {});
     }, NEIGHBOUR_IDLE_TIMEOUT);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [page, box.w, box.h, pw, ph, renderPage]);
+  }, [page, box.w, box.h, pw, ph, renderPage, page < pageCount]);
 
   useTurnKeys({ rtl, pageCount, animatedTurn: turns.animatedTurn, onPageChange: (p) => live.current.onPageChange(p) });
 

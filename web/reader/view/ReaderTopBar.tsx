@@ -22,6 +22,8 @@ export interface ReaderTopBarProps {
   textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
   /** A scanned PDF: what OCR has made of it. */
   scanBadge?: ReactNode;
+  mindOpen?: boolean;
+  onToggleMind?(): void;
 }
 
 /** A top-bar button that opens and closes a panel, with the panel's count when above 0. */
@@ -58,6 +60,7 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
       <PanelToggle className="rd-search-toggle" title="全文搜索" icon="search" on={p.searchOpen} onClick={p.onToggleSearch} />
       <PanelToggle className="rd-bm-toggle" title="书签" icon="bookmark" count={p.bookmarkCount} on={p.bookmarksOpen} onClick={p.onToggleBookmarks} />
       <PanelToggle className="rd-mk-toggle" title="标注" icon="pen" count={p.markCount} on={p.marksOpen} onClick={p.onToggleMarks} />
+      {p.onToggleMind && <PanelToggle className="rd-mind-toggle" title="思维导图" icon="nodes" on={!!p.mindOpen} onClick={p.onToggleMind} />}
       <div className="rd-title">
         <div className="rd-title-main">{p.title}</div>
         <div className="rd-title-sub">{p.subtitle}</div>

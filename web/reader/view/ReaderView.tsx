@@ -21,6 +21,7 @@ import { useToast } from "./useToast";
 import { ReaderTopBar, titleLine } from "./ReaderTopBar";
 import { ReaderBottomBar } from "./ReaderBottomBar";
 import { ReaderError } from "./ReaderError";
+import { ReaderMindMap } from "./ReaderMindMap";
 import { useAiSwitch } from "./useAiSwitch";
 import { useComicDefaults } from "./useComicDefaults";
 import { useReaderTestHook } from "./testHook";
@@ -60,13 +61,14 @@ export function ReaderView(props: ReaderViewProps) {
   // the search, bookmarks and marks panels exclude each other; the contents panel is independent
   const [panel, setPanel] = useState<"bookmarks" | "search" | "marks" | null>(null);
   const [mobile, setMobile] = useState(false);
+  const [mindOpen, setMindOpen] = useState(props.initialTask === "mind");
   const [shape, setShape] = useState(windowShape);
   const focus = false;
 
   const stageRef = useRef<HTMLDivElement>(null);
   const topRef = useRef<HTMLElement>(null);
   const bottomRef = useRef<HTMLElement>(null);
-  const { size: stage, measured } = useStageSize(stageRef);
+  const { size: stage, measured } = useStageSize(stageRef, `${opened.openKey}|${opened.ready}`);
   const pageRef = useRef(page);
   pageRef.current = page;
   const settingsRef = useRef(settings);
@@ -264,6 +266,8 @@ export function ReaderView(props: ReaderViewProps) {
           onToggleSearch={() => setPanel((p) => (p === "search" ? null : "search"))}
           onToggleBookmarks={() => setPanel((p) => (p === "bookmarks" ? null : "bookmarks"))}
           onToggleMarks={() => setPanel((p) => (p === "marks" ? null : "marks"))}
+          mindOpen={mindOpen}
+          onToggleMind={() => setMindOpen((o) => !o)}
         />
       </div>
       <main className="rd-main">
@@ -393,6 +397,18 @@ export function ReaderView(props: ReaderViewProps) {
           />
         )}
       </main>
+      {mindOpen && (
+        <ReaderMindMap
+          bookId={book.id}
+          title={title}
+          doc={doc}
+          onJump={(blockIdx) => {
+            setMindOpen(false);
+            goTo(doc?.pageOfBlock ? doc.pageOfBlock(blockIdx) : blockIdx);
+          }}
+          onClose={() => setMindOpen(false)}
+        />
+      )}
       <div ref={bottomRef as React.RefObject<HTMLDivElement>} className="rd-bottom-wrap">
         <ReaderBottomBar
           page={page}

@@ -141,6 +141,20 @@ describe("opening a book", () => {
     expect(rows[0]).toMatchObject({ pageCount: 30, author: "作者" });
   });
 
+  it("fills a copy of the row: the record the reader holds keeps its fields, so its opening key stays", async () => {
+    const rows = [book()];
+    const held = rows[0];
+    const doc = fakeDoc({ pageCount: 9 });
+    (doc.meta as { title: string }).title = "书中的书名";
+    await openReaderBook(held, deps(rows, { openDocument: async () => doc }).d, () => true);
+    expect(rows[0]).toMatchObject({ title: "书中的书名", pageCount: 9 });
+    expect(held).toMatchObject({ title: "书名", pageCount: 0 });
+    const { d } = deps(rows);
+    await reimportBookFile(rows[0], new File(["hello"], "a.txt"), { ...d, put: async () => undefined });
+    expect(rows[0].size).toBe(5);
+    expect(held.size).toBe(10);
+  });
+
   it("keeps a stored scan flag, and stores one for a document that says it is scanned", async () => {
     const rows = [book({ format: "pdf" })];
     const { d, store } = deps(rows, { openDocument: async () => fakeDoc({ isScanned: true }) });

@@ -61,8 +61,12 @@ export function scannedState(deps: Pick<OpenDeps, "storage">, bookId: string, do
  */
 export function fillBookRow(deps: Pick<OpenDeps, "listBooks" | "saveBooks">, book: BookMeta, doc: BookDocument, ref: string): void {
   const list = deps.listBooks();
-  const row = list.find((b) => b.id === book.id);
-  if (!row) return;
+  const at = list.findIndex((b) => b.id === book.id);
+  if (at < 0) return;
+  // a changed copy: the listed record may be the very object the open reader holds as its book, and a
+  // title changed under it would open the document a second time
+  const row = { ...list[at] };
+  list[at] = row;
   if (doc.pageCount > 0 || !(row.pageCount > 0)) row.pageCount = doc.pageCount;
   if (doc.meta.title) row.title = doc.meta.title;
   if (doc.meta.author) row.author = doc.meta.author;

@@ -23,10 +23,10 @@ export async function reimportBookFile(book: BookMeta, file: File, deps: Reimpor
     return { ok: false, message: err instanceof Error ? err.message : String(err) };
   }
   const list = deps.listBooks();
-  const row = list.find((b) => b.id === book.id);
-  if (row) {
-    row.sourceRef = book.originRef ?? ref;
-    row.size = file.size;
+  const at = list.findIndex((b) => b.id === book.id);
+  if (at >= 0) {
+    // a changed copy, never the record the open reader holds
+    list[at] = { ...list[at], sourceRef: book.originRef ?? ref, size: file.size };
     deps.saveBooks(list);
   }
   return { ok: true };

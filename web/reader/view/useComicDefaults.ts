@@ -13,6 +13,9 @@ interface Args {
   showToast(text: string): void;
 }
 
+/** How long after opening the shelf's missing cover is made. */
+const COVER_DELAY_MS = 1500;
+
 export function useComicDefaults({ ready, doc, book, settingsRef, onSettings, showToast }: Args): void {
   const seen = useRef<BookDocument | null>(null);
   useEffect(() => {
@@ -23,13 +26,19 @@ export function useComicDefaults({ ready, doc, book, settingsRef, onSettings, sh
       onSettings({ ...settingsRef.current, comicDirection: own });
       if (own === "rtl") showToast("已按 ComicInfo.xml 切换为「从右向左」（日漫）阅读");
     }
-    if (doc.coverDataUrl) {
-      const list = repo.listBooks();
-      const row = list.find((b) => b.id === book.id);
-      if (row && !row.cover) {
-        row.cover = doc.coverDataUrl;
-        repo.saveBooks(list);
-      }
+    const row = repo.listBooks().find((b) => b.id === book.id);
+    if (doc.coverThumbnail && row && !row.cover) {
+      // after the first page: making the thumbnail decodes and encodes a picture
+      const made = doc.coverThumbnail;
+      setTimeout(() => {
+        void made.call(doc).then((url) => {
+          const list = repo.listBooks();
+          const at = list.findIndex((b) => b.id === book.id);
+          if (!url || at < 0 || list[at].cover) return;
+          list[at] = { ...list[at], cover: url };
+          repo.saveBooks(list);
+        });
+      }, COVER_DELAY_MS);
     }
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [ready, doc, book.format, book.id]);

@@ -1,5 +1,6 @@
 // The measured size of the page area. The first measurement applies at once; later changes settle for a
-// moment first, so dragging a window edge costs one layout, not one per pixel.
+// moment first, so dragging a window edge costs one layout, not one per pixel. A new `phase` (the book
+// opened: its bars took their place) measures afresh and applies at once too.
 import { useEffect, useState, type RefObject } from "react";
 import type { Box } from "./geometry";
 import { MIN_SIDE } from "./geometry";
@@ -8,7 +9,7 @@ import { mark } from "../perfMarks";
 export const PLACEHOLDER_STAGE: Box = { w: 900, h: 1150 };
 export const RESIZE_SETTLE_MS = 200;
 
-export function useStageSize(ref: RefObject<HTMLElement | null>): { size: Box; measured: boolean } {
+export function useStageSize(ref: RefObject<HTMLElement | null>, phase = ""): { size: Box; measured: boolean } {
   const [state, setState] = useState<{ size: Box; measured: boolean }>({ size: PLACEHOLDER_STAGE, measured: false });
   useEffect(() => {
     const el = ref.current;
@@ -39,6 +40,6 @@ export function useStageSize(ref: RefObject<HTMLElement | null>): { size: Box; m
       ro.disconnect();
       if (timer) clearTimeout(timer);
     };
-  }, [ref]);
+  }, [ref, phase]);
   return state;
 }

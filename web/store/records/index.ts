@@ -22,3 +22,4 @@ export type { ReviewCard, ReviewCardKind, ReviewCardOrigin } from "./reviewCard"
 export type { PlazaShare, PlazaShareKind, PlazaComment } from "./plazaShare";
 export type { ReaderSettings, FlipMode, FitMode } from "./readerSettings";
 export { READER_SETTINGS_DEFAULTS, DEFAULT_FONT_FAMILY, FORMER_DEFAULT_FONT_FAMILY } from "./readerSettings";
+export { recordFault, knownFields, type RecordCollection } from "./shapes";

@@ -1,0 +1,117 @@
+// The mind map of an open book in the desktop window (WebKitGTK): opened from the reader's top bar, it
+// shows the book's contents as a map; real pointer input folds a branch, renames the centre and zooms;
+// the XMind export is written through the save dialog. Pictures are left in QM_PIXEL_SHOTS (or the
+// test's temporary folder) for a look.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { shownWindows, until } from "./kit/desktop.mjs";
+import { captureWindow, windowGeometry } from "./kit/screen.mjs";
+import { startApp } from "./kit/webdriver.mjs";
+
+const TMP = process.env.QM_TEST_TMP;
+const HOME = process.env.HOME;
+const epub = join(HOME, "山中来信.epub");
+const xmind = join(HOME, "导出", "山中来信.xmind");
+const dialogs = join(TMP, "dialogs.json");
+const shots = process.env.QM_PIXEL_SHOTS ?? join(TMP, "shots");
+
+const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
+const IDLE = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`;
+const NODE_IDS = `return [...document.querySelectorAll(".mm-node")].map((n) => n.getAttribute("data-id"));`;
+const rectOf = (selector) =>
+  `const r = document.querySelector(${JSON.stringify(selector)})?.getBoundingClientRect(); return r ? { x: r.left, y: r.top, w: r.width, h: r.height } : null;`;
+
+let app;
+let win;
+
+const near = ([r, g, b], [R, G, B]) => Math.abs(r - R) + Math.abs(g - G) + Math.abs(b - B) < 40;
+
+/** The window's picture once the X server shows the colour at a point of the page (the paint can lag). */
+async function windowShowing(x, y, rgb, what) {
+  return until(() => {
+    const pic = captureWindow(win);
+    return near(pic.at(Math.round(x), Math.round(y)), rgb) && pic;
+  }, what, 60000);
+}
+
+/** Real pointer input at the centre of an element, through the X server. */
+async function pointer(selector, ...actions) {
+  const r = await app.run(rectOf(selector));
+  assert.ok(r, `${selector} is on the page`);
+  const g = windowGeometry(win);
+  execFileSync("xdotool", ["mousemove", String(Math.round(g.x + r.x + r.w / 2)), String(Math.round(g.y + r.y + r.h / 2)), ...actions]);
+}
+
+describe("mind map in the desktop window", () => {
+  before(async () => {
+    copyFileSync(join(import.meta.dirname, "../../web/formats/epub/fixtures/book.epub"), epub);
+    mkdirSync(join(HOME, "导出"), { recursive: true });
+    writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [epub] }, { dialog: "save", answer: xmind, delayMs: 400 }]));
+    app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+    await app.waitFor(SHELF, { timeout: 30000 });
+    [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
+    await app.invoke("__test_resize", { width: 1200, height: 800 });
+    execFileSync("xdotool", ["windowmove", win, "0", "0"]);
+    await app.waitFor(`return !!document.querySelector('[data-testid="shelf-empty"] .empty-import');`);
+    await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click(); return true;`);
+    await app.waitFor(`return !!document.querySelector('[data-book-title="山中来信"]');`, { timeout: 30000 });
+    await app.run(`document.querySelector('[data-book-title="山中来信"]').click(); return true;`);
+    await app.waitFor(IDLE, { timeout: 60000 });
+    mkdirSync(shots, { recursive: true });
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("opens the book's map from the top bar and shows its contents", async () => {
+    await app.run(`document.querySelector(".rd-mind-toggle").click(); return true;`);
+    await app.waitFor(`return document.querySelectorAll(".mm-node").length >= 3;`, { timeout: 30000 });
+    assert.match(await app.run(`return document.querySelector(".mm-view-meta").textContent;`), /目录骨架/);
+    assert.equal(await app.run(`return document.querySelector('.mm-node[data-id="root"] .mm-label').textContent;`), "山中来信");
+    // the fit puts the whole map inside the canvas
+    const canvas = await app.run(rectOf(".mm-canvas"));
+    const map = await app.run(rectOf(".mm-svg > g"));
+    assert.ok(map.x >= canvas.x && map.x + map.w <= canvas.x + canvas.w && map.y >= canvas.y && map.y + map.h <= canvas.y + canvas.h, "the map fits");
+    // the canvas's own dark ground, and the centre topic in the map's accent, on the screen
+    await windowShowing(canvas.x + 6, canvas.y + 6, [0x17, 0x16, 0x18], "the canvas on the screen");
+    const root = await app.run(rectOf('.mm-node[data-id="root"] .mm-box'));
+    (await windowShowing(root.x + 4, root.y + root.h / 2, [0xc8, 0x88, 0x4a], "the centre topic on the screen")).savePng(join(shots, "mindmap-open.png"));
+  });
+
+  it("folds a branch, renames the centre and zooms with real pointer input", async () => {
+    const before = await app.run(NODE_IDS);
+    const branch = await app.run(`return [...document.querySelectorAll(".mm-node:not(.k-root)")].find((n) => n.querySelector(".mm-dot"))?.getAttribute("data-id");`);
+    assert.ok(branch, "a chapter with lines under it");
+    await pointer(`.mm-node[data-id="${branch}"] .mm-box`, "click", "1");
+    await app.waitFor(`return !!document.querySelector('.mm-node[data-id="${branch}"] .mm-more');`, { timeout: 10000 });
+    assert.ok((await app.run(NODE_IDS)).length < before.length, "the folded branch's nodes are hidden");
+    await pointer('.mm-node[data-id="root"] .mm-box', "click", "--repeat", "2", "--delay", "80", "1");
+    await app.waitFor(`return document.activeElement?.classList.contains("mm-edit");`, { timeout: 10000 });
+    execFileSync("xdotool", ["key", "ctrl+a"]);
+    execFileSync("xdotool", ["type", "--delay", "30", "Letters"]);
+    execFileSync("xdotool", ["key", "Return"]);
+    await app.waitFor(`return document.querySelector('.mm-node[data-id="root"] .mm-label')?.textContent === "Letters";`, { timeout: 10000 });
+
+    const zoom = () => app.run(`return Number(/当前缩放 (\\d+)%/.exec(document.querySelector(".mm-stats").textContent)[1]);`);
+    const k0 = await zoom();
+    await pointer(".mm-canvas", "click", "4");
+    await app.waitFor(`return Number(/当前缩放 (\\d+)%/.exec(document.querySelector(".mm-stats").textContent)[1]) > ${k0};`, { timeout: 10000 });
+    const root = await app.run(rectOf('.mm-node[data-id="root"] .mm-box'));
+    (await windowShowing(root.x + 4, root.y + root.h / 2, [0xc8, 0x88, 0x4a], "the zoomed map on the screen")).savePng(join(shots, "mindmap-edited.png"));
+  });
+
+  it("exports XMind through the save dialog", async () => {
+    await app.run(`[...document.querySelectorAll(".mm-head .mm-btn")].find((b) => b.textContent.startsWith("导出")).click(); return true;`);
+    await app.waitFor(`return !!document.querySelector(".mm-dd-menu");`);
+    await app.run(`[...document.querySelectorAll(".mm-dd-item")].find((b) => b.textContent === "XMind").click(); return true;`);
+    await app.waitFor(`return document.querySelector(".mm-toast")?.textContent.startsWith("已导出 XMind：");`, { timeout: 20000 });
+    assert.ok(existsSync(xmind));
+    const bytes = readFileSync(xmind);
+    assert.deepEqual([...bytes.subarray(0, 4)], [0x50, 0x4b, 3, 4]);
+    assert.ok(bytes.includes(Buffer.from("<title>Letters</title>")), "the renamed centre is in the file");
+    captureWindow(win).savePng(join(shots, "mindmap-exported.png"));
+  });
+});

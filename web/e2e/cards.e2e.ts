@@ -1,6 +1,7 @@
 // Share images in Chromium with the installed CJK fonts: card sizes and theme colours, QR codes read back
 // by zbarimg on every layout and both ratios, the ZIP of cards, the long image's height rules, and the
-// insight, big-title and digest cards. The PNGs are left in the temporary folder named in the log.
+// insight, big-title and digest cards, the knowledge cards and the nine-image carousel, and the report card
+// with a flowchart rasterised. The PNGs are left in the temporary folder named in the log.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -216,5 +217,63 @@ describe("share images in Chromium", () => {
     expect(r.digestFills).toContain(`钱买不来心安${blue}`);
     expect(r.digestFills.join("")).toContain(`——#1b4f9c金钱心理学#1b4f9c｜#1b4f9cQUILLMAR#1b4f9c读书笔记#1b4f9c`);
     expect(problems).toEqual([]);
+  });
+
+  it("draws knowledge cards and zips the nine-image carousel of 3:4 cards", async () => {
+    const r = await served.session.page.evaluate(async () => {
+      const qm = window.qm;
+      const concept = await qm.renderConceptCard(
+        { term: "复利", plain: "小的优势，只要时间够长，就会滚成巨大的差距。", scene: "每天多读十页书，一年后就是十几本。", evidence: "巴菲特的财富，大部分在六十五岁后获得。", chapter: "第4章 复利的魔力", book: "金钱心理学" },
+        {},
+      );
+      qm.startRecording();
+      await qm.renderMethodCard({ action: "用储蓄买自由", steps: ["一", "二", "三", "四", "五", "六", "七"] }, {});
+      const methodTexts = qm.recorded().map((d) => d.text);
+      qm.startRecording();
+      await qm.renderPainCard({ pain: "你是不是也这样：下班就刷手机，越刷越累，第二天更没精神" }, {});
+      const painTexts = qm.recorded().map((d) => d.text);
+      qm.startRecording();
+      await qm.renderConceptCard({ term: "够了", plain: "知道何时停下。" }, {});
+      const bareTexts = qm.recorded().map((d) => d.text);
+      const { blob, count } = await qm.renderCarouselZip({
+        title: "把钱花在刀刃上",
+        book: "金钱心理学",
+        concepts: [{ term: "复利", plain: "时间的朋友。" }],
+        methods: [{ action: "先存钱", steps: ["存两成"] }],
+        pains: [{ pain: "钱去哪了？", turn: "记账。" }],
+        quotes: Array.from({ length: 8 }, (_, i) => ({ text: `第 ${i + 1} 句：省钱不需要理由。`, chapter: "" })),
+      });
+      return { concept: await qm.toBase64(concept), methodTexts, painTexts, bareTexts, count, zip: await qm.toBase64(blob) };
+    });
+    save("concept.png", r.concept);
+    expect(pngSize(Buffer.from(r.concept, "base64"))).toEqual([1242, 1660]);
+    expect(r.methodTexts).toEqual(expect.arrayContaining(["01", "05"]));
+    expect(r.methodTexts).not.toContain("06");
+    expect(r.methodTexts).not.toContain("六");
+    const painLines = ["你是不是也这样：", "下班就刷手机，", "越刷越累，", "第二天更没精神"];
+    expect(painLines.map((l) => r.painTexts.indexOf(l)).every((i, k, all) => i >= 0 && (k === 0 || i > all[k - 1]))).toBe(true);
+    // a concept with neither chapter nor book: "出处" and nothing under it
+    expect(r.bareTexts.slice(r.bareTexts.indexOf("出处") + 1).filter((t) => !["Quillmar"].includes(t))).toEqual([]);
+    expect(r.count).toBe(9);
+    const file = save("carousel.zip", r.zip);
+    const listing = JSON.parse(
+      execFileSync("python3", ["-c", "import sys,zipfile,json,struct; z=zipfile.ZipFile(sys.argv[1]); print(json.dumps([[i.filename, list(struct.unpack('>II', z.read(i)[16:24]))] for i in z.infolist()]))", file]).toString(),
+    ) as [string, number[]][];
+    expect(listing.map((e) => e[0])).toEqual(["01-封面", "02-概念1", "03-方法1", "04-痛点1", "05-金句1", "06-金句2", "07-金句3", "08-金句4", "09-尾页"].map((n) => `${n}.png`));
+    expect(listing.every((e) => e[1][0] === 1242 && e[1][1] === 1660)).toBe(true);
+  });
+
+  it("rasterises a report card with a flowchart and saves it as PNG through the save routine", async () => {
+    const r = await served.session.page.evaluate(async () => {
+      const qm = window.qm;
+      const flow = qm.renderFlowchartSvg(qm.parseMermaidFlowchart("graph TD\nA[开始] --> B{判断}\nB -->|是| C[结束]")!, { bare: true });
+      const card = qm.renderCardSvg({ title: "报告", subtitle: "副标题", blocks: [{ kind: "p", text: "正文" }, { kind: "flow", body: flow.svg, w: flow.width, h: flow.height }] });
+      const png = await qm.rasterizeSvg(qm.stripSvgLinks(card.svg), card.width, card.height, 2);
+      const saved = await qm.svgCardToPng(card, "报告.png");
+      return { w: card.width, h: card.height, b64: await qm.toBase64(png), saved };
+    });
+    save("report-card.png", r.b64);
+    expect(pngSize(Buffer.from(r.b64, "base64"))).toEqual([2 * r.w, 2 * r.h]);
+    expect(r.saved).toMatchObject({ ok: true, target: "报告.png" });
   });
 });

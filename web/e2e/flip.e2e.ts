@@ -2,7 +2,7 @@
 // canvas pixel budget on a large screen.
 import { beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { watchProblems, useServedPage } from "./harness";
+import { launchBrowser, SWIFTSHADER_WEBGL, watchProblems, useServedPage } from "./harness";
 import type { FlipPageApi, FlipPageState } from "./pages/flip/main";
 
 declare const window: { flip: FlipPageApi };
@@ -170,6 +170,39 @@ describe("page-turn view in Chromium", () => {
     expect(await page.evaluate(() => document.querySelectorAll(".sp-strip").length)).toBe(0);
     expect(await frontPixel(page)).toEqual(await colourOf(page, 3));
     expect(problems).toEqual([]);
+  });
+
+  it.each([
+    ["without WebGL", ["--disable-webgl"]],
+    ["when the WebGL context is lost mid-drag", SWIFTSHADER_WEBGL],
+  ])("draws the curl with strips %s", async (how, args) => {
+    const browser = await launchBrowser({ args });
+    try {
+      const page = browser.page;
+      const seen = watchProblems(page);
+      await open(page, served.server.url, { mode: "curl", page: 2, gl: true }, 50);
+      const on = await page.evaluate(() => document.querySelector(".flip-gl")?.getAttribute("data-on"));
+      expect(on).toBe(how === "without WebGL" ? "0" : "1");
+      const box = await stageBox(page);
+      const y = box.y + box.height / 2;
+      await page.mouse.move(box.x + box.width * 0.8, y);
+      await page.mouse.down();
+      await page.mouse.move(box.x + box.width * 0.7, y);
+      if (on === "1") {
+        await page.waitForFunction(() => getComputedStyle(document.querySelector(".flip-gl")!).visibility === "visible");
+        expect(await page.evaluate(() => document.querySelectorAll(".sp-strip").length)).toBe(0);
+        await page.evaluate(() => (document.querySelector(".flip-gl") as HTMLCanvasElement).getContext("webgl")!.getExtension("WEBGL_lose_context")!.loseContext());
+        await page.waitForFunction(() => document.querySelector(".flip-gl")?.getAttribute("data-on") === "0");
+      }
+      await page.mouse.move(box.x + box.width * 0.6, y);
+      await page.waitForFunction(() => document.querySelectorAll(".flip-front .sp-strip").length === 18);
+      await page.mouse.move(box.x + box.width * 0.3, y, { steps: 4 });
+      await page.mouse.up();
+      await settled(page, 4);
+      expect(seen.filter((m) => !/WebGL|GPU stall/i.test(m))).toEqual([]);
+    } finally {
+      await browser.close();
+    }
   });
 
   it("keeps every canvas of a large stage on a dense 1920 × 1080 screen within 32 million pixels", async () => {

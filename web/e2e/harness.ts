@@ -75,7 +75,7 @@ export interface BrowserSession {
 }
 
 /** Launches headless Chromium (playwright gives it a fresh profile) with the background-networking flags off. */
-export async function launchBrowser(opts: { viewport?: { width: number; height: number } } = {}): Promise<BrowserSession> {
+export async function launchBrowser(opts: { viewport?: { width: number; height: number }; args?: string[] } = {}): Promise<BrowserSession> {
   const browser = await chromium.launch({
     executablePath: process.env.QM_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
@@ -87,6 +87,7 @@ export async function launchBrowser(opts: { viewport?: { width: number; height: 
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      ...(opts.args ?? []),
     ],
   });
   const context = await browser.newContext({ viewport: opts.viewport ?? { width: 1200, height: 800 } });
@@ -120,7 +121,12 @@ export interface ServedPageOptions {
   /** A test-only page of e2e/pages/<name>, built for the block and removed after it, instead of the app. */
   testPage?: string;
   routes?: Route[];
+  /** Extra Chromium switches (WebGL through SwiftShader, say). */
+  args?: string[];
 }
+
+/** Chromium's software WebGL: headless Chromium no longer falls back to it by itself. */
+export const SWIFTSHADER_WEBGL = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
 
 /**
  * Serves the built page (the app, or a test-only page) and launches Chromium before the tests of the enclosing
@@ -133,7 +139,7 @@ export function useServedPage(opts: ServedPageOptions = {}): ServedPage {
   beforeAll(async () => {
     if (opts.testPage) built = await buildTestPage(opts.testPage);
     server = await serveDist({ root: built?.dir, routes: opts.routes });
-    session = await launchBrowser();
+    session = await launchBrowser({ args: opts.args });
   });
   afterAll(async () => {
     await session?.close();

@@ -18,3 +18,26 @@ export { renderDigestCard, type DigestCardInput } from "./digestCard";
 export { ShareImagePanel, cleanFilePart, type ShareImagePanelProps, type ShareQuote } from "./ShareImagePanel";
 export { pickShareQuotes, SHARE_QUOTE_LIMIT, type QuoteSource } from "./shareQuotes";
 export { downloadBlob, type SaveImage } from "./saveImage";
+export { chapterLabelParts, fitPainText, groupClauses, splitLead } from "./knowledgeText";
+export {
+  drawPill,
+  pillHeight,
+  renderConceptCard,
+  renderMethodCard,
+  renderPainCard,
+  type ConceptCardInput,
+  type MethodCardInput,
+  type PainCardInput,
+} from "./knowledgeCards";
+export {
+  renderCarouselCards,
+  renderCarouselSetZip,
+  renderCarouselZip,
+  CAROUSEL_CTA,
+  CAROUSEL_LABELS,
+  type CarouselCard,
+  type CarouselKind,
+  type CarouselQuote,
+  type CarouselRenderers,
+  type CarouselSource,
+} from "./carousel";

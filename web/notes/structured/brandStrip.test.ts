@@ -1,11 +1,12 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { BRAND, BrandWatermarkSvg, httpUrl, stripSvgLinks } from "./brandStrip";
-import { checkSvgWithTools, svgTexts } from "./testkit/svgTools";
+import { checkSvgWithTools, svgTexts, TOOL_TIMEOUT } from "./testkit/svgTools";
 
 const wrap = (inner: string, w = 600, h = 100) =>
   `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="${w}" height="${h}" viewBox="0 0 ${w} ${h}">\n${inner}\n</svg>`;
 
-describe("the brand strip", () => {
+describe("the brand strip", { timeout: TOOL_TIMEOUT }, () => {
   it("draws the hairline gradient named by its y, the product line and the credit line under a safe link", () => {
     const svg = BrandWatermarkSvg(600, 30.4, "onLight");
     expect(svg).toContain('id="wm-grad-30"');

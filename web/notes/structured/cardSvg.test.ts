@@ -1,7 +1,8 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { renderCardSvg, type SvgCardBlock } from "./cardSvg";
 import { renderFlowchartSvg, parseMermaidFlowchart } from "./flowchart";
-import { checkSvgWithTools, svgTexts } from "./testkit/svgTools";
+import { checkSvgWithTools, svgTexts, TOOL_TIMEOUT } from "./testkit/svgTools";
 
 /** The y of the first <text> whose content is `content`. */
 const textY = (svg: string, content: string) => Number(new RegExp(`<text x="[\\d.]+" y="([\\d.]+)"[^>]*>${content}</text>`).exec(svg)?.[1]);
@@ -22,7 +23,7 @@ const EVERY_KIND: SvgCardBlock[] = [
   { kind: "spacer", h: 8 },
 ];
 
-describe("renderCardSvg", () => {
+describe("renderCardSvg", { timeout: TOOL_TIMEOUT }, () => {
   it.each([
     ["with a subtitle", "副标题", 140],
     ["without one", undefined, 110],

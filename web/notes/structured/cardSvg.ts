@@ -175,9 +175,11 @@ function drawBlock(c: Ctx, block: SvgCardBlock, index: number, y: number): numbe
       const back = wrapSvgText(block.back, 14, cw - 24);
       const h = front.length * 24 + back.length * 23 + 40;
       c.out.push(`<rect x="${MARGIN}" y="${num(y)}" width="${num(cw)}" height="${num(h - 10)}" rx="10" ${fill(t.cardBg)} stroke="${escapeSvg(t.border)}" stroke-width="1"/>`);
-      c.out.push(`<rect x="60" y="${num(y + 11)}" width="20" height="15" rx="4" ${fill(t.accentSoft)}/>`);
-      text(c, 70, y + 22, "问", `text-anchor="middle" font-size="9.5" ${fill(t.accent)}`);
-      if (block.tag) badge(c, 86, y + 11, block.tag);
+      // the badges sit clear above the first line's glyphs (which rise about a size above its baseline)
+      const badgeY = y + 5;
+      c.out.push(`<rect x="60" y="${num(badgeY)}" width="20" height="15" rx="4" ${fill(t.accentSoft)}/>`);
+      text(c, 70, badgeY + 11, "问", `text-anchor="middle" font-size="9.5" ${fill(t.accent)}`);
+      if (block.tag) badge(c, 86, badgeY, block.tag);
       front.forEach((l, n) => text(c, 62, y + 34 + 24 * n, l, `font-size="15" font-weight="600" ${fill(t.ink)}`));
       const badgeTop = y + 34 + 24 * (front.length - 1) + 4;
       c.out.push(`<rect x="60" y="${num(badgeTop)}" width="20" height="15" rx="4" ${fill(t.border)}/>`);

@@ -1,13 +1,14 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { cleanFlowLabel, flowLayers, parseFlowNode, parseMermaidFlowchart, renderFlowchartSvg } from "./flowchart";
-import { checkSvgWithTools, svgTexts } from "./testkit/svgTools";
+import { checkSvgWithTools, svgTexts, TOOL_TIMEOUT } from "./testkit/svgTools";
 
 const DECISION = "graph TD\nA[开始] --> B{判断}\nB -->|是| C[结束]";
 
 /** x of each node's rectangle, in node order. */
 const rectXs = (svg: string) => [...svg.matchAll(/<rect x="([\d.]+)"/g)].map((m) => Number(m[1]));
 
-describe("parseMermaidFlowchart", () => {
+describe("parseMermaidFlowchart", { timeout: TOOL_TIMEOUT }, () => {
   it("reads nodes with their shapes' labels and labelled edges", () => {
     expect(parseMermaidFlowchart(DECISION)).toEqual({
       nodes: [
@@ -58,7 +59,7 @@ describe("parseMermaidFlowchart", () => {
   it("cleans labels: quotes and backticks, <br>, white space", () => expect(cleanFlowLabel(' "`一\n二<br/>三`" ')).toBe("一 二 三"));
 });
 
-describe("renderFlowchartSvg", () => {
+describe("renderFlowchartSvg", { timeout: TOOL_TIMEOUT }, () => {
   it("lays the decision out in three columns from left to right", () => {
     const { svg, width, height } = renderFlowchartSvg(parseMermaidFlowchart(DECISION)!);
     const xs = rectXs(svg);

@@ -11,7 +11,7 @@ import { useFlipPointer } from "./flipPointer";
 import { usePageCanvases } from "./pageCanvases";
 import { useTurns, type Turns } from "./pageTurns";
 import { canvasPixels, useDevicePixelRatio } from "./pixelRatio";
-import { useMarksOverlay, type SelectionLayer } from "./selectionSeam";
+import { useViewSelection, type SelectionLayer } from "./selectionSeam";
 import { StripCurl } from "./StripCurl";
 import { pageBox } from "./turnMath";
 import { useTurnMotion } from "./turnMotion";
@@ -59,29 +59,12 @@ export function FlipView(props: FlipViewProps): JSX.Element {
   });
   const dropPress = useRef(() => {});
 
-  const useEngine = useRef(props.useSelectionEngine ?? useMarksOverlay).current;
   const turnsRef = useRef<Turns | null>(null);
   const getLayers = useCallback(
     (): SelectionLayer[] => [{ page: turnsRef.current?.front.current ?? -1, canvas: frontRef.current, overlay: overlayRef.current, w: geo.current.w, h: geo.current.h }],
     [],
   );
-  const engine = useEngine({
-    enabled: selectionMode,
-    doc,
-    opts,
-    marks,
-    getLayers,
-    onSelection: props.onSelection,
-    clearSignal: props.clearSelection ?? 0,
-    highlight: props.highlight ?? null,
-    dpr: scale,
-    tapToSelect: props.tapToSelect ?? true,
-  });
-  const engineRef = useRef(engine);
-  engineRef.current = engine;
-  if (props.selectionApiRef) {
-    props.selectionApiRef.current = { selectWordAt: engine.selectWordAt, extendTo: engine.extendTo, commitSelection: engine.commitSelection, loupeAt: engine.loupeAt };
-  }
+  const { engine, engineRef } = useViewSelection({ ...props, doc, marks, opts }, getLayers, scale);
   useEffect(() => {
     live.current.onHandlesChange?.(engine.handles, engine.dragHandle);
   }, [engine.handles, engine.dragHandle]);

@@ -1,5 +1,5 @@
-// The seam for a GPU page-curl renderer. None is built yet: the view asks an optional factory and, when
-// it yields nothing, draws the curl with CSS strips.
+// The seam for the GPU page-curl renderer (webglCurl.ts): a view asks an optional factory and, when it
+// yields nothing or its context is lost, draws the curl with CSS strips.
 import { useEffect, useState, type RefObject } from "react";
 
 export interface PageCurlRenderer {

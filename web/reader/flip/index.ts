@@ -28,4 +28,5 @@ export { curlStrips, STRIP_COUNT, FLIP_MAX_ANGLE, type StripBox } from "./curlSt
 export { StripCurl, type StripCurlProps } from "./StripCurl";
 export { curlShade, curlShadeOpacity } from "./effects";
 export type { PageCurlRenderer, CurlRendererFactory } from "./curlRenderer";
-export { useMarksOverlay, type SelectionEngine, type SelectionEngineOptions, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";
+export { createWebGLCurl } from "./webglCurl";
+export { useMarksOverlay, useViewSelection, type SelectionEngine, type SelectionEngineOptions, type SelectionLayer, type UseSelectionEngine } from "./selectionSeam";

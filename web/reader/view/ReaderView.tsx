@@ -4,10 +4,12 @@ import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties }
 import { findFormat, isPagedDocument } from "../../formats";
 import { layoutKey } from "../../formats";
 import type { BookMeta, ReaderSettings } from "../../store";
-import { FlipView, type SelectionApi } from "../flip";
+import { createWebGLCurl, FlipView, type SelectionApi } from "../flip";
+import { SpreadView } from "../spread";
+import { StripView } from "../strip";
 import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useReaderMarks, useTextSelection } from "../marks";
 import { AnnotationImportArea, asAnnotationSource, useAnnotationImport } from "../annotations";
-import { BookmarksPanel, useBookmarks, useReadingProgress, useReadingSessions } from "../progress";
+import { BookmarksPanel, readStripOffset, STRIP_PREFIX, stripScrollKey, useBookmarks, useReadingProgress, useReadingSessions, writeStripOffset } from "../progress";
 import { useMobileWatch } from "../env/environment";
 import { SearchPanel, useReaderSearch } from "../search";
 import {
@@ -148,13 +150,31 @@ export function ReaderView(props: ReaderViewProps) {
     docAspect: paged?.getAspect() ?? null,
   });
 
+  // Reflowable books keep single pages for now: their spread (`doublePage`, on by default) waits until
+  // the reader's tests and the desktop checks are ready for text books in spreads.
+  const spread = geo.view === "spread" && !!findFormat(book.format)?.pageSettings && !textMode;
+  // a spread always starts on an even page
+  useEffect(() => {
+    if (spread && page % 2 === 1) setPage(page - 1);
+  }, [spread, page]);
+
+  const strip = geo.view === "strip";
+  const stripKey = stripScrollKey(book.id, findFormat(book.format)?.pageSettings === "comic" ? STRIP_PREFIX.comic : STRIP_PREFIX.pdf);
+  // read once per opening of the strip
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const stripStart = useMemo(() => readStripOffset(stripKey), [stripKey, strip, opened.openKey]);
+  const stripAspect = useMemo(() => {
+    const d = paged as (typeof paged & { pageAspect?(page: number): number | undefined }) | null;
+    return d?.pageAspect?.bind(d) ?? d?.getPageAspect?.bind(d);
+  }, [paged]);
+
   const cache = usePageCache(doc);
   const applied = useBookLayout({
     bookId: book.id,
     format: book.format,
     rd,
     measured,
-    box: geo.single,
+    box: spread ? geo.spread : geo.single,
     opts,
     optsKey,
     cache,
@@ -260,6 +280,7 @@ export function ReaderView(props: ReaderViewProps) {
     settings,
     onSettings,
     setPage: goTo,
+    book,
   });
 
   if (error !== null) {
@@ -328,7 +349,7 @@ export function ReaderView(props: ReaderViewProps) {
             meta={doc?.meta ?? null}
             page={page}
             pageCount={pageCount}
-            spread={false}
+            spread={spread}
             collapsed={contents.collapsed}
             onFlip={contents.flip}
             onExpandAll={contents.expandAll}
@@ -340,9 +361,45 @@ export function ReaderView(props: ReaderViewProps) {
         <div ref={stageRef} className="reader-stage" data-scanned={scanned ? "1" : undefined} onDoubleClick={onDoubleClick}>
           {!ready || !applied ? (
             <div className="rd-opening">正在打开…</div>
+          ) : strip ? (
+            <StripView
+              pageCount={pageCount}
+              page={page}
+              onPageChange={setPage}
+              renderPage={renderPage}
+              boxH={geo.box.h}
+              aspect={geo.aspect}
+              pageW={geo.stripWidth}
+              theme={theme.theme}
+              pageAspect={stripAspect}
+              initialScrollTop={stripStart}
+              onScrollSave={(top) => writeStripOffset(stripKey, top)}
+            />
+          ) : spread ? (
+            <SpreadView
+              mode={flipMode}
+              pageCount={pageCount}
+              page={page - (page % 2)}
+              onPageChange={setPage}
+              renderPage={renderPage}
+              boxW={geo.box.w}
+              boxH={geo.box.h}
+              aspect={geo.aspect}
+              pageSize={{ w: applied.w, h: applied.h }}
+              theme={theme.theme}
+              selectionMode={selectionMode}
+              tapToSelect={false}
+              rtl={geo.rtl}
+              doc={doc}
+              opts={opts}
+              marks={marks.marks}
+              onSelection={marks.onSelection}
+              clearSelection={marks.clearSignal}
+              highlight={search.highlight}
+              useSelectionEngine={useTextSelection}
+              createCurlRenderer={createWebGLCurl}
+            />
           ) : (
-            // Two-page spreads and continuous strips (`geo.view`) are views of their own; until they exist,
-            // every book turns one page at a time.
             <FlipView
               mode={flipMode}
               pageCount={pageCount}
@@ -368,6 +425,7 @@ export function ReaderView(props: ReaderViewProps) {
               highlight={search.highlight}
               useSelectionEngine={useTextSelection}
               selectionApiRef={selectionApi}
+              createCurlRenderer={createWebGLCurl}
             />
           )}
         </div>
@@ -428,7 +486,7 @@ export function ReaderView(props: ReaderViewProps) {
         <ReaderBottomBar
           page={page}
           pageCount={pageCount}
-          spread={false}
+          spread={spread}
           settings={settings}
           onPage={goTo}
           onZoomIn={() => zoom(ZOOM_IN)}

@@ -2,7 +2,8 @@
 // In every other build `__QM_TEST_HOOKS__` is false and this compiles to nothing.
 import { useEffect } from "react";
 import { FlowBook, type BookDocument, type LayoutOptions } from "../../formats";
-import type { ReaderSettings } from "../../store/records";
+import type { BookMeta, ReaderSettings } from "../../store/records";
+import { printComicPages, type ComicPages, type PrintOptions } from "../strip";
 
 export interface ReaderTestState {
   doc: BookDocument | null;
@@ -17,6 +18,7 @@ export interface ReaderTestState {
   settings: ReaderSettings;
   onSettings(settings: ReaderSettings): void;
   setPage(page: number): void;
+  book: BookMeta;
 }
 
 interface TestWindow {
@@ -60,6 +62,8 @@ function useExpose(state: ReaderTestState): void {
       },
       setSettings: (patch: Partial<ReaderSettings>) => state.onSettings({ ...state.settings, ...patch }),
       setPage: state.setPage,
+      // the comic export panel's print, until the settings drawer offers it
+      printComic: (o: PrintOptions) => printComicPages(state.doc as unknown as ComicPages, state.book, o),
     };
   });
   useEffect(

@@ -1,6 +1,9 @@
-// Test-only page (never part of the app's build): the share-image renderers for Chromium tests. Every
-// renderer's PNG comes back as base64, with a few pixels sampled and the texts drawn recorded.
+// Test-only page (never part of the app's build): the share-image renderers and the structured pictures for
+// Chromium tests (and, bundled into one script, for the desktop window). Every renderer's PNG comes back as
+// base64, with a few pixels sampled and the texts drawn recorded.
 import * as share from "../../../notes/share";
+import * as structured from "../../../notes/structured";
+import { rasterizeSvg } from "../../../host/save";
 
 /** Texts drawn since the last `startRecording`, with the fill colour each was drawn in. */
 const drawn: { text: string; fill: string }[] = [];
@@ -48,6 +51,8 @@ async function countColours(blob: Blob, x: number, y: number, w: number, h: numb
 const api = {
   countColours,
   ...share,
+  ...structured,
+  rasterizeSvg,
   toBase64,
   sample,
   startRecording: () => void (drawn.length = 0),

@@ -3,7 +3,7 @@
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { taskOf } from "../../../formats";
-import { FlipView, setFlipSpeed, type FlipViewProps } from "../../../reader/flip";
+import { createWebGLCurl, FlipView, setFlipSpeed, type FlipViewProps } from "../../../reader/flip";
 
 export interface FlipPageState {
   mode: string;
@@ -12,6 +12,8 @@ export interface FlipPageState {
   stage?: { w: number; h: number };
   rtl?: boolean;
   vertical?: boolean;
+  /** The curl drawn by the WebGL renderer (where the browser has WebGL). */
+  gl?: boolean;
 }
 
 /** The colour of page n, so a test can tell pages apart by one pixel. */
@@ -56,8 +58,10 @@ function Page() {
   useEffect(() => {
     document.getElementById("page")!.textContent = String(state.page + 1);
   }, [state.page]);
+  const { gl, ...view } = state;
   const props: FlipViewProps = {
-    ...state,
+    ...view,
+    createCurlRenderer: gl ? createWebGLCurl : undefined,
     renderPage,
     boxW: size.w - 40,
     boxH: size.h - 40,

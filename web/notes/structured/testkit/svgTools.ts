@@ -1,18 +1,21 @@
 // Test helper: an SVG text checked by the tools other programs read it with. xmllint must accept it as
-// XML, and rsvg-convert must render it to a PNG of the SVG's size (times the zoom).
+// XML, and rsvg-convert must render it to a PNG of the SVG's size (times the zoom). Both run in one shell,
+// so a check costs one process start on a busy machine.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
+/** Tests that start the tools get this much time: process starts are slow when the machine is loaded. */
+export const TOOL_TIMEOUT = 120_000;
+
 export function checkSvgWithTools(svg: string, zoom = 1): { width: number; height: number } {
   const dir = mkdtempSync(join(tmpdir(), "qm-svg-"));
   try {
     const file = join(dir, "card.svg");
-    writeFileSync(file, svg);
-    execFileSync("xmllint", ["--noout", file], { stdio: "pipe" });
     const png = join(dir, "card.png");
-    execFileSync("rsvg-convert", ["-z", String(zoom), "-o", png, file], { stdio: "pipe" });
+    writeFileSync(file, svg);
+    execFileSync("sh", ["-c", 'xmllint --noout "$1" && rsvg-convert -z "$2" -o "$3" "$1"', "sh", file, String(zoom), png], { stdio: "pipe" });
     const bytes = readFileSync(png);
     return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
   } finally {
@@ -20,15 +23,10 @@ export function checkSvgWithTools(svg: string, zoom = 1): { width: number; heigh
   }
 }
 
-/** The texts of an SVG's <text> elements as an XML parser reads them (entities resolved). */
+/** The texts of an SVG's <text> elements as an XML parser reads them (entities resolved); throws on bad XML.
+ * Needs a DOM: the tests using it run in jsdom. */
 export function svgTexts(svg: string): string[] {
-  const dir = mkdtempSync(join(tmpdir(), "qm-svg-"));
-  try {
-    const file = join(dir, "card.svg");
-    writeFileSync(file, svg);
-    const script = "import sys,xml.etree.ElementTree as E,json; print(json.dumps([''.join(t.itertext()) for t in E.parse(sys.argv[1]).iter('{http://www.w3.org/2000/svg}text')]))";
-    return JSON.parse(execFileSync("python3", ["-c", script, file]).toString()) as string[];
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
+  const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
+  if (doc.getElementsByTagName("parsererror").length) throw new Error("not well-formed XML");
+  return Array.from(doc.getElementsByTagNameNS("http://www.w3.org/2000/svg", "text")).map((t) => t.textContent ?? "");
 }

@@ -3,7 +3,7 @@ import type { Page } from "playwright-core";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { openEmptyShelf, useServedPage } from "./harness";
+import { openEmptyShelf, useServedPage, chooseShelfFiles } from "./harness";
 
 type Records = { bookId: string; id?: string; [k: string]: unknown }[];
 interface RepoProbe {
@@ -45,9 +45,7 @@ describe("single-book package between two browser profiles", () => {
   it("exports a book with its annotations from one profile and imports it into two others", async () => {
     // profile A: the book, its progress, a bookmark and two marks
     const a = await openEmptyShelf(served);
-    const chooser = a.page.waitForEvent("filechooser");
-    await a.page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles(join(dir, "春之书.txt"));
+    await chooseShelfFiles(a.page, join(dir, "春之书.txt"));
     await a.page.waitForSelector('[data-testid="shelf-book"]');
     const bookId = await a.page.evaluate(() => {
       const repo = (window as unknown as ProbeWindow).__qmTest.repo;
@@ -83,9 +81,7 @@ describe("single-book package between two browser profiles", () => {
     // profile B: the package picked on the shelf; the page reloads once it is saved, and the book opens
     const b = await openEmptyShelf(served);
     const reloaded = b.page.waitForEvent("load");
-    const chooserB = b.page.waitForEvent("filechooser");
-    await b.page.click('[data-testid="shelf-dropzone"]');
-    await (await chooserB).setFiles(pkgPath);
+    await chooseShelfFiles(b.page, pkgPath);
     await reloaded;
     await b.page.waitForSelector('[data-testid="shelf-book"]');
     expect(await b.page.getAttribute('[data-testid="shelf-book"]', "data-book-title")).toBe("春之书");

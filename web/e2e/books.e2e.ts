@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { resolve } from "node:path";
-import { useServedPage, openEmptyShelf } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 
 const FORMATS = resolve(import.meta.dirname, "..", "formats");
 const fixture = (key: string, name: string) => resolve(FORMATS, key, "fixtures", name);
@@ -31,9 +31,7 @@ describe("MOBI, AZW3, HTML, HTMLZ and DOCX books in Chromium", () => {
   });
 
   async function importAndOpen(path: string) {
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([path]);
+    await chooseShelfFiles(page, [path]);
     await page.waitForSelector('[data-testid="shelf-book"]');
     await page.click('[data-testid="shelf-book"]');
   }
@@ -65,9 +63,7 @@ describe("MOBI, AZW3, HTML, HTMLZ and DOCX books in Chromium", () => {
     [resolve(FORMATS, "fixtures", "pdf", "outline.pdf"), 360, 360],
     [fixture("mobi", "cover.mobi"), 360, 480],
   ])("imports %s with a JPEG cover thumbnail that fits its box", async (path, boxW, boxH) => {
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([path]);
+    await chooseShelfFiles(page, [path]);
     const cover = page.locator('[data-testid="shelf-book"] .cover-art.native img');
     await cover.waitFor({ state: "attached", timeout: 30_000 });
     const thumb = await cover.evaluate(async (img: HTMLImageElement) => {
@@ -82,9 +78,7 @@ describe("MOBI, AZW3, HTML, HTMLZ and DOCX books in Chromium", () => {
   });
 
   it("refuses a DRM-flagged MOBI at import with the DRM advice (logged, no book on the shelf)", async () => {
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([fixture("mobi", "book-drm.mobi")]);
+    await chooseShelfFiles(page, [fixture("mobi", "book-drm.mobi")]);
     const advice = "这个电子书带 DRM 保护（Kindle 商店购买的文件常有）。Quillmar 不解密受保护的文件，请改用无 DRM 的版本。";
     await expect.poll(() => problems.some((t) => t.startsWith("[导入失败/drm] book-drm.mobi") && t.includes(advice)), { timeout: 20_000 }).toBe(true);
     expect(await page.locator('[data-testid="shelf-book"]').count()).toBe(0);

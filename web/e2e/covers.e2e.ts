@@ -3,7 +3,7 @@ import type { IncomingMessage, ServerResponse } from "node:http";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { openEmptyShelf, useServedPage } from "./harness";
+import { openEmptyShelf, useServedPage, chooseShelfFiles } from "./harness";
 
 // A stand-in of the Open Library search and covers services beside the page: one result for "雪国" whose
 // cover is a real picture.
@@ -41,9 +41,7 @@ describe("network covers in Chromium", () => {
       content: `localStorage.setItem("qm.cover.searchOrigin", ${JSON.stringify(origin)}); localStorage.setItem("qm.cover.imageOrigin", ${JSON.stringify(origin)});`,
     });
     try {
-      const chooser = page.waitForEvent("filechooser");
-      await page.click('[data-testid="shelf-dropzone"]');
-      await (await chooser).setFiles(join(dir, "雪国.txt"));
+      await chooseShelfFiles(page, join(dir, "雪国.txt"));
       await page.waitForSelector('[data-testid="shelf-book"]');
       expect(await page.locator('[data-testid="shelf-book"] img').count()).toBe(0);
       expect(asked).toEqual([]);

@@ -6,7 +6,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { strFromU8, strToU8, unzipSync, zipSync } from "fflate";
-import { useServedPage, openEmptyShelf, watchProblems } from "./harness";
+import { useServedPage, openEmptyShelf, watchProblems, chooseShelfFiles } from "./harness";
 import type { FormatsApi } from "./pages/formats/main";
 
 const BOOK = resolve(import.meta.dirname, "..", "formats", "epub", "fixtures", "book.epub");
@@ -37,9 +37,7 @@ describe("EPUB books in Chromium", () => {
   });
 
   it("imports with its cover thumbnail, opens at the cover page, and its TOC entries name their chapters' pages", async () => {
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([BOOK]);
+    await chooseShelfFiles(page, [BOOK]);
     const card = page.locator('[data-testid="shelf-book"]');
     const cover = card.locator(".cover-art.native img");
     await cover.waitFor({ state: "attached", timeout: 30_000 });

@@ -175,3 +175,10 @@ export async function openEmptyShelf(served: ServedPage, init?: (() => void) | {
   await page.waitForSelector('[data-testid="shelf-empty"]');
   return { context, page, problems };
 }
+
+/** Picks files in the shelf's file chooser (a click on its drop zone), as a user importing books does. */
+export async function chooseShelfFiles(page: Page, files: string | string[]): Promise<void> {
+  const chooser = page.waitForEvent("filechooser");
+  await page.click('[data-testid="shelf-dropzone"]');
+  await (await chooser).setFiles(files);
+}

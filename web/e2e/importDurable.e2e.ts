@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { useServedPage } from "./harness";
+import { useServedPage, chooseShelfFiles } from "./harness";
 
 // A book the shelf has shown must be there after a reload that follows at once: the import of a large TXT,
 // then a reload as soon as its card appears, many times over in one profile.
@@ -27,9 +27,7 @@ describe("an import survives an immediate reload", () => {
       await page.waitForSelector('[data-testid="shelf-empty"]');
       const lost: number[] = [];
       for (let run = 1; run <= 20; run++) {
-        const chooser = page.waitForEvent("filechooser");
-        await page.click('[data-testid="shelf-dropzone"]');
-        await (await chooser).setFiles([book]);
+        await chooseShelfFiles(page, [book]);
         await page.waitForFunction((n) => document.querySelectorAll('[data-testid="shelf-book"]').length >= n, run);
         await page.reload();
         const shown = await page

@@ -3,7 +3,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { openEmptyShelf, useServedPage } from "./harness";
+import { openEmptyShelf, useServedPage, chooseShelfFiles } from "./harness";
 
 // The TXT corpus of the formats folder when present; otherwise small stand-ins with the same names.
 const CORPUS = resolve(import.meta.dirname, "..", "formats", "fixtures", "txt");
@@ -33,9 +33,7 @@ describe("bookshelf import in Chromium", () => {
   const cards = () => page.locator('[data-testid="shelf-book"]');
 
   async function pickFiles(paths: string[]) {
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles(paths);
+    await chooseShelfFiles(page, paths);
   }
 
   it("imports TXT books through the picker; the shelf shows them with covers, searches and removes", async () => {

@@ -5,7 +5,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { useServedPage, openEmptyShelf } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
 type ProbeWindow = Window & { __qmTest?: { reader?: { layoutComplete: boolean } } };
@@ -73,9 +73,7 @@ describe("highlights and notes in Chromium", () => {
 
   beforeEach(async () => {
     ({ context, page, problems } = await openEmptyShelf(served));
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([novel]);
+    await chooseShelfFiles(page, [novel]);
     await page.waitForSelector('[data-testid="shelf-book"]');
   });
   afterEach(async () => {

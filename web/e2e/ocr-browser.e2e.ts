@@ -3,7 +3,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { BrowserContext } from "playwright-core";
 import { join, resolve } from "node:path";
-import { useServedPage, openEmptyShelf } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 
 const SCAN = join(resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf"), "scanned.pdf");
 const TEXT = join(resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf"), "plain45.pdf");
@@ -24,9 +24,7 @@ describe("OCR in a browser", () => {
       dialogs.push(d.message());
       void d.dismiss();
     });
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([SCAN, TEXT]);
+    await chooseShelfFiles(page, [SCAN, TEXT]);
     await expect.poll(() => page.locator('[data-testid="shelf-book"]').count(), { timeout: 20_000 }).toBe(2);
     const flags = () =>
       page.evaluate(() =>

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { join, resolve } from "node:path";
-import { useServedPage, openEmptyShelf } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 
 const NOVEL = join(resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf"), "novel.pdf");
 
@@ -24,9 +24,7 @@ describe("a PDF in the reader", () => {
 
   beforeEach(async () => {
     ({ context, page, problems } = await openEmptyShelf(served, () => localStorage.setItem("qm.flip.speed.v2", "100")));
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([NOVEL]);
+    await chooseShelfFiles(page, [NOVEL]);
     await page.click('[data-testid="shelf-book"]');
     await page.waitForSelector('.flip-root[data-phase="idle"] .flip-front canvas');
   });

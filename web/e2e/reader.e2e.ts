@@ -5,7 +5,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { useServedPage, openEmptyShelf } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
 interface ReaderProbe {
@@ -38,9 +38,7 @@ describe("reading a book in Chromium", () => {
   beforeEach(async () => {
     // the quickest turns (200 ms): the turn speed is read once when the page loads
     ({ context, page, problems } = await openEmptyShelf(served, () => localStorage.setItem("qm.flip.speed.v2", "100")));
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([novel]);
+    await chooseShelfFiles(page, [novel]);
     await page.waitForSelector('[data-testid="shelf-book"]');
   });
   afterEach(async () => {

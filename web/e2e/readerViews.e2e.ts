@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { resolve } from "node:path";
-import { openEmptyShelf, useServedPage } from "./harness";
+import { openEmptyShelf, useServedPage, chooseShelfFiles } from "./harness";
 
 const CBZ = resolve(import.meta.dirname, "..", "formats", "comic", "fixtures", "book.cbz");
 
@@ -14,9 +14,7 @@ interface Probe {
 }
 
 async function openComic(page: Page) {
-  const chooser = page.waitForEvent("filechooser");
-  await page.click('[data-testid="shelf-dropzone"]');
-  await (await chooser).setFiles([CBZ]);
+  await chooseShelfFiles(page, [CBZ]);
   const card = page.locator('[data-testid="shelf-book"]');
   await card.waitFor();
   await card.click();

@@ -3,7 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { useServedPage, watchProblems } from "./harness";
+import { useServedPage, watchProblems, chooseShelfFiles } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
 type Anchor = { blockIdx: number; offset: number };
@@ -42,9 +42,7 @@ describe("large books in the reader", () => {
     const problems = watchProblems(page);
     await page.goto(served.server.url);
     await page.waitForSelector('[data-testid="shelf-empty"]');
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([oneLine]);
+    await chooseShelfFiles(page, [oneLine]);
     await page.waitForSelector('[data-testid="shelf-book"]', { timeout: 60_000 });
     await page.click('[data-testid="shelf-book"]');
     await page.waitForSelector(".flip-front canvas", { timeout: 30_000 });

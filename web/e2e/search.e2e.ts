@@ -6,7 +6,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { useServedPage, openEmptyShelf } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
 const OUTLINE_PDF = join(resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf"), "outline.pdf");
@@ -41,9 +41,7 @@ describe("search and contents in the reader", () => {
 
   async function open(file: string) {
     ({ context, page, problems } = await openEmptyShelf(served, () => localStorage.setItem("qm.flip.speed.v2", "100")));
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([file]);
+    await chooseShelfFiles(page, [file]);
     await page.click('[data-testid="shelf-book"]');
     await page.waitForSelector('.flip-root[data-phase="idle"] .flip-front canvas');
     await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest?.reader?.layoutComplete ?? false), { timeout: 20_000 }).toBe(true);

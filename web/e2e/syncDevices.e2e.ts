@@ -8,7 +8,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createFakeCloud } from "../sync/fakeCloud";
-import { openEmptyShelf, useServedPage, type ShelfPage } from "./harness";
+import { openEmptyShelf, useServedPage, type ShelfPage, chooseShelfFiles } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
 const SHOTS = process.env.QM_SHOTS_DIR;
@@ -36,9 +36,7 @@ describe("sync between two devices in Chromium", () => {
     const shelf = await openEmptyShelf(served);
     opened.push(shelf.context);
     await shelf.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: served.server.url.replace(/\/$/, "") });
-    const chooser = shelf.page.waitForEvent("filechooser");
-    await shelf.page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([novel]);
+    await chooseShelfFiles(shelf.page, [novel]);
     await shelf.page.waitForSelector('[data-testid="shelf-book"]');
     return shelf;
   }

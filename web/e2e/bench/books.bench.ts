@@ -10,7 +10,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { useServedPage } from "../harness";
+import { useServedPage, chooseShelfFiles } from "../harness";
 
 const TURNS = Number(process.env.QM_BENCH_TURNS ?? 20);
 let dir = "";
@@ -32,9 +32,7 @@ type Probe = { __qmLongest?: () => number };
 async function importOne(page: Page, file: string) {
   await page.goto(served.server.url);
   await page.waitForSelector('[data-testid="shelf-empty"]');
-  const chooser = page.waitForEvent("filechooser");
-  await page.click('[data-testid="shelf-dropzone"]');
-  await (await chooser).setFiles([file]);
+  await chooseShelfFiles(page, [file]);
   await page.waitForSelector('[data-testid="shelf-book"]', { timeout: 240_000 });
 }
 

@@ -10,7 +10,7 @@ import type { Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { useServedPage } from "../harness";
+import { useServedPage, chooseShelfFiles } from "../harness";
 import { makeNovel } from "../pages/formats/novel";
 
 const SIZES = (process.env.QM_BENCH_SIZES ?? process.env.QM_BENCH_CHARS ?? "1000000,5000000,10000000").split(",").map(Number);
@@ -55,9 +55,7 @@ for (const chars of SIZES)
     const page = await context.newPage();
     await page.goto(served.server.url);
     await page.waitForSelector('[data-testid="shelf-empty"]');
-    const chooser = page.waitForEvent("filechooser");
-    await page.click('[data-testid="shelf-dropzone"]');
-    await (await chooser).setFiles([file]);
+    await chooseShelfFiles(page, [file]);
     await page.waitForSelector('[data-testid="shelf-book"]', { timeout: 240_000 });
 
     const opens: number[] = [];

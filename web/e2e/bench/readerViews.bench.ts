@@ -7,7 +7,7 @@ import type { Browser, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { launchBrowser, serveDist, SWIFTSHADER_WEBGL, type BrowserSession, type StaticServer } from "../harness";
+import { launchBrowser, serveDist, SWIFTSHADER_WEBGL, type BrowserSession, type StaticServer, chooseShelfFiles } from "../harness";
 // @ts-expect-error a plain script module shared with the desktop benchmark
 import { CURL_FRAMES, frameStats, makeLongPdf, STRIP_SCROLL } from "../../../benchmarks/reader_views_probe.mjs";
 
@@ -35,9 +35,7 @@ async function openBook(browser: Browser, file: string, dpr: number): Promise<Pa
   const page = await context.newPage();
   await page.goto(server.url);
   await page.waitForSelector('[data-testid="shelf-empty"]');
-  const chooser = page.waitForEvent("filechooser");
-  await page.click('[data-testid="shelf-dropzone"]');
-  await (await chooser).setFiles([file]);
+  await chooseShelfFiles(page, [file]);
   await page.locator('[data-testid="shelf-book"]').click();
   await page.waitForFunction(() => performance.getEntriesByName("qm:firstpage:painted").length > 0, null, { timeout: 60_000 });
   return page;

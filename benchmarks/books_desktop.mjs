@@ -1,11 +1,13 @@
 // The EPUB and comic benchmark in the desktop window (WebKitGTK, default renderer, under Xvfb): the
 // generated 300-chapter EPUB and 200-page CBZ (bench_books.mjs) are imported by path, then each is opened
-// by a click, and the time until the window shows its first page (the X screen's page area equals the front
-// canvas's pixels) is measured: the first open after a page reload (cold), then two more (warm). The screen
-// is polled, so a figure is exact to one capture (printed beside it).
+// by a click: the first open after a page reload (cold), then two more (warm). The figures are the page's own
+// performance marks read back through the driver (click → file read → document loaded → first page painted,
+// plus the loaders' marks); each open is also confirmed on the X screen (the window's page area equals the
+// front canvas's pixels), which is polled and so exact only to one capture (printed beside it).
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 import { shownWindows, until } from "../tests/gui/kit/desktop.mjs";
 import { CANVAS_PIXELS, captureWindow, comparePageArea } from "../tests/gui/kit/screen.mjs";
 import { startApp } from "../tests/gui/kit/webdriver.mjs";
@@ -25,20 +27,32 @@ try {
   await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
   await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 240000 });
   const captures = [];
-  /** Click on the card → the window shows the first page, ms. */
+  /**
+   * Click on the card → first page: the page's own marks (click, file read, document loaded, first page
+   * painted, and any loader marks), read back through the driver, and the X screen's confirmation that the
+   * window shows that page (a poll, so exact only to one capture).
+   */
   async function openShown(titles) {
+    await app.run(`performance.clearMarks(); performance.clearMeasures();`);
     const start = Date.now();
     await app.run(`[...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => ${JSON.stringify(titles)}.includes(c.dataset.bookTitle)).click();`);
     for (;;) {
-      const report = await app.run(`if (document.querySelector(".flip-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas")}`).catch(() => null);
+      const report = await app.run(`if (!performance.getEntriesByName("qm:firstpage:painted").length || document.querySelector(".flip-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas")}`).catch(() => null);
       if (report) {
         const t0 = Date.now();
         const cmp = comparePageArea(captureWindow(win), report);
         captures.push(Date.now() - t0);
-        if (cmp.ink > 0.01 && cmp.mismatch <= 0.002) return Date.now() - start;
+        if (cmp.ink > 0.01 && cmp.mismatch <= 0.002) break;
       }
       if (Date.now() - start > 60000) throw new Error(`the first page of ${titles[0]} never showed in the window`);
+      // the marks time the opening; polling gently keeps the driver's calls from competing with it
+      await sleep(100);
     }
+    const screen = Date.now() - start;
+    const marks = await app.run(`const c = performance.getEntriesByName("qm:open:click")[0]?.startTime ?? NaN;
+      return performance.getEntriesByType("mark").map((m) => [m.name, Math.round(m.startTime - c)]);`);
+    const first = marks.find(([n]) => n === "qm:firstpage:painted")?.[1] ?? NaN;
+    return { first, screen, marks };
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const lines = [];
@@ -55,9 +69,13 @@ try {
       await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
       await app.waitFor(SHELF, { timeout: 30000 });
     }
-    lines.push(`  ${label}: click → first page visible, cold ${shown[0]} ms, warm median ${median(shown.slice(1))} ms (${shown.join(", ")} ms; target ${target} ms)`);
+    const firsts = shown.map((s) => s.first);
+    lines.push(`  ${label}: click → first page painted, cold ${firsts[0]} ms, warm median ${median(firsts.slice(1))} ms (${firsts.join(", ")} ms; target ${target} ms); the X screen showed it by ${shown.map((s) => s.screen).join(", ")} ms`);
+    for (const [i, s] of shown.entries()) {
+      lines.push(`    ${i === 0 ? "cold" : "warm"}: ${s.marks.filter(([n]) => n !== "qm:open:click").map(([n, t]) => `${n.replace(/^qm:/, "")} ${t}`).join(" · ")}`);
+    }
   }
-  console.log(`desktop window (WebKitGTK) at 1200×800 (one screen check takes about ${median(captures)} ms):\n${lines.join("\n")}`);
+  console.log(`desktop window (WebKitGTK) at 1200×800, from the page's marks (one screen check takes about ${median(captures)} ms):\n${lines.join("\n")}`);
 } finally {
   await app.close();
 }

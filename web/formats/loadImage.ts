@@ -1,4 +1,6 @@
-// Decoding a picture from bytes, for the loaders that put images into books (HTML, HTMLZ, DOCX).
+// Decoding a picture from bytes, for the loaders that put images into books (EPUB, HTML, HTMLZ, DOCX, MOBI).
+import { IMAGE_DECODE_FAILED } from "./images";
+import { platform } from "./platform";
 
 /** A decoded picture and its size in pixels. */
 export interface Picture {
@@ -9,7 +11,7 @@ export interface Picture {
 
 export type DecodeImage = (bytes: Uint8Array, media: string) => Promise<Picture>;
 
-export const IMAGE_DECODE_FAILED = "图片解码失败";
+export { IMAGE_DECODE_FAILED };
 
 const MEDIA: Record<string, string> = {
   jpg: "image/jpeg",
@@ -35,27 +37,11 @@ export function mediaOfName(name: string): string {
   return pictureMediaOfName(name) || "image/*";
 }
 
-/** Decodes by the platform (an image bitmap, or an image element for SVG); rejects with "图片解码失败". */
+/**
+ * Decodes by the platform (an image element behind an object URL, which also takes SVG); rejects with
+ * "图片解码失败". Not an image bitmap: WebKitGTK draws those onto a canvas many times slower than an image.
+ */
 export const loadImage: DecodeImage = async (bytes, media = "image/*") => {
-  const blob = new Blob([bytes as Uint8Array<ArrayBuffer>], { type: media || "image/*" });
-  if (typeof createImageBitmap === "function" && media !== "image/svg+xml") {
-    try {
-      const bitmap = await createImageBitmap(blob);
-      return { image: bitmap, width: bitmap.width, height: bitmap.height };
-    } catch {
-      // fall through to the image element, which some engines decode more types with
-    }
-  }
-  if (typeof Image !== "function") throw new Error(IMAGE_DECODE_FAILED);
-  const url = URL.createObjectURL(blob);
-  try {
-    const img = new Image();
-    img.src = url;
-    await img.decode();
-    return { image: img, width: img.naturalWidth, height: img.naturalHeight };
-  } catch {
-    throw new Error(IMAGE_DECODE_FAILED);
-  } finally {
-    URL.revokeObjectURL(url);
-  }
+  const image = await platform().loadImage(bytes, media);
+  return { image, width: image.width, height: image.height };
 };

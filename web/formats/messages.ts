@@ -45,6 +45,12 @@ export const LIMITS = {
   idleBudgetMin: 4,
   idleBudgetMax: 12,
   timerBudget: 6,
+  /**
+   * Where timer slices run (no idle callbacks): work after each animation frame, ms, and how long to wait
+   * for the next frame before going on without one (a hidden page gets none), ms.
+   */
+  frameWork: 8,
+  frameWait: 100,
   /** Timeout handed to the idle callback, ms. */
   idleTimeout: 200,
   /** Delay of a one-off idle task where the platform has no idle callback, ms. */

@@ -27,6 +27,8 @@ export interface FormatsPlatform {
   /** The idle callback, or null where the platform has none (WebKitGTK). */
   requestIdle: ((run: (deadline: IdleDeadlineLike) => void, opts: { timeout: number }) => void) | null;
   setTimer(run: () => void, ms: number): void;
+  /** The next animation frame's callback, or null where there are no frames. */
+  requestFrame: ((run: () => void) => void) | null;
   yieldToEventLoop(): Promise<void>;
   /** The window's inner width in CSS pixels. */
   viewportWidth(): number;
@@ -86,6 +88,7 @@ function browserPlatform(): FormatsPlatform {
     segmentWords: browserSegmenter(),
     requestIdle: typeof g.requestIdleCallback === "function" ? (run, opts) => void g.requestIdleCallback!(run, opts) : null,
     setTimer: browserTimer(),
+    requestFrame: typeof g.requestAnimationFrame === "function" ? (run) => void g.requestAnimationFrame(() => run()) : null,
     yieldToEventLoop: () => new Promise((ok) => setTimeout(ok, 0)),
     viewportWidth: () => (typeof g.innerWidth === "number" ? g.innerWidth : 1024),
     now: () => (typeof performance !== "undefined" ? performance.now() : Date.now()),

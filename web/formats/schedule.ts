@@ -1,7 +1,9 @@
 // Background work on the page's main thread: one-off idle callbacks, and long jobs run in short slices.
 // Where the platform has idle callbacks a job runs in idle periods, continuing with the period's time
-// left in further short tasks; elsewhere (WebKitGTK) it runs in timer slices back to back. Every slice is
-// a task of its own, so input and painting get their turn between slices.
+// left in further short tasks; elsewhere (WebKitGTK) it runs in timer slices, a few after each animation
+// frame. Every slice is a task of its own, so input gets its turn between slices; WebKitGTK paints a frame
+// only when no task is waiting, so slices back to back would hold painting (and with it resize observers
+// and animation frames) back until the job ends: there the slices wait for a frame every few ms.
 import { LIMITS } from "./messages";
 import { platform } from "./platform";
 
@@ -32,9 +34,25 @@ export function runInSlices(step: (shouldYield: () => boolean) => boolean, live:
   const schedule = () => {
     const p = platform();
     if (!p.requestIdle) {
-      p.setTimer(function timerSlice() {
-        if (live() && !slice(LIMITS.timerBudget)) platform().setTimer(timerSlice, 0);
-      }, 0);
+      let burstEnd = p.now() + LIMITS.frameWork;
+      const timerSlice = () => {
+        if (!live() || slice(LIMITS.timerBudget)) return;
+        const q = platform();
+        if (!q.requestFrame || q.now() < burstEnd) {
+          q.setTimer(timerSlice, 0);
+          return;
+        }
+        let went = false;
+        const go = () => {
+          if (went) return;
+          went = true;
+          burstEnd = platform().now() + LIMITS.frameWork;
+          platform().setTimer(timerSlice, 0);
+        };
+        q.requestFrame(go);
+        q.setTimer(go, LIMITS.frameWait);
+      };
+      p.setTimer(timerSlice, 0);
       return;
     }
     p.requestIdle(

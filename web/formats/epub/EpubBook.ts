@@ -264,9 +264,11 @@ export class EpubBook extends FlowBook {
     const book = new EpubBook("paper");
     book.meta = { ...book.meta, ...pkg.meta };
     book.cover = builder.addCover();
+    // the cover decodes while the first chapters are read
+    const cover = builder.decodePictures();
     let next = 0;
     while (next < pkg.spine.length && builder.chars < FIRST_CHARS) builder.addDocument(pkg.spine[next++]);
-    await builder.decodePictures();
+    await Promise.all([cover, builder.decodePictures()]);
 
     const rawToc: TocNode[] = [];
     if (next >= pkg.spine.length) {

@@ -82,6 +82,7 @@ export function installFakePlatform(opts: { idle?: boolean; viewport?: number; s
         }
       : null,
     setTimer: (run) => void timers.push(run),
+    requestFrame: null,
     yieldToEventLoop: async () => {},
     viewportWidth: () => opts.viewport ?? 1200,
     now: () => (clock.now += opts.step ?? 0.01),

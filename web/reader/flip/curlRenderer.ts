@@ -1,6 +1,7 @@
 // The seam for the GPU page-curl renderer (webglCurl.ts): a view asks an optional factory and, when it
 // yields nothing or its context is lost, draws the curl with CSS strips.
 import { useEffect, useState, type RefObject } from "react";
+import { whenIdle } from "../../formats";
 
 export interface PageCurlRenderer {
   alive(): boolean;
@@ -12,6 +13,16 @@ export interface PageCurlRenderer {
 
 /** Makes a renderer drawing into `canvas`, or null when it cannot; `onLost` is called if its context dies. */
 export type CurlRendererFactory = (canvas: HTMLCanvasElement, onLost: () => void) => PageCurlRenderer | null;
+
+/** Runs `run` when the page is idle after the next frame; returns the cancel. */
+function afterPaint(run: () => void): () => void {
+  let cancelIdle = () => {};
+  const frame = requestAnimationFrame(() => (cancelIdle = whenIdle(run)));
+  return () => {
+    cancelAnimationFrame(frame);
+    cancelIdle();
+  };
+}
 
 interface CurlRendererHost {
   /** The curl effect is shown. */
@@ -38,23 +49,33 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
     const canvas = h.canvas.current;
     if (!enabled || !factory || !canvas) return;
     let r: PageCurlRenderer | null = null;
+    let on = true;
     const drop = () => {
       if (renderer.current === r) renderer.current = null;
       setAlive(false);
     };
-    try {
-      r = factory(canvas, drop); // a lost context hands the curl to the strips
-    } catch {
-      r = null;
-    }
-    if (!r) return;
-    renderer.current = r;
-    setAlive(true);
-    if (h.front.current) r.setPage("front", h.front.current);
-    if (h.back.current) r.setPage("back", h.back.current);
+    // A GL context is slow to make (and changes how the window composites its frames): it is made once the
+    // page on show has been painted, not in the way of that painting.
+    const make = () => {
+      if (!on) return;
+      try {
+        r = factory(canvas, drop); // a lost context hands the curl to the strips
+      } catch {
+        r = null;
+      }
+      if (!r) return;
+      renderer.current = r;
+      setAlive(true);
+      if (h.front.current) r.setPage("front", h.front.current);
+      if (h.back.current) r.setPage("back", h.back.current);
+    };
+    const cancel = afterPaint(make);
     return () => {
+      on = false;
+      cancel();
+      if (!r) return;
       drop();
-      r?.dispose();
+      r.dispose();
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [enabled, factory]);
@@ -64,7 +85,11 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
     const r = renderer.current;
     if (!r?.alive()) return;
     r.setSize(w, height, pw, ph);
-    r.draw(h.progress());
+    // The drawing (which uploads the pages and, the first time, compiles the shader) is only seen during a
+    // turn: it is made ahead once the page on show has been painted.
+    return afterPaint(() => {
+      if (renderer.current === r && r.alive()) r.draw(h.progress());
+    });
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [w, height, pw, ph, alive]);
   return alive;

@@ -1,0 +1,77 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { LIMITS } from "./messages";
+import { setPlatform } from "./platform";
+import { runInSlices } from "./schedule";
+
+/** A platform without idle callbacks (as WebKitGTK): queued timers with their delays, queued frames, a manual clock. */
+function timerPlatform(withFrames: boolean) {
+  const timers: { run: () => void; ms: number }[] = [];
+  const frames: (() => void)[] = [];
+  const clock = { now: 0 };
+  const restore = setPlatform({
+    requestIdle: null,
+    setTimer: (run, ms) => void timers.push({ run, ms }),
+    requestFrame: withFrames ? (run) => void frames.push(run) : null,
+    now: () => clock.now,
+  });
+  return { timers, frames, clock, restore };
+}
+
+let restore = () => {};
+afterEach(() => restore());
+
+describe("runInSlices without idle callbacks", () => {
+  /** A job of `slices` slices, each taking the timer budget on the clock. */
+  const job = (p: ReturnType<typeof timerPlatform>, slices: number) => {
+    const ran: number[] = [];
+    runInSlices(() => {
+      ran.push(p.clock.now);
+      p.clock.now += LIMITS.timerBudget;
+      return ran.length >= slices;
+    });
+    return ran;
+  };
+  const runTimers = (p: ReturnType<typeof timerPlatform>, delay = 0) => {
+    let n = 0;
+    for (let t = p.timers.findIndex((x) => x.ms === delay); t >= 0; t = p.timers.findIndex((x) => x.ms === delay)) {
+      p.timers.splice(t, 1)[0].run();
+      n++;
+    }
+    return n;
+  };
+
+  it("works for a few ms after each frame, then leaves the thread to the next frame", () => {
+    const p = timerPlatform(true);
+    restore = p.restore;
+    const ran = job(p, 6);
+    runTimers(p);
+    // the slices of one burst: until the frame's work time has passed
+    expect(ran.length).toBe(Math.ceil(LIMITS.frameWork / LIMITS.timerBudget));
+    expect(p.frames.length).toBe(1);
+    p.clock.now += 10;
+    p.frames.shift()!();
+    runTimers(p);
+    expect(ran.length).toBe(2 * Math.ceil(LIMITS.frameWork / LIMITS.timerBudget));
+    // the fallback timer of a frame that came does nothing
+    const before = ran.length;
+    runTimers(p, LIMITS.frameWait);
+    expect(ran.length).toBe(before);
+  });
+
+  it("goes on by timer when no frame comes (a hidden page)", () => {
+    const p = timerPlatform(true);
+    restore = p.restore;
+    const ran = job(p, 6);
+    while (ran.length < 6 && runTimers(p) + runTimers(p, LIMITS.frameWait) > 0);
+    expect(ran.length).toBe(6);
+    expect(p.timers.length).toBe(0);
+  });
+
+  it("runs back to back where there are no frames at all", () => {
+    const p = timerPlatform(false);
+    restore = p.restore;
+    const ran = job(p, 6);
+    runTimers(p);
+    expect(ran.length).toBe(6);
+  });
+});

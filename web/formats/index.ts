@@ -2,7 +2,7 @@
 // and their layout, painting and measuring, and the text module.
 export * from "./types";
 export { openBookDocument, createDispatcher } from "./dispatch";
-export { FORMATS, findFormat, formatModule, formatFromName, formatFromHead, detectFormat, IMPORT_EXTENSIONS, type BookFormat } from "./registry";
+export { FORMATS, findFormat, formatModule, warmFormats, formatFromName, formatFromHead, detectFormat, IMPORT_EXTENSIONS, type BookFormat } from "./registry";
 export { hasPdfHeader, isZipHeader, isRarArchive, describeFileHeader } from "./sniff";
 export { flattenToc, countTocBranches, tocEntryPageIndex } from "./toc";
 export { highlightHit } from "./highlight";

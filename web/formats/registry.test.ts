@@ -1,8 +1,8 @@
 import { existsSync } from "node:fs";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { UnsupportedFormatError } from "./messages";
 import { isNotReady } from "./notReady";
-import { detectFormat, findFormat, FORMATS, formatFromHead, formatFromName, formatModule, IMPORT_EXTENSIONS } from "./registry";
+import { detectFormat, findFormat, FORMATS, formatFromHead, formatFromName, formatModule, IMPORT_EXTENSIONS, warmFormats } from "./registry";
 
 const ascii = (s: string, at = 0, size?: number) => {
   const text = new TextEncoder().encode(s);
@@ -66,6 +66,17 @@ describe("format registry", () => {
   ])("refuses the unknown key %j with %j", (key, message) => {
     expect(findFormat(key)).toBeUndefined();
     expect(() => formatModule(key)).toThrow(new UnsupportedFormatError(key, message));
+  });
+
+  it("warms each format of a shelf once, and passes over keys it does not know", () => {
+    const pdf = findFormat("pdf")!;
+    const warm = vi.spyOn(pdf, "warm").mockImplementation(() => {});
+    try {
+      warmFormats(["pdf", "epub", "pdf", "djvu", "txt", "pdf"]);
+      expect(warm).toHaveBeenCalledTimes(1);
+    } finally {
+      warm.mockRestore();
+    }
   });
 
   it("offers every extension once, and zip for single-book packages", () => {

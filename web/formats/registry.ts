@@ -48,5 +48,10 @@ export function detectFormat(name: string, head: Uint8Array): BookFormat | null 
   return formatFromName(name) ?? formatFromHead(head);
 }
 
+/** Starts the engines of these formats (keys as stored; repeats and unknown keys are fine) ahead of an opening. */
+export function warmFormats(keys: Iterable<string>): void {
+  for (const key of new Set(keys)) byKey.get(key)?.warm?.();
+}
+
 /** Book-file extensions the import offers, and "zip" for a single-book package. */
 export const IMPORT_EXTENSIONS: readonly string[] = [...byExtension.keys(), "zip"];

@@ -290,6 +290,8 @@ export interface FormatModule<K extends string = string> {
   probe?(source: BookBytes): Promise<ImportProbe>;
   /** The caller owns the document and destroys it. */
   open(source: BookBytes, options: OpenOptions): Promise<BookDocument>;
+  /** Loads what opening needs ahead of the first book (a format whose engine is slow to start). */
+  warm?(): void;
 }
 
 /** Stored text encodings of a book. */

@@ -13,6 +13,7 @@ import { WeChatGuide } from "../nav/WeChatGuide";
 import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
 import { mark } from "../../reader/perfMarks";
+import { warmFormats, whenIdle } from "../../formats";
 import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
 import { packageOps } from "./packageOps";
@@ -48,6 +49,9 @@ function startupPanel(): string | null {
     return null;
   }
 }
+
+/** Start-up settles before slow format engines are warmed, ms. */
+const WARM_FORMATS_AFTER_MS = 1500;
 
 export function App() {
   const [view, setView] = useState<View>("shelf");
@@ -105,6 +109,17 @@ export function App() {
     });
     void engine.sync();
     return () => repo.setRepoChangeHook(null);
+  }, []);
+
+  // The engines of the shelf's formats that are slow to start (pdf.js and its worker) start while the shelf
+  // is idle after start-up, so the first book opened does not wait for them.
+  useEffect(() => {
+    let cancelIdle = () => {};
+    const timer = setTimeout(() => (cancelIdle = whenIdle(() => warmFormats(loadBooks().map((b) => b.format)))), WARM_FORMATS_AFTER_MS);
+    return () => {
+      clearTimeout(timer);
+      cancelIdle();
+    };
   }, []);
 
   /** Covers for books that have none; the shelf shows them when any were set. */

@@ -46,6 +46,15 @@ interface Flight {
   next: Promise<PageCanvas> | null;
 }
 
+/** Points in the opening that the benchmarks read (performance.getEntriesByName). */
+function mark(name: string): void {
+  try {
+    performance.mark(name);
+  } catch {
+    // no performance timeline
+  }
+}
+
 const isCancelled = (err: unknown) => (err as { name?: string } | null)?.name === "RenderingCancelledException";
 
 export class PdfBook implements PagedDocument {
@@ -75,7 +84,9 @@ export class PdfBook implements PagedDocument {
     if (!hasPdfHeader(bytes.subarray(0, HEAD_BYTES))) throw new PdfOpenError("not-pdf", notPdfMessage(describeFileHeader(bytes.subarray(0, HEAD_BYTES)), bytes.length));
     let doc: PDFDocumentProxy;
     try {
+      mark("qm:pdf:open");
       doc = await openPdfDocument(bytes);
+      mark("qm:pdf:document");
     } catch (err) {
       throw openFailure(err);
     }
@@ -84,6 +95,7 @@ export class PdfBook implements PagedDocument {
       const first = (await doc.getPage(1)).getViewport({ scale: 1 });
       book.aspect = first.width / first.height;
       book.sizes.set(0, { width: first.width, height: first.height });
+      mark("qm:pdf:page1");
       // the outline, the information entries and the scanned test ask the worker independently
       const [meta, toc, scanned] = await Promise.all([doc.getMetadata().catch(() => null), book.getToc(), book.scannedTest()]);
       const info = (meta?.info ?? {}) as Record<string, unknown>;
@@ -92,6 +104,7 @@ export class PdfBook implements PagedDocument {
       book.toc = toc;
       book.isScanned = scanned;
       book.aspectReady = book.fillSizes();
+      mark("qm:pdf:loaded");
       return book;
     } catch (err) {
       book.destroy();

@@ -17,4 +17,6 @@ export const pdf: FormatModule<"pdf"> = {
   ocrCopies: true,
   probe: async (source) => ({ ok: true, reason: "", ...(await (await import("./probe")).probePdfForImport(source)) }),
   open: async (source) => (await import("./PdfBook")).PdfBook.load(source),
+  // pdf.js and its worker take longer to start than a small PDF takes to open
+  warm: () => void import("./opener").then((o) => o.warmPdfRuntime()),
 };

@@ -1,7 +1,7 @@
 // The one way every part of the app opens a PDF with pdf.js: its worker, character maps and standard font data
 // come from the app's own assets (so Chinese PDFs with non-embedded fonts show and extract their text), and
 // font programs are never compiled with eval (the desktop's content policy forbids it anyway).
-import type { PDFDocumentProxy } from "pdfjs-dist";
+import type { PDFDocumentProxy, PDFWorker } from "pdfjs-dist";
 
 export type PdfLib = typeof import("pdfjs-dist");
 
@@ -11,6 +11,11 @@ export interface PdfRuntime {
   /** Folders (ending in "/") of pdf.js's packed character maps and of its standard font data. */
   cMapUrl: string;
   standardFontDataUrl: string;
+  /**
+   * The worker every document is opened on, kept between documents (starting one and loading pdf.js into it
+   * is most of a small PDF's opening); none opens each document on a worker of its own.
+   */
+  worker?(pdfjs: PdfLib): PDFWorker;
 }
 
 /** Where the build puts pdf.js's data files, relative to the page. */
@@ -19,6 +24,7 @@ export const PDFJS_ASSET_DIR = "pdfjs/";
 function browserRuntime(): PdfRuntime {
   const base = typeof document !== "undefined" ? document.baseURI : globalThis.location?.href ?? "http://localhost/";
   let lib: Promise<PdfLib> | null = null;
+  let worker: PDFWorker | null = null;
   return {
     lib: () =>
       (lib ??= Promise.all([import("pdfjs-dist"), import("pdfjs-dist/build/pdf.worker.min.mjs?url")]).then(([pdfjs, worker]) => {
@@ -27,6 +33,10 @@ function browserRuntime(): PdfRuntime {
       })),
     cMapUrl: new URL(PDFJS_ASSET_DIR + "cmaps/", base).href,
     standardFontDataUrl: new URL(PDFJS_ASSET_DIR + "standard_fonts/", base).href,
+    worker: (pdfjs) => {
+      if (!worker || worker.destroyed) worker = new pdfjs.PDFWorker();
+      return worker;
+    },
   };
 }
 
@@ -41,6 +51,15 @@ export function setPdfRuntime(next: PdfRuntime | null): void {
   runtime = next;
 }
 
+/** Loads pdf.js and starts its worker ahead of a first document (an opening then finds them ready). */
+export function warmPdfRuntime(): void {
+  const rt = pdfRuntime();
+  void rt
+    .lib()
+    .then((pdfjs) => rt.worker?.(pdfjs))
+    .catch(() => {});
+}
+
 /**
  * Opens a PDF from its bytes. pdf.js takes over the buffer it is given, so it gets a copy and the caller's
  * bytes stay usable. Errors are pdf.js's own (PasswordException, InvalidPDFException, …).
@@ -48,8 +67,14 @@ export function setPdfRuntime(next: PdfRuntime | null): void {
 export async function openPdfDocument(bytes: Uint8Array): Promise<PDFDocumentProxy> {
   const rt = pdfRuntime();
   const pdfjs = await rt.lib();
+  try {
+    performance.mark("qm:pdf:lib");
+  } catch {
+    // no performance timeline
+  }
   const task = pdfjs.getDocument({
     data: bytes.slice(),
+    worker: rt.worker?.(pdfjs),
     cMapUrl: rt.cMapUrl,
     cMapPacked: true,
     standardFontDataUrl: rt.standardFontDataUrl,

@@ -11,6 +11,8 @@ export interface PdfBenchResult {
   pages: number;
   firstPageMs: number;
   loadMs: number;
+  /** The opening's steps, ms from its start: pdf.js and its worker ready, the document, page 1, the rest. */
+  steps: string;
   turnMedianMs: number;
   turnP95Ms: number;
   cachedTurnMedianMs: number;
@@ -21,6 +23,7 @@ export interface PdfBenchResult {
 }
 
 export async function benchPdf(bytes: Uint8Array, width: number, dpr: number): Promise<PdfBenchResult> {
+  performance.clearMarks();
   const t0 = performance.now();
   const book = await PdfBook.load(bytes);
   const loadMs = performance.now() - t0;
@@ -28,6 +31,9 @@ export async function benchPdf(bytes: Uint8Array, width: number, dpr: number): P
   await book.render(0, width, h, dpr);
   await new Promise(requestAnimationFrame);
   const firstPageMs = performance.now() - t0;
+  const steps = ["qm:pdf:open", "qm:pdf:lib", "qm:pdf:document", "qm:pdf:page1", "qm:pdf:loaded"]
+    .map((n) => `${n.slice(7)} ${round((performance.getEntriesByName(n)[0]?.startTime ?? NaN) - t0)}`)
+    .join(", ");
 
   const fresh: number[] = [];
   for (let p = 1; p <= 60; p++) {
@@ -56,6 +62,7 @@ export async function benchPdf(bytes: Uint8Array, width: number, dpr: number): P
     pages: book.pageCount,
     firstPageMs: round(firstPageMs),
     loadMs: round(loadMs),
+    steps,
     turnMedianMs: round(median(fresh)),
     turnP95Ms: round(p95(fresh)),
     cachedTurnMedianMs: round(median(cached)),

@@ -1,21 +1,33 @@
 // The EPUB and comic benchmark in the desktop window (WebKitGTK, default renderer, under Xvfb): the
-// generated 300-chapter EPUB and 200-page CBZ (bench_books.mjs) are imported by path, then each is opened
+// generated 300-chapter EPUB and 200-page CBZ (bench_books.mjs), or with `--pdf <file>` that PDF (pdf.sh
+// passes the novel its Chromium part printed), are imported by path, then each is opened
 // by a click: the first open after a page reload (cold), then two more (warm). The figures are the page's own
 // performance marks read back through the driver (click → file read → document loaded → first page painted,
 // plus the loaders' marks); each open is also confirmed on the X screen (the window's page area equals the
 // front canvas's pixels), which is polled and so exact only to one capture (printed beside it).
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { shownWindows, until } from "../tests/gui/kit/desktop.mjs";
 import { CANVAS_PIXELS, captureWindow, comparePageArea } from "../tests/gui/kit/screen.mjs";
 import { startApp } from "../tests/gui/kit/webdriver.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
-const books = JSON.parse(execFileSync("node", [join(import.meta.dirname, "bench_books.mjs"), join(process.env.HOME, "书库")], { encoding: "utf8" }));
+/** The books on the shelf: a card is titled by the file name, or by the book's own title where the import reads it. */
+function shelfBooks() {
+  const pdf = process.argv.indexOf("--pdf");
+  if (pdf > 0) return [{ file: process.argv[pdf + 1], titles: null, label: `PDF ${basename(process.argv[pdf + 1])}`, target: 500 }];
+  const books = JSON.parse(execFileSync("node", [join(import.meta.dirname, "bench_books.mjs"), join(process.env.HOME, "书库")], { encoding: "utf8" }));
+  return [
+    { file: books.epub, titles: ["长篇300章", "长篇三百章"], label: "EPUB, 300 chapters, 8M characters", target: 400 },
+    { file: books.cbz, titles: ["漫画200页", "基准漫画"], label: "CBZ, 200 pages of 1200×1800", target: 300 },
+  ];
+}
+const shelf = shelfBooks();
 const dialogs = join(TMP, "dialogs.json");
-writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [books.epub, books.cbz] }]));
+writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: shelf.map((b) => b.file) }]));
+const CARDS = `return document.querySelectorAll('[data-testid="shelf-book"]').length === ${shelf.length};`;
 
 const app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
 const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
@@ -25,7 +37,7 @@ try {
   await app.invoke("__test_resize", { width: 1200, height: 800 });
   execFileSync("xdotool", ["windowmove", win, "0", "0"]);
   await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
-  await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 240000 });
+  await app.waitFor(CARDS, { timeout: 240000 });
   const captures = [];
   /**
    * Click on the card → first page: the page's own marks (click, file read, document loaded, first page
@@ -35,7 +47,7 @@ try {
   async function openShown(titles) {
     await app.run(`performance.clearMarks(); performance.clearMeasures();`);
     const start = Date.now();
-    await app.run(`[...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => ${JSON.stringify(titles)}.includes(c.dataset.bookTitle)).click();`);
+    await app.run(`const titles = ${JSON.stringify(titles)}; [...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => !titles || titles.includes(c.dataset.bookTitle)).click();`);
     for (;;) {
       const report = await app.run(`if (!performance.getEntriesByName("qm:firstpage:painted").length || document.querySelector(".flip-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas")}`).catch(() => null);
       if (report) {
@@ -44,7 +56,7 @@ try {
         captures.push(Date.now() - t0);
         if (cmp.ink > 0.01 && cmp.mismatch <= 0.002) break;
       }
-      if (Date.now() - start > 60000) throw new Error(`the first page of ${titles[0]} never showed in the window`);
+      if (Date.now() - start > 60000) throw new Error(`the first page of ${titles?.[0] ?? "the book"} never showed in the window`);
       // the marks time the opening; polling gently keeps the driver's calls from competing with it
       await sleep(100);
     }
@@ -56,14 +68,10 @@ try {
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const lines = [];
-  for (const [title, label, target] of [
-    // a card is titled by the file name, or by the book's own title where the import reads it
-    [["长篇300章", "长篇三百章"], "EPUB, 300 chapters, 8M characters", 400],
-    [["漫画200页", "基准漫画"], "CBZ, 200 pages of 1200×1800", 300],
-  ]) {
+  for (const { titles: title, label, target } of shelf) {
     const shown = [];
     await app.navigate("quillmar://localhost/index.html");
-    await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 30000 });
+    await app.waitFor(CARDS, { timeout: 30000 });
     for (let r = 0; r < 3; r++) {
       shown.push(await openShown(title));
       await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);

@@ -1,6 +1,7 @@
 // Benchmark (not a test run by scripts/test.sh): a 500-page PDF that Chromium prints from a generated
 // Chinese novel (CJK text in subset fonts, tagged, with its outline), opened and read through the app's
 // PDF book in Chromium. Run it with benchmarks/pdf.sh; it prints the figures, cold and warm.
+import { writeFileSync } from "node:fs";
 import { it } from "vitest";
 import { useServedPage } from "../harness";
 import { makeNovel } from "../pages/formats/novel";
@@ -39,6 +40,8 @@ it(`reads a ${PAGES}-page PDF`, async () => {
       "</body></html>",
   );
   const pdf = await page.pdf({ format: "A4", outline: true, tagged: true });
+  // the desktop part of benchmarks/pdf.sh opens the same book
+  if (process.env.QM_BENCH_PDF_SAVE) writeFileSync(process.env.QM_BENCH_PDF_SAVE, pdf);
   await page.goto(served.server.url);
   await page.waitForFunction(() => document.title === "pdf ready");
   const b64 = pdf.toString("base64");

@@ -121,7 +121,8 @@ describe("keys", () => {
 describe("page box", () => {
   it("fits the page to the space unless the host gives a stage", () => {
     expect(pageBox(1000, 800, 0.75)).toEqual({ w: 600, h: 800, overflow: false });
-    expect(pageBox(500, 800, 0.75)).toEqual({ w: 500, h: 500 / 0.75, overflow: false });
+    expect(pageBox(500, 800, 0.75)).toEqual({ w: 500, h: 667, overflow: false });
+    expect(pageBox(1000, 800, 0.75, { w: 518.6, h: 671.4 })).toEqual({ w: 519, h: 671, overflow: false });
     expect(pageBox(100, 100, 1)).toEqual({ w: 200, h: 200, overflow: true });
     expect(pageBox(1000, 800, 0.75, { w: 1500, h: 2000 })).toEqual({ w: 1500, h: 2000, overflow: true });
     expect(pageBox(1000, 800, 0.75, { w: 1001, h: 801 }).overflow).toBe(false);

@@ -112,7 +112,10 @@ export function keyAction(key: string, targetTag: string | undefined, rtl: boole
   }
 }
 
-/** The page box: the host's stage when given, else the largest page of `aspect` that fits the space. */
+/**
+ * The page box: the host's stage when given, else the largest page of `aspect` that fits the space; in
+ * whole CSS pixels, so that the window shows the page's canvas pixel for pixel instead of resampled.
+ */
 export function pageBox(boxW: number, boxH: number, aspect: number, stage?: { w: number; h: number }): { w: number; h: number; overflow: boolean } {
   const a = aspect > 0 && Number.isFinite(aspect) ? aspect : 1;
   let w: number;
@@ -123,5 +126,7 @@ export function pageBox(boxW: number, boxH: number, aspect: number, stage?: { w:
     w = Math.max(200, Math.min(boxW, boxH * a));
     h = w / a;
   }
+  w = Math.round(w);
+  h = Math.round(h);
   return { w, h, overflow: w > boxW + 1 || h > boxH + 1 };
 }

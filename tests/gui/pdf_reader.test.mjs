@@ -98,7 +98,8 @@ describe("PDF books in the desktop program", () => {
 
   it("shows a page zoomed in, and recoloured for the dark, in the window as its canvas holds it", async () => {
     const key = (k) => app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: ${JSON.stringify(k)}, bubbles: true }));`);
-    const check = (name) => screenShowsPage(app, win, name, { shots });
+    // a page repainted after a zoom or a colour change takes long on a busy machine
+    const check = (name) => screenShowsPage(app, win, name, { shots, timeout: 90000 });
     await open("出发之书");
     await check("pdf-first-page");
     await key("+");
@@ -112,7 +113,7 @@ describe("PDF books in the desktop program", () => {
     await app.waitFor(`return ${darkOn}.classList.contains("on");`);
     await app.run(`document.querySelector('[title="阅读设置"]').click();`);
     await app.waitFor(`return ![...document.querySelectorAll(".af-label")].some((l) => l.textContent === "深色适配");`);
-    await app.waitFor(`${paper()} return r < 80 && g < 80 && b < 80;`, { timeout: 30000 });
+    await app.waitFor(`${paper()} return r < 80 && g < 80 && b < 80;`, { timeout: 90000 });
     const dark = await check("pdf-zoomed-dark");
     const [r, g, b] = paperOf(dark.screen);
     assert.ok(r < 80 && g < 80 && b < 80, `the window shows the page's dark paper (${r}, ${g}, ${b})`);

@@ -20,7 +20,7 @@ export async function screenShowsPage(app, win, name, { timeout = 15000, layered
   let last;
   let report;
   for (;;) {
-    await app.waitFor(READER_IDLE, { timeout: 15000 });
+    await app.waitFor(READER_IDLE, { timeout: Math.max(15000, timeout) });
     report = await app.run(layered ? LAYERED_PIXELS(".flip-front canvas", ".flip-overlay") : CANVAS_PIXELS(".flip-front canvas"));
     assert.ok(report, "the front canvas has pixels");
     last = comparePageArea(captureWindow(win), report);

@@ -10,6 +10,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { shownWindows, until } from "./kit/desktop.mjs";
+import { PAGES_IDLE } from "./kit/reader.mjs";
 import { CANVAS_PIXELS, LAYERED_PIXELS, captureWindow, comparePageArea, windowGeometry } from "./kit/screen.mjs";
 import { startApp } from "./kit/webdriver.mjs";
 
@@ -71,6 +72,17 @@ describe("the reader in the desktop window shows what it paints", () => {
     await app.waitFor(`return !!document.querySelector('[data-testid="shelf-empty"] .empty-import');`);
     await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
     await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 1;`);
+    // These checks are of the single-page view (a spread's are in reader_views): the wide window would
+    // show the text book two pages at a time, so "单双页" is set to "单页" in the drawer and the book closed.
+    await app.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
+    await app.waitFor(PAGES_IDLE, { timeout: 30000 });
+    await app.run(`document.querySelector(".rd-settings-toggle").click();`);
+    await app.waitFor(`return !!document.querySelector(".rd-settings");`);
+    await app.run(`const row = [...document.querySelectorAll(".rd-settings .af-row")].find((r) => r.querySelector(".af-label")?.textContent === "单双页");
+      [...row.querySelectorAll("button")].find((b) => b.textContent === "单页").click();`);
+    await app.waitFor(IDLE, { timeout: 30000 });
+    await app.run(`document.querySelector(".rd-back").click();`);
+    await app.waitFor(SHELF, { timeout: 30000 });
   });
   after(async () => {
     await app?.close();

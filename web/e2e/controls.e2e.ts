@@ -39,7 +39,7 @@ describe("reader controls in Chromium", () => {
     await chooseShelfFiles(page, [novel]);
     await page.waitForSelector('[data-testid="shelf-book"]');
     await page.click('[data-testid="shelf-book"]');
-    await page.waitForSelector(".flip-front canvas");
+    await page.waitForSelector(".sp-left .sp-canvas");
     await idle();
     await expect.poll(async () => (await probe())?.layoutComplete, { timeout: 20_000 }).toBe(true);
   });
@@ -53,11 +53,12 @@ describe("reader controls in Chromium", () => {
       return r ? { page: r.page, pageCount: r.pageCount, applied: r.applied, layoutComplete: r.layoutComplete } : null;
     });
   const label = () => page.textContent(".rd-page-no");
-  const idle = () => page.waitForSelector('.flip-root[data-phase="idle"]');
+  // the 1200 × 800 window shows the text book as a two-page spread
+  const idle = () => page.waitForSelector('.spread-root[data-phase="idle"]');
 
   it("the drawer's font size relays the text out at the same place; a theme repaints without a new layout", async () => {
     await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.setPage(6));
-    await expect.poll(label, { timeout: 5000 }).toBe("7");
+    await expect.poll(label, { timeout: 5000 }).toBe("7-8");
     await idle();
     const before = (await probe())!;
     const anchor = await page.evaluate((p) => (window as ProbeWindow).__qmTest!.reader!.lineAtPage(p), before.page);
@@ -70,7 +71,10 @@ describe("reader controls in Chromium", () => {
     await idle();
     const after = (await probe())!;
     expect(after.pageCount).toBeGreaterThan(before.pageCount);
-    expect(await page.evaluate((a) => (window as ProbeWindow).__qmTest!.reader!.pageOfLine(a!), anchor)).toBe(after.page);
+    // the line that began the left page is still in view: on one of the spread's two pages
+    const shown = await page.evaluate((a) => (window as ProbeWindow).__qmTest!.reader!.pageOfLine(a!), anchor);
+    expect(after.page % 2).toBe(0);
+    expect([after.page, after.page + 1]).toContain(shown);
 
     // a theme swatch: the new colours, the same layout
     await page.click('.rd-settings .af-swatch[title="极夜灰"]');

@@ -1,5 +1,6 @@
 // Highlights and notes in Chromium: text selected by dragging over a TXT page becomes a highlight drawn on
 // the page's overlay, stays across a reload, and is listed, annotated, recoloured and deleted in the marks panel.
+// The 1200 × 800 window shows the book as a two-page spread; the marks are made on its left page.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -8,7 +9,7 @@ import { join } from "node:path";
 import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
-type ProbeWindow = Window & { __qmTest?: { reader?: { layoutComplete: boolean } } };
+type ProbeWindow = Window & { __qmTest?: { reader?: { layoutComplete: boolean; applied: string | null } } };
 
 let dir = "";
 let novel = "";
@@ -19,9 +20,9 @@ beforeAll(() => {
 });
 afterAll(() => rmSync(dir, { recursive: true, force: true }));
 
-/** Bands of rows with ink on the front page canvas, in CSS pixels of the page, with their inked x extent. */
+/** Bands of rows with ink on the left page's canvas, in CSS pixels of the page, with their inked x extent. */
 function inkRows(page: Page) {
-  return page.$eval(".flip-front canvas", (c) => {
+  return page.$eval(".sp-left .sp-canvas", (c) => {
     const canvas = c as HTMLCanvasElement;
     const ratio = canvas.width / canvas.getBoundingClientRect().width;
     const { data, width, height } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
@@ -52,7 +53,7 @@ function inkRows(page: Page) {
 /** The overlay's colour at a point of the page (CSS pixels), with its alpha. */
 function overlayAt(page: Page, x: number, y: number) {
   return page.$eval(
-    ".flip-overlay",
+    ".sp-left .sp-overlay",
     (c, [x, y]) => {
       const canvas = c as HTMLCanvasElement;
       const ratio = canvas.width / canvas.getBoundingClientRect().width;
@@ -82,13 +83,13 @@ describe("highlights and notes in Chromium", () => {
 
   async function openBook() {
     await page.click('[data-testid="shelf-book"]');
-    await page.waitForSelector('.flip-root[data-phase="idle"][data-select="on"]');
+    await page.waitForSelector('.spread-root[data-phase="idle"][data-select="on"]');
     await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest?.reader?.layoutComplete), { timeout: 20_000 }).toBe(true);
   }
 
   /** Drags over part of the ink of band `n` and returns the selected stretch in page CSS pixels. */
   async function selectInRow(n: number, from = 0.1, to = 0.5) {
-    const stage = (await page.locator(".flip-stage").boundingBox())!;
+    const stage = (await page.locator(".sp-left .sp-canvas").boundingBox())!;
     const band = (await inkRows(page))[n];
     const y = (band.top + band.bottom) / 2;
     const x0 = band.left + (band.right - band.left) * from;
@@ -150,7 +151,13 @@ describe("highlights and notes in Chromium", () => {
     await page.click(".mark-item.c-yellow >> text=删除");
     await expect.poll(() => page.locator(".mk-panel .mark-item").count()).toBe(1);
     expect(await page.textContent(".rd-mk-toggle .rd-count")).toBe("1");
+    // the panel narrowed the spread's pages; closed, it gives their width back and the book is laid out as
+    // when the marks were made
+    const narrow = await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.applied);
     await page.click(".mk-close");
+    await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.applied), { timeout: 10_000 }).not.toBe(narrow);
+    await page.waitForSelector('.spread-root[data-phase="idle"]');
+    await expect.poll(async () => greenish(await overlayAt(page, second.x, second.y)), { timeout: 5000 }).toBe(true);
     await expect.poll(async () => yellowish(await overlayAt(page, at.x, at.y))).toBe(false);
     expect(greenish(await overlayAt(page, second.x, second.y))).toBe(true);
     expect(problems).toEqual([]);

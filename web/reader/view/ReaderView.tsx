@@ -125,12 +125,15 @@ export function ReaderView(props: ReaderViewProps) {
   const geoInput = { format: book.format, stage, settings, mobile, innerWidth: shape.innerWidth, landscape: shape.landscape };
   // PDF text mode: while it is on, the PDF's reflow is the document laid out and painted; the PDF stays
   // open underneath and comes back at the PDF page of the reflowed page shown.
+  // the box the reflow is first laid out for: the page box of the view text mode will show
+  const textGeo = readerGeometry({ ...geoInput, textMode: true });
   const text = usePdfTextMode({
     pdf: book.format === "pdf" ? opened.doc : null,
     ready: opened.ready,
     page,
     theme: settings.theme,
-    box: readerGeometry({ ...geoInput, textMode: true }).single,
+    box: textGeo.view === "spread" ? textGeo.spread : textGeo.single,
+    spread: textGeo.view === "spread",
     options: opts,
     showToast,
     onSwitch: (d, p) => {
@@ -150,9 +153,7 @@ export function ReaderView(props: ReaderViewProps) {
     docAspect: paged?.getAspect() ?? null,
   });
 
-  // Reflowable books keep single pages for now: their spread (`doublePage`, on by default) waits until
-  // the reader's tests and the desktop checks are ready for text books in spreads.
-  const spread = geo.view === "spread" && !!findFormat(book.format)?.pageSettings && !textMode;
+  const spread = geo.view === "spread";
   // a spread always starts on an even page
   useEffect(() => {
     if (spread && page % 2 === 1) setPage(page - 1);

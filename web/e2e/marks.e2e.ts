@@ -186,10 +186,10 @@ describe("mark tools of a signed-in reader in Chromium", () => {
       await page.click(".drawer-mask");
 
       await page.click('[data-testid="shelf-book"]');
-      await page.waitForSelector('.flip-root[data-phase="idle"][data-select="on"]');
+      await page.waitForSelector('.spread-root[data-phase="idle"][data-select="on"]');
       await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest?.reader?.layoutComplete), { timeout: 20_000 }).toBe(true);
       for (const row of [2, 4]) {
-        const stage = (await page.locator(".flip-stage").boundingBox())!;
+        const stage = (await page.locator(".sp-left .sp-canvas").boundingBox())!;
         const band = (await inkRows(page))[row];
         const y = stage.y + (band.top + band.bottom) / 2;
         await page.mouse.move(stage.x + band.left + (band.right - band.left) * 0.1, y);

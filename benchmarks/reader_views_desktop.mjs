@@ -20,6 +20,8 @@ writeFileSync(pdf, makeLongPdf(PAGES));
 writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [comic] }, { dialog: "open", answer: [pdf] }]));
 
 const app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs } });
+// the page scripts below run for minutes (300 pages scrolled by), beyond WebDriver's default script timeout
+await app.setTimeouts({ script: 30 * 60 * 1000 });
 const inPage = (body) => app.run(`return (async () => { ${body} })();`);
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 /** The desktop build has no test hooks: settings are chosen in the reader's drawer, as a user does. */

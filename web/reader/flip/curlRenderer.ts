@@ -1,6 +1,7 @@
 // The seam for the GPU page-curl renderer (webglCurl.ts): a view asks an optional factory and, when it
 // yields nothing or its context is lost, draws the curl with CSS strips.
 import { useEffect, useState, type RefObject } from "react";
+import { whenIdle } from "../../formats";
 
 export interface PageCurlRenderer {
   alive(): boolean;
@@ -27,9 +28,10 @@ interface CurlRendererHost {
 }
 
 /**
- * Keeps a renderer alive on the view's GL canvas while the curl is shown: made when the effect starts,
- * disposed when it ends or the view unmounts, dropped for good when its context is lost. Yields whether
- * one is alive.
+ * Keeps a renderer alive on the view's GL canvas while the curl is shown: made when the page is idle after
+ * the effect starts (a GL context takes tens of milliseconds to make, which the first page must not wait
+ * for; a turn before then is drawn with the strips), disposed when it ends or the view unmounts, dropped
+ * for good when its context is lost. Yields whether one is alive.
  */
 export function useCurlRenderer(h: CurlRendererHost): boolean {
   const [alive, setAlive] = useState(false);
@@ -42,19 +44,23 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
       if (renderer.current === r) renderer.current = null;
       setAlive(false);
     };
-    try {
-      r = factory(canvas, drop); // a lost context hands the curl to the strips
-    } catch {
-      r = null;
-    }
-    if (!r) return;
-    renderer.current = r;
-    setAlive(true);
-    if (h.front.current) r.setPage("front", h.front.current);
-    if (h.back.current) r.setPage("back", h.back.current);
+    const cancel = whenIdle(() => {
+      try {
+        r = factory(canvas, drop); // a lost context hands the curl to the strips
+      } catch {
+        r = null;
+      }
+      if (!r) return;
+      renderer.current = r;
+      setAlive(true);
+      if (h.front.current) r.setPage("front", h.front.current);
+      if (h.back.current) r.setPage("back", h.back.current);
+    });
     return () => {
+      cancel();
+      if (!r) return;
       drop();
-      r?.dispose();
+      r.dispose();
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [enabled, factory]);
@@ -64,7 +70,9 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
     const r = renderer.current;
     if (!r?.alive()) return;
     r.setSize(w, height, pw, ph);
-    r.draw(h.progress());
+    // at rest the GL canvas is hidden: the pages go to the GPU when a turn draws them, not at every resize
+    const state = h.progress();
+    if (state.p > 0) r.draw(state);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [w, height, pw, ph, alive]);
   return alive;

@@ -29,9 +29,9 @@ interface CurlRendererHost {
 
 /**
  * Keeps a renderer alive on the view's GL canvas while the curl is shown: made when the page is idle after
- * the effect starts (a GL context takes tens of milliseconds to make, which the first page must not wait
- * for; a turn before then is drawn with the strips), disposed when it ends or the view unmounts, dropped
- * for good when its context is lost. Yields whether one is alive.
+ * the effect starts (a GL context and the first upload of both pages take tens of milliseconds, which the
+ * first page must not wait for; a turn before then is drawn with the strips), disposed when it ends or the
+ * view unmounts, dropped for good when its context is lost. Yields whether one is alive.
  */
 export function useCurlRenderer(h: CurlRendererHost): boolean {
   const [alive, setAlive] = useState(false);
@@ -70,9 +70,7 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
     const r = renderer.current;
     if (!r?.alive()) return;
     r.setSize(w, height, pw, ph);
-    // at rest the GL canvas is hidden: the pages go to the GPU when a turn draws them, not at every resize
-    const state = h.progress();
-    if (state.p > 0) r.draw(state);
+    r.draw(h.progress());
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [w, height, pw, ph, alive]);
   return alive;

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { findFormat, isPagedDocument } from "../../formats";
 import { layoutKey } from "../../formats";
-import type { BookMeta, ReaderSettings } from "../../store";
+import { repo, type BookMeta, type ReaderSettings } from "../../store";
 import { createWebGLCurl, FlipView, type SelectionApi } from "../flip";
 import { SpreadView } from "../spread";
 import { StripView } from "../strip";
@@ -18,6 +18,7 @@ import {
   ReaderLoupe,
   SettingsDrawer,
   ShortcutsHelp,
+  asComicPages,
   drawerSections,
   layerRank,
   usePhoneGestures,
@@ -522,6 +523,17 @@ export function ReaderView(props: ReaderViewProps) {
           narrowHint={geo.view !== "spread"}
           encoding={encoding.encoding}
           onEncoding={encoding.choose}
+          comicExport={
+            findFormat(book.format)?.pageSettings === "comic"
+              ? {
+                  book: () => repo.listBooks().find((b) => b.id === book.id) ?? book,
+                  comic: asComicPages(opened.doc),
+                  page,
+                  pageCount,
+                  showToast,
+                }
+              : undefined
+          }
           onClose={layers.closeSettings}
         />
       )}

@@ -104,7 +104,7 @@ export function ComicExportBlock(p: ComicExportBlockProps) {
       </div>
       <div className="af-row af-row-col">
         <span className="af-label">导出范围</span>
-        <SegmentedControl value={scope} options={SCOPES} onChange={setScope} />
+        <SegmentedControl<ExportScope> value={scope} options={SCOPES} onChange={setScope} />
       </div>
       {scope === "custom" && (
         <div className="rd-export-range">
@@ -114,7 +114,7 @@ export function ComicExportBlock(p: ComicExportBlockProps) {
       )}
       <div className="af-row">
         <span className="af-label">图像质量</span>
-        <SegmentedControl value={quality} options={QUALITIES} onChange={setQuality} />
+        <SegmentedControl<PrintQuality> value={quality} options={QUALITIES} onChange={setQuality} />
       </div>
       <div className="af-hint">点击「导出 PDF」会打开打印窗口，在打印对话框里选择「另存为 PDF」即可保存。</div>
     </div>

@@ -200,7 +200,7 @@ export function ReaderView(props: ReaderViewProps) {
     pdfPageOf: text.reflow ? text.reflow.pdfPageOf.bind(text.reflow) : undefined,
     onRestore,
   });
-  const { readingText } = useReadingSessions({ bookId: book.id, ready });
+  const { readingText } = useReadingSessions({ bookId: book.id, ready, chromeOpen: chrome.open });
   const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
   const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
   // Pointer input selects text wherever the document can say what lies under a point; on phones only

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Prints the saves of a large library (500 books with cover data URLs, 20,000 marks, 5,000 reading sessions)
-# in headless Chromium: a position-only save, the save after one import and a full rewrite (the worker's fold
-# of the saved changes into a new image), cold and warm, each with its longest main-thread task and the bytes
-# written.
-# QM_BENCH_COVER_BYTES sets the size of each cover's image bytes (default 24000).
+# in headless Chromium, then in the desktop window (WebKitGTK under Xvfb): a position-only save, the save
+# after one import, the save of one new mark and a full rewrite (the worker's fold of the saved changes into a
+# new image), cold and warm, each with its longest main-thread task and the bytes written.
+# QM_BENCH_COVER_BYTES sets the size of each cover's image bytes (default 24000); QM_BENCH_DESKTOP=0 skips
+# the desktop window.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here/web"
 [[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error
-npx vitest run --config vitest.bench.config.ts --reporter=dot --silent=false e2e/bench/store-save.bench.ts
+npx vitest run --config vitest.bench.config.ts --reporter=dot --silent=false e2e/bench/store-save.bench.ts 2>&1 |
+  grep -vE '^\s*$|RUN|Test Files|Tests |Duration|Start at|^ *·|INEFFECTIVE_DYNAMIC_IMPORT'
+if [[ "${QM_BENCH_DESKTOP:-1}" != 0 ]]; then
+  if [[ ! -x "$here/build-test/quillmar" ]]; then
+    "$here/scripts/setup.sh" "$here/build-test" -DQM_TEST_HOOKS=ON
+  fi
+  page="$(mktemp -d "${TMPDIR:-/tmp}/qm-store-bench.XXXXXX")"
+  trap 'rm -rf "$page"' EXIT
+  npx vite build e2e/pages/store-bench --config vite.config.ts --outDir "$page" --emptyOutDir --logLevel error
+  export QM_BINARY="$here/build-test/quillmar" QM_BENCH_PAGE="$page"
+  "$here/tests/gui/kit/run-under-xvfb.sh" node "$here/benchmarks/store_save_desktop.mjs"
+fi

@@ -85,6 +85,17 @@ describe("OCR from the page in the desktop program", () => {
     const badge = await app.waitFor(`const b = document.querySelector(".rd-top .scan-badge"); return b?.classList.contains("done") && [b.textContent, b.title];`, { timeout: 30000 });
     assert.deepEqual(badge, ["扫描版 · 已解析", "已注入不可见文字层：可搜索、可拖选、可划线"]);
     shot("ocr-badge-done");
+    // the reader's full-text search finds a word of the scanned page in the copy's text layer
+    await app.run(`document.querySelector('[title="全文搜索"]').click();`);
+    await app.waitFor(`return document.activeElement?.classList.contains("search-input") ?? false;`);
+    await app.run(`
+      const input = document.querySelector(".search-input");
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "君子");
+      input.dispatchEvent(new Event("input", { bubbles: true }));`);
+    const found = await app.waitFor(`return /^共 \\d+ 条结果$/.test(document.querySelector(".search-status")?.textContent ?? "") && document.querySelector(".search-hits .search-snippet")?.textContent;`, { timeout: 60000 });
+    assert.match(found, /君子/);
+    await app.run(`document.querySelector(".search-panel .bm-close").click();`);
+    await app.waitFor(`return !document.querySelector(".search-panel");`);
     // the reader holds the OCR'd copy: its text layer reflows (the scan itself has none to reflow)
     await app.run(`document.querySelector(".rd-text-mode").click();`);
     const toast = await app.waitFor(`return document.querySelector(".reader-toast")?.textContent || false;`, { timeout: 60000 });

@@ -19,6 +19,7 @@ import { packageOps } from "./packageOps";
 import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openImportDialog, setNetCoverEnabled } from "../../library";
 import { BookstoreView, defaultStoreServices, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
+import { pickEmphasis } from "../../creator";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
 import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";
@@ -285,6 +286,7 @@ export function App() {
           initialPlatform={exportRequest.platform}
           onClose={() => setExportRequest(null)}
           packageOps={packageOps}
+          pickEmphasis={pickEmphasis}
         />
       )}
       {accountOpen && (

@@ -16,6 +16,8 @@ export interface ExportDialogProps {
   initialPlatform?: string;
   /** The library's single-book package operations, once it offers them. */
   packageOps?: BookPackageOps;
+  /** The creator tools' emphasis pick for digest cards. */
+  pickEmphasis?: (note: string) => string;
 }
 
 const RANGES: [ExportRange, string][] = [
@@ -25,7 +27,7 @@ const RANGES: [ExportRange, string][] = [
   ["custom", "自定义"],
 ];
 
-export function ExportDialog({ bookId, onClose, initialTab = "basic", initialPlatform = "xiaohongshu", packageOps }: ExportDialogProps) {
+export function ExportDialog({ bookId, onClose, initialTab = "basic", initialPlatform = "xiaohongshu", packageOps, pickEmphasis }: ExportDialogProps) {
   const { repo } = useExportServices();
   const [tab, setTab] = useState<string>(() => (EXPORT_TABS.some((t) => t.key === initialTab) ? initialTab : "basic"));
   const [range, setRange] = useState<ExportRange>("all");
@@ -79,7 +81,7 @@ export function ExportDialog({ bookId, onClose, initialTab = "basic", initialPla
           </>
         )}
         <Suspense fallback={null}>
-          <active.Content scope={scope} annotations={annotations} bookId={bookId} initialPlatform={initialPlatform} onClose={onClose} />
+          <active.Content scope={scope} annotations={annotations} bookId={bookId} initialPlatform={initialPlatform} onClose={onClose} pickEmphasis={pickEmphasis} />
         </Suspense>
         <BackupSection />
         <PackageSection bookId={bookId} title={title} ops={packageOps} />

@@ -13,11 +13,11 @@ export const saveShareImage: SaveImage = async (blob, fileName, mime) => {
   if (!result.ok) throw new Error(result.error ?? "保存失败");
 };
 
-export function PlatformTab({ annotations, bookId }: ExportTabProps) {
+export function PlatformTab({ annotations, bookId, pickEmphasis }: ExportTabProps) {
   const quotes = useMemo(
     () => pickShareQuotes(annotations.books.map((b) => ({ title: b.book.title, marks: b.marks }))),
     [annotations],
   );
   const bookTitle = bookId ? annotations.books.find((b) => b.book.id === bookId)?.book.title : undefined;
-  return <ShareImagePanel quotes={quotes} bookTitle={bookTitle} save={saveShareImage} />;
+  return <ShareImagePanel quotes={quotes} bookTitle={bookTitle} save={saveShareImage} pickEmphasis={pickEmphasis} />;
 }

@@ -10,6 +10,8 @@ export interface ExportTabProps {
   annotations: AnnotationExport;
   bookId?: string;
   initialPlatform: string;
+  /** Picks the phrase a digest card sets off in its reflection (the creator tools' pick). */
+  pickEmphasis?: (note: string) => string;
   onClose(): void;
 }
 

@@ -15,6 +15,7 @@ vi.mock("./bigTitleCover", () => ({ renderBigTitleCover: vi.fn(async (...args: u
 vi.mock("./digestCard", () => ({ renderDigestCard: vi.fn(async (...args: unknown[]) => (calls.push({ fn: "digest", args }), png())) }));
 
 import { ShareImagePanel } from "./ShareImagePanel";
+import { pickEmphasis } from "../../creator";
 import { pickShareQuotes } from "./shareQuotes";
 
 afterEach(cleanup);
@@ -28,9 +29,9 @@ const QUOTES = [
   { quote: "慢慢来，比较快。", book: "认知觉醒" },
 ];
 
-function setup(quotes = QUOTES, bookTitle?: string) {
+function setup(quotes = QUOTES, bookTitle?: string, pick?: (note: string) => string) {
   const saved: { name: string; mime: string }[] = [];
-  render(<ShareImagePanel quotes={quotes} bookTitle={bookTitle} save={async (_b, name, mime) => void saved.push({ name, mime })} />);
+  render(<ShareImagePanel quotes={quotes} bookTitle={bookTitle} save={async (_b, name, mime) => void saved.push({ name, mime })} pickEmphasis={pick} />);
   return saved;
 }
 
@@ -82,13 +83,17 @@ describe("share-image panel", () => {
   });
 
   it("makes the big-title cover and the digest card from their fields", async () => {
-    const saved = setup();
+    const saved = setup(QUOTES, undefined, pickEmphasis);
     fireEvent.click(screen.getByText("生成大字报封面 PNG"));
     await waitFor(() => expect(screen.getByTestId("share-msg").textContent).toBe("大字报封面已生成（1080×1440，小红书首图）"));
     expect(saved[0].name).toBe("quillmar-大字报封面-这本书，我劝你别在深夜看.png");
     fireEvent.click(screen.getByText("生成 QUILLMAR 文摘卡 PNG"));
     await waitFor(() => expect(screen.getByTestId("share-msg").textContent).toBe("QUILLMAR 文摘卡已生成（1080×1440）"));
     expect(saved[1].name).toBe("quillmar-文摘卡-真正的财务自由，不是拥有多少钱，.png");
+    // the reflection's turning sentence is the phrase the card sets off
+    const digest = calls.find((c) => c.fn === "digest")!.args[0] as { note: string; noteEmphasis: string };
+    expect(digest.noteEmphasis).toBe("钱能买来选择，其实买不来心安；心安，要靠自己给。");
+    expect(digest.note).toContain(digest.noteEmphasis);
     const title = screen.getAllByRole("textbox")[2];
     fireEvent.change(title, { target: { value: "  " } });
     fireEvent.click(screen.getByText("生成大字报封面 PNG"));

@@ -276,7 +276,7 @@ function BigTitleSection({ busy, run, save }: SectionProps) {
 
 function DigestSection({ busy, run, save, font, pickEmphasis }: SectionProps & { font: string; pickEmphasis?: (note: string) => string }) {
   const [quote, setQuote] = useState("真正的财务自由，不是拥有多少钱，而是心境的自由。");
-  const [note, setNote] = useState("读到这里停了很久。钱能买来选择，却买不来心安；心安，要靠自己给。");
+  const [note, setNote] = useState("读到这里停了很久。钱能买来选择，其实买不来心安；心安，要靠自己给。");
   const [highlight, setHighlight] = useState("财务自由，心境");
   const [book, setBook] = useState("金钱心理学");
   const make = () =>

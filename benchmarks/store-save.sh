@@ -6,18 +6,13 @@
 # QM_BENCH_COVER_BYTES sets the size of each cover's image bytes (default 24000); QM_BENCH_DESKTOP=0 skips
 # the desktop window.
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$here/web"
+cd "$(dirname "$0")/../web"
 [[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error
-npx vitest run --config vitest.bench.config.ts --reporter=dot --silent=false e2e/bench/store-save.bench.ts 2>&1 |
-  grep -vE '^\s*$|RUN|Test Files|Tests |Duration|Start at|^ *·|INEFFECTIVE_DYNAMIC_IMPORT'
+quiet='^\s*$|RUN|Test Files|Tests |Duration|Start at|^ *·|INEFFECTIVE_DYNAMIC_IMPORT|dynamic import will not move'
+npx vitest run --config vitest.bench.config.ts --reporter=dot e2e/bench/store-save.bench.ts 2>&1 | grep -vE "$quiet"
 if [[ "${QM_BENCH_DESKTOP:-1}" != 0 ]]; then
-  if [[ ! -x "$here/build-test/quillmar" ]]; then
-    "$here/scripts/setup.sh" "$here/build-test" -DQM_TEST_HOOKS=ON
-  fi
-  page="$(mktemp -d "${TMPDIR:-/tmp}/qm-store-bench.XXXXXX")"
-  trap 'rm -rf "$page"' EXIT
-  npx vite build e2e/pages/store-bench --config vite.config.ts --outDir "$page" --emptyOutDir --logLevel error
-  export QM_BINARY="$here/build-test/quillmar" QM_BENCH_PAGE="$page"
-  "$here/tests/gui/kit/run-under-xvfb.sh" node "$here/benchmarks/store_save_desktop.mjs"
+  here="$(cd .. && pwd)"
+  [[ -x "$here/build-test/quillmar" ]] || "$here/scripts/setup.sh" "$here/build-test" -DQM_TEST_HOOKS=ON
+  QM_BENCH_WINDOW=desktop QM_BINARY="$here/build-test/quillmar" "$here/tests/gui/kit/run-under-xvfb.sh" \
+    npx vitest run --config vitest.bench.config.ts --reporter=dot e2e/bench/store-save.bench.ts 2>&1 | grep -vE "$quiet"
 fi

@@ -174,3 +174,4 @@ export function describeSaveBench(f: BenchFigures, where: string, coverBytes: nu
     `  (warm: median of ${runs - 1} runs; written counts the change record or image and the covers stored; targets: position-only < 20 ms and < 64 KB, any save < 100 ms, no task > 16 ms)`,
   ].join("\n");
 }
+

@@ -9,14 +9,16 @@ export type RowValues = readonly unknown[];
 interface WrittenRow {
   at: number;
   row: RowValues;
-  seen?: number;
-  kept?: number;
+  seen: number;
+  kept: number;
 }
 
 /** What a table holds after the last successful write: keys in row order, each row's place and values. */
 export interface WrittenTable {
   keys: string[];
   rows: Map<string, WrittenRow>;
+  /** The rows in order, as written (the same arrays). */
+  list: readonly RowValues[];
 }
 
 export interface TablePlan {
@@ -39,14 +41,14 @@ export function snapshotOf(rows: readonly RowValues[]): WrittenTable | null {
   for (const row of rows) {
     const key = String(row[0]);
     if (map.has(key)) return null;
-    map.set(key, { at: keys.length, row });
+    map.set(key, { at: keys.length, row, seen: 0, kept: 0 });
     keys.push(key);
   }
-  return { keys, rows: map };
+  return { keys, rows: map, list: rows };
 }
 
 function fullPlan(rows: readonly RowValues[]): TablePlan {
-  return { full: true, deletes: [], updates: [], inserts: [...rows], prepends: [], next: snapshotOf(rows) ?? { keys: [], rows: new Map() } };
+  return { full: true, deletes: [], updates: [], inserts: [...rows], prepends: [], next: snapshotOf(rows) ?? { keys: [], rows: new Map(), list: [] } };
 }
 
 /** Numbers the plans, so that a plan marks the written rows it met without clearing earlier marks. */
@@ -63,6 +65,45 @@ let planCount = 0;
  */
 export function planTableWrite(prev: WrittenTable | null, rows: readonly RowValues[]): TablePlan {
   if (!prev) return fullPlan(rows);
+  return appendedOrChanged(prev, rows) ?? reordered(prev, rows);
+}
+
+/**
+ * The common case, found without a lookup per row: the written rows are still there in their order (the
+ * same arrays where the record is unchanged, else rows with the same key) and new rows follow them. Null
+ * when that is not the case.
+ */
+function appendedOrChanged(prev: WrittenTable, rows: readonly RowValues[]): TablePlan | null {
+  const { list, keys } = prev;
+  const n = list.length;
+  if (rows.length < n) return null;
+  const changed: number[] = [];
+  for (let i = 0; i < n; i++) {
+    if (rows[i] === list[i]) continue;
+    if (String(rows[i][0]) !== keys[i]) return null;
+    changed.push(i);
+  }
+  const added = new Set<string>();
+  for (let j = n; j < rows.length; j++) {
+    const key = String(rows[j][0]);
+    if (prev.rows.has(key) || added.has(key)) return null;
+    added.add(key);
+  }
+  const updates: RowValues[] = [];
+  for (const i of changed) {
+    const old = prev.rows.get(keys[i])!;
+    if (!sameRow(old.row, rows[i])) updates.push(rows[i]);
+    old.row = rows[i];
+  }
+  for (let j = n; j < rows.length; j++) {
+    const key = (keys[j] = String(rows[j][0]));
+    prev.rows.set(key, { at: j, row: rows[j], seen: 0, kept: 0 });
+  }
+  prev.list = rows;
+  return { full: false, deletes: [], updates, inserts: rows.slice(n), prepends: [], next: prev };
+}
+
+function reordered(prev: WrittenTable, rows: readonly RowValues[]): TablePlan {
   const plan = ++planCount;
   const found: (WrittenRow | undefined)[] = new Array(rows.length);
   let fresh: Set<string> | null = null;
@@ -105,9 +146,10 @@ export function planTableWrite(prev: WrittenTable | null, rows: readonly RowValu
       old.at = j;
       old.row = rows[j];
     } else {
-      prev.rows.set(key, { at: j, row: rows[j] });
+      prev.rows.set(key, { at: j, row: rows[j], seen: 0, kept: 0 });
     }
   }
   prev.keys = keys;
+  prev.list = rows;
   return { full: false, deletes, updates, inserts, prepends: rows.slice(0, lead), next: prev };
 }

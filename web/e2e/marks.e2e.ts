@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
+import { createFakeCloud } from "../sync/fakeCloud";
 
 type ProbeWindow = Window & { __qmTest?: { reader?: { layoutComplete: boolean } } };
 
@@ -135,6 +136,8 @@ describe("highlights and notes in Chromium", () => {
     expect(await page.locator(".mk-panel .mark-item.c-yellow").count()).toBe(1);
     expect(await page.locator(".mk-panel .mark-item.c-green").count()).toBe(1);
     expect(await page.textContent(".mk-panel .mark-item.c-yellow .mk-page")).toBe("P 1");
+    // signed out: no theme grouping and no quote cards
+    expect(await page.locator(".mk-themes, .mk-card").count()).toBe(0);
 
     // a note written, edited, then the mark deleted
     await page.click(".mark-item.c-yellow >> text=写笔记");
@@ -154,5 +157,70 @@ describe("highlights and notes in Chromium", () => {
     await expect.poll(async () => yellowish(await overlayAt(page, at.x, at.y))).toBe(false);
     expect(greenish(await overlayAt(page, second.x, second.y))).toBe(true);
     expect(problems).toEqual([]);
+  });
+});
+
+describe("mark tools of a signed-in reader in Chromium", () => {
+  const cloud = createFakeCloud();
+  const served = useServedPage({ routes: [cloud.handle] });
+
+  it("groups the marks by theme and shows a mark as a quote card that copies as text", async () => {
+    const { context, page, problems } = await openEmptyShelf(served);
+    try {
+      await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: served.server.url.replace(/\/$/, "") });
+      await chooseShelfFiles(page, [novel]);
+      await page.waitForSelector('[data-testid="shelf-book"]');
+      await page.click('[data-testid="nav-account"]');
+      await page.waitForSelector(".account-drawer .acct-view");
+      await page.fill('.acct-input[autocomplete="username"]', "reader@example.cn");
+      await page.fill('.acct-input[autocomplete="current-password"]', "password-1");
+      await page.click(".acct-submit");
+      await expect.poll(() => page.textContent(".acct-hero-sub"), { timeout: 20_000 }).toMatch(/^已同步/);
+      await page.click(".drawer-mask");
+
+      await page.click('[data-testid="shelf-book"]');
+      await page.waitForSelector('.flip-root[data-phase="idle"][data-select="on"]');
+      await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest?.reader?.layoutComplete), { timeout: 20_000 }).toBe(true);
+      for (const row of [2, 4]) {
+        const stage = (await page.locator(".flip-stage").boundingBox())!;
+        const band = (await inkRows(page))[row];
+        const y = stage.y + (band.top + band.bottom) / 2;
+        await page.mouse.move(stage.x + band.left + (band.right - band.left) * 0.1, y);
+        await page.mouse.down();
+        await page.mouse.move(stage.x + band.left + (band.right - band.left) * 0.5, y, { steps: 10 });
+        await page.mouse.up();
+        await page.click(".sel-toolbar >> text=划线");
+        await expect.poll(() => page.locator(".sel-toolbar").count()).toBe(0);
+      }
+      await page.click(".rd-mk-toggle");
+      await page.click(".mk-themes");
+      const themes = page.locator('[role="dialog"][aria-label="AI 笔记归类"]');
+      await themes.waitFor();
+      expect(await themes.textContent()).toContain("按主题自动分组（本地离线，未联网）。");
+      const counts = await themes.locator(".ai-topic").allTextContents();
+      expect(counts.length).toBeGreaterThan(0);
+      expect(counts.reduce((n, t) => n + Number(/（(\d+)）$/.exec(t)![1]), 0)).toBe(2);
+      if (process.env.QM_SHOTS) await page.screenshot({ path: process.env.QM_SHOTS + "/mark-themes.png" });
+      await page.keyboard.press("Escape");
+      await expect.poll(() => themes.count()).toBe(0);
+      expect(await page.locator(".mk-panel").count()).toBe(1);
+
+      const quote = (await page.textContent(".mark-item .mk-text"))!;
+      await page.click(".mark-item >> text=卡片");
+      const card = page.locator('[role="dialog"][aria-label="卡片"]');
+      expect(await card.locator(".qcard-book").textContent()).toBe("《夜航》");
+      expect(await card.locator(".qcard-quote").textContent()).toBe(quote.trim());
+      if (process.env.QM_SHOTS) await page.screenshot({ path: process.env.QM_SHOTS + "/mark-card.png" });
+      await card.locator("text=复制卡片").click();
+      await card.locator("text=已复制").waitFor();
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      expect(copied.split("\n").slice(0, 3)).toEqual(["《夜航》", `「${quote.trim()}」`, ""]);
+      await card.locator("text=完成").click();
+      await expect.poll(() => card.count()).toBe(0);
+      // a new account: the sign-in asks for a login first, which the service answers 404, then registers
+      expect(problems.filter((p) => !p.includes("status of 404"))).toEqual([]);
+    } finally {
+      await context.close();
+    }
   });
 });

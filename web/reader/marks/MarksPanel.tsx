@@ -22,6 +22,10 @@ export interface MarksPanelProps {
   onRecolor(id: string, color: MarkColor): void;
   onDelete(id: string): void;
   onClose(): void;
+  /** Signed in to the cloud account: the theme grouping and the quote card are offered. */
+  signedIn?: boolean;
+  onThemes?(): void;
+  onCard?(m: Mark): void;
 }
 
 export function MarksPanel(p: MarksPanelProps): JSX.Element {
@@ -37,6 +41,11 @@ export function MarksPanel(p: MarksPanelProps): JSX.Element {
       {p.pageNoteLabel && (
         <button type="button" className="mk-page-note" onClick={p.onAddPageNote}>
           {`+ ${p.pageNoteLabel}`}
+        </button>
+      )}
+      {p.signedIn && (
+        <button type="button" className="mk-themes" onClick={p.onThemes}>
+          AI 按主题归类
         </button>
       )}
       {p.importArea}
@@ -68,6 +77,11 @@ export function MarksPanel(p: MarksPanelProps): JSX.Element {
                       />
                     ))}
                   </span>
+                  {p.signedIn && (
+                    <button type="button" className="mk-card" onClick={() => p.onCard?.(m)}>
+                      卡片
+                    </button>
+                  )}
                   <button type="button" className="mk-edit" onClick={() => p.onEditNote(m)}>
                     {noted ? "编辑笔记" : "写笔记"}
                   </button>

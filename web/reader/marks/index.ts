@@ -7,5 +7,6 @@ export { useReaderMarks, type ReaderMarks, type NoteEditorState } from "./useRea
 export { SelectionToolbar, toolbarPosition, PALETTE_HOLD_MS } from "./SelectionToolbar";
 export { NoteEditor } from "./NoteEditor";
 export { MarksPanel, EMPTY_MARKS_TEXT } from "./MarksPanel";
+export { useMarkAiTools, themeInputs, type MarkAiTools } from "./useMarkAiTools";
 export { SelectionHandles } from "./SelectionHandles";
 export type { SelectionLayer, SelectionReport, LoupeSource, SelectionEngine, SelectionEngineOptions, UseSelectionEngine, ViewportPoint } from "./types";

@@ -7,7 +7,7 @@ import type { BookMeta, ReaderSettings } from "../../store";
 import { createWebGLCurl, FlipView, type SelectionApi } from "../flip";
 import { SpreadView } from "../spread";
 import { StripView } from "../strip";
-import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useReaderMarks, useTextSelection } from "../marks";
+import { MarksPanel, NoteEditor, SelectionHandles, SelectionToolbar, useMarkAiTools, useReaderMarks, useTextSelection } from "../marks";
 import { AnnotationImportArea, asAnnotationSource, useAnnotationImport } from "../annotations";
 import { BookmarksPanel, readStripOffset, STRIP_PREFIX, stripScrollKey, useBookmarks, useReadingProgress, useReadingSessions, writeStripOffset } from "../progress";
 import { useMobileWatch } from "../env/environment";
@@ -114,7 +114,7 @@ export function ReaderView(props: ReaderViewProps) {
     setMobile(m);
     setShape(windowShape());
   });
-  useAiSwitch();
+  const signedIn = useAiSwitch();
 
   const theme = effectiveTheme(settings, focus);
   const pdf = book.format === "pdf";
@@ -207,6 +207,7 @@ export function ReaderView(props: ReaderViewProps) {
   const canSelect = ready && !!doc && typeof doc.hitTest === "function" && !scanned;
   const selectionMode = canSelect && (!mobile || phoneSelecting);
   const marks = useReaderMarks({ book, doc, page, pageCount, selectionMode, onJump: goTo, showToast });
+  const markTools = useMarkAiTools(doc?.meta.title || book.title, marks.marks);
   // a PDF's own annotations, read from the PDF itself (also while its text mode shows the reflow)
   const annotations = useAnnotationImport({
     pdf: book.format === "pdf" ? asAnnotationSource(opened.doc) : null,
@@ -455,6 +456,9 @@ export function ReaderView(props: ReaderViewProps) {
             onRecolor={marks.recolor}
             onDelete={marks.deleteMark}
             onClose={layers.closePanel}
+            signedIn={signedIn}
+            onThemes={markTools.openThemes}
+            onCard={markTools.openCard}
           />
         )}
         {panel === "search" && (
@@ -505,6 +509,7 @@ export function ReaderView(props: ReaderViewProps) {
         />
       )}
       {marks.selection && <SelectionHandles handles={marks.handles} dragHandle={marks.dragHandle} />}
+      {markTools.dialog}
       {marks.editor && (
         <NoteEditor
           quote={marks.editor.quote}

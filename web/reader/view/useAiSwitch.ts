@@ -1,6 +1,6 @@
 // The AI switch follows the sign-in state: "1" signed in, "0" signed out, written when the reader opens and
 // whenever the sign-in state changes; while signed in the privacy notice counts as acknowledged.
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { isLoggedIn } from "../../sync";
 
 export const AUTH_CHANGED_EVENT = "qm-auth-changed";
@@ -14,11 +14,18 @@ export function writeAiSwitch(storage: Pick<Storage, "setItem"> | null, signedIn
   }
 }
 
-export function useAiSwitch(): void {
+/** Keeps the switch written and tells whether the user is signed in now. */
+export function useAiSwitch(): boolean {
+  const [signedIn, setSignedIn] = useState(isLoggedIn);
   useEffect(() => {
-    const update = () => writeAiSwitch(typeof localStorage !== "undefined" ? localStorage : null, isLoggedIn());
+    const update = () => {
+      const now = isLoggedIn();
+      writeAiSwitch(typeof localStorage !== "undefined" ? localStorage : null, now);
+      setSignedIn(now);
+    };
     update();
     window.addEventListener(AUTH_CHANGED_EVENT, update);
     return () => window.removeEventListener(AUTH_CHANGED_EVENT, update);
   }, []);
+  return signedIn;
 }

@@ -72,10 +72,12 @@ describe("mind map in the desktop window", () => {
     await app.waitFor(`return document.querySelectorAll(".mm-node").length >= 3;`, { timeout: 30000 });
     assert.match(await app.run(`return document.querySelector(".mm-view-meta").textContent;`), /目录骨架/);
     assert.equal(await app.run(`return document.querySelector('.mm-node[data-id="root"] .mm-label').textContent;`), "山中来信");
-    // the fit puts the whole map inside the canvas
+    // the fit puts the whole map inside the canvas (once the view has measured itself: a busy machine is slow)
+    const fits = `const rect = (s) => document.querySelector(s)?.getBoundingClientRect();
+      const c = rect(".mm-canvas"), m = rect(".mm-svg > g");
+      return !!c && !!m && m.left >= c.left && m.right <= c.right && m.top >= c.top && m.bottom <= c.bottom;`;
+    await app.waitFor(fits, { timeout: 30000 }).catch(() => assert.fail("the map fits"));
     const canvas = await app.run(rectOf(".mm-canvas"));
-    const map = await app.run(rectOf(".mm-svg > g"));
-    assert.ok(map.x >= canvas.x && map.x + map.w <= canvas.x + canvas.w && map.y >= canvas.y && map.y + map.h <= canvas.y + canvas.h, "the map fits");
     // the canvas's own dark ground, and the centre topic in the map's accent, on the screen
     await windowShowing(canvas.x + 6, canvas.y + 6, [0x17, 0x16, 0x18], "the canvas on the screen");
     const root = await app.run(rectOf('.mm-node[data-id="root"] .mm-box'));
@@ -100,8 +102,18 @@ describe("mind map in the desktop window", () => {
     const k0 = await zoom();
     await pointer(".mm-canvas", "click", "4");
     await app.waitFor(`return Number(/当前缩放 (\\d+)%/.exec(document.querySelector(".mm-stats").textContent)[1]) > ${k0};`, { timeout: 10000 });
-    const root = await app.run(rectOf('.mm-node[data-id="root"] .mm-box'));
-    (await windowShowing(root.x + 4, root.y + root.h / 2, [0xc8, 0x88, 0x4a], "the zoomed map on the screen")).savePng(join(shots, "mindmap-edited.png"));
+    // the centre topic where the page has it now (a zoom may still be settling on a busy machine)
+    const end = Date.now() + 60000;
+    for (;;) {
+      const root = await app.run(rectOf('.mm-node[data-id="root"] .mm-box'));
+      const pic = captureWindow(win);
+      if (near(pic.at(Math.round(root.x + 4), Math.round(root.y + root.h / 2)), [0xc8, 0x88, 0x4a])) {
+        pic.savePng(join(shots, "mindmap-edited.png"));
+        break;
+      }
+      if (Date.now() > end) assert.fail("timed out waiting for the zoomed map on the screen");
+      await new Promise((r) => setTimeout(r, 200));
+    }
   });
 
   it("exports XMind through the save dialog", async () => {

@@ -129,4 +129,61 @@ describe("reader controls in Chromium", () => {
     await expect.poll(() => page.locator(".reader").count()).toBe(0);
     expect(problems).toEqual([]);
   });
+
+  it("the paper grain lies over the page whenever the theme or the desk is e-ink, focus mode included", async () => {
+    // a strip of the page's blank left margin (past the spine's shade): one flat colour, unless the grain lies over it
+    const marginNoise = async () => {
+      await page.waitForSelector('.flip-root[data-phase="idle"]');
+      const box = (await page.locator(".flip-stage").boundingBox())!;
+      const png = await page.screenshot({ clip: { x: box.x + 16, y: box.y + box.height * 0.3, width: 40, height: 160 } });
+      return page.evaluate(async (b64) => {
+        const bmp = new Image();
+        bmp.src = "data:image/png;base64," + b64;
+        await bmp.decode();
+        const c = new OffscreenCanvas(bmp.width, bmp.height).getContext("2d")!;
+        c.drawImage(bmp, 0, 0);
+        const d = c.getImageData(0, 0, bmp.width, bmp.height).data;
+        let sum = 0;
+        let sq = 0;
+        for (let i = 0; i < d.length; i += 4) {
+          sum += d[i + 1];
+          sq += d[i + 1] * d[i + 1];
+        }
+        const n = d.length / 4;
+        return Math.sqrt(sq / n - (sum / n) ** 2);
+      }, png.toString("base64"));
+    };
+    const grain = () => page.$eval(".rd-main", (e) => getComputedStyle(e, "::after").backgroundImage.includes("feTurbulence"));
+    const swatch = (row: string, title: string) => page.click(`.rd-settings .af-row:has(> .af-label:text-is("${row}")) .af-swatch[title="${title}"]`);
+
+    // the grain is measured on one page's blank margin, away from a spread's spine and edge shades
+    await page.evaluate(() => (window as unknown as { __qmTest: { reader: { setSettings(p: object): void } } }).__qmTest.reader.setSettings({ doublePage: false }));
+    // the defaults: a parchment page on the e-ink desk
+    expect([await page.getAttribute(".reader", "data-theme"), await page.getAttribute(".reader", "data-bg")]).toEqual(["parchment", "eink"]);
+    expect(await grain()).toBe(true);
+    expect(await marginNoise()).toBeGreaterThan(0.3);
+
+    await page.click(".rd-settings-toggle");
+    await page.waitForSelector(".rd-settings");
+    await swatch("阅读背景（黑 / 水墨屏）", "黑");
+    await expect.poll(() => page.getAttribute(".reader", "data-bg")).toBe("black");
+    expect(await grain()).toBe(false);
+    expect(await marginNoise()).toBeLessThan(0.2);
+    // the desk is the black of the swatch
+    expect(await page.$eval(".reader", (e) => getComputedStyle(e).backgroundColor)).toBe("rgb(11, 11, 13)");
+
+    await swatch("阅读主题 / 背景", "水墨屏");
+    await expect.poll(() => page.getAttribute(".reader", "data-theme")).toBe("eink");
+    expect(await grain()).toBe(true);
+
+    await swatch("阅读主题 / 背景", "羊皮纸");
+    await expect.poll(grain).toBe(false);
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("f");
+    await page.waitForSelector(".reader.focus");
+    expect(await grain()).toBe(true);
+    expect(await page.$eval(".reader", (e) => getComputedStyle(e).backgroundColor)).toBe("rgb(231, 231, 224)");
+    expect(await marginNoise()).toBeGreaterThan(0.3);
+    expect(problems).toEqual([]);
+  });
 });

@@ -165,6 +165,21 @@ describe("highlights and notes in Chromium", () => {
     expect(greenish(await overlayAt(page, second.x, second.y))).toBe(true);
     expect(problems).toEqual([]);
   });
+
+  it("the marks panel's summary shows the book's reading time from its stored sessions", async () => {
+    // an hour and a bit read before, in two sessions, and another book's time that does not count
+    await page.evaluate(() => {
+      const repo = (window as unknown as { __qmTest: { repo: QmRepo } }).__qmTest.repo;
+      const id = repo.listBooks()[0].id;
+      repo.addReadingSession({ bookId: id, startedAt: Date.now() - 7_200_000, durationSec: 3000 });
+      repo.addReadingSession({ bookId: id, startedAt: Date.now() - 3_600_000, durationSec: 725 });
+      repo.addReadingSession({ bookId: "another", startedAt: Date.now() - 3_600_000, durationSec: 900 });
+    });
+    await openBook();
+    await page.click(".rd-mk-toggle");
+    expect(await page.textContent(".mk-panel .mk-summary")).toBe("累计阅读 1 小时 2 分·划线 0 条·笔记 0 条");
+    expect(problems).toEqual([]);
+  });
 });
 
 describe("mark tools of a signed-in reader in Chromium", () => {
@@ -231,3 +246,8 @@ describe("mark tools of a signed-in reader in Chromium", () => {
     }
   });
 });
+
+interface QmRepo {
+  listBooks(): { id: string }[];
+  addReadingSession(s: { bookId: string; startedAt: number; durationSec: number }): void;
+}

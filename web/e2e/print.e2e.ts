@@ -38,5 +38,6 @@ describe("annotation print layout in Chromium", () => {
     expect(packed.pages).toBeLessThan(full.pages);
     expect(packed.text).not.toMatch(/第\d+页\/共/);
     expect(packed.text).toContain("《空书》");
-  });
+    // two PDFs of CJK text from Chromium's print engine: slow on a busy machine, and no figure is measured here
+  }, 180_000);
 });

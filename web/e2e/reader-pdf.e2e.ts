@@ -57,7 +57,7 @@ describe("a PDF in the reader", () => {
     expect(await button.textContent()).toBe("原版面");
     const text = await probe();
     expect(text.count).toBeGreaterThan(24);
-    expect(await page.textContent(".rd-title-sub")).toContain(`${text.count} 页（原版 24 页）`);
+    expect(await page.textContent(".rd-title-sub")).toContain(`24 页 · 重排 ${text.count} 页`);
     // the reflowed pages shown, two in the 1200 × 800 window, hold the one where PDF page 12's text (block 11)
     // begins
     const start = await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.pageOfLine({ blockIdx: 11, offset: 0 }));

@@ -1,6 +1,7 @@
 // The seam for the GPU page-curl renderer (webglCurl.ts): a view asks an optional factory and, when it
 // yields nothing or its context is lost, draws the curl with CSS strips.
 import { useEffect, useState, type RefObject } from "react";
+import { whenIdle } from "../../formats";
 
 export interface PageCurlRenderer {
   alive(): boolean;
@@ -27,9 +28,10 @@ interface CurlRendererHost {
 }
 
 /**
- * Keeps a renderer alive on the view's GL canvas while the curl is shown: made when the effect starts,
- * disposed when it ends or the view unmounts, dropped for good when its context is lost. Yields whether
- * one is alive.
+ * Keeps a renderer alive on the view's GL canvas while the curl is shown: made when the page is idle after
+ * the effect starts (a GL context and the first upload of both pages take tens of milliseconds, which the
+ * first page must not wait for; a turn before then is drawn with the strips), disposed when it ends or the
+ * view unmounts, dropped for good when its context is lost. Yields whether one is alive.
  */
 export function useCurlRenderer(h: CurlRendererHost): boolean {
   const [alive, setAlive] = useState(false);
@@ -42,19 +44,23 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
       if (renderer.current === r) renderer.current = null;
       setAlive(false);
     };
-    try {
-      r = factory(canvas, drop); // a lost context hands the curl to the strips
-    } catch {
-      r = null;
-    }
-    if (!r) return;
-    renderer.current = r;
-    setAlive(true);
-    if (h.front.current) r.setPage("front", h.front.current);
-    if (h.back.current) r.setPage("back", h.back.current);
+    const cancel = whenIdle(() => {
+      try {
+        r = factory(canvas, drop); // a lost context hands the curl to the strips
+      } catch {
+        r = null;
+      }
+      if (!r) return;
+      renderer.current = r;
+      setAlive(true);
+      if (h.front.current) r.setPage("front", h.front.current);
+      if (h.back.current) r.setPage("back", h.back.current);
+    });
     return () => {
+      cancel();
+      if (!r) return;
       drop();
-      r?.dispose();
+      r.dispose();
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [enabled, factory]);

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { findFormat, isPagedDocument } from "../../formats";
 import { layoutKey } from "../../formats";
-import type { BookMeta, ReaderSettings } from "../../store";
+import { repo, type BookMeta, type ReaderSettings } from "../../store";
 import { createWebGLCurl, FlipView, type SelectionApi } from "../flip";
 import { SpreadView } from "../spread";
 import { StripView } from "../strip";
@@ -18,6 +18,7 @@ import {
   ReaderLoupe,
   SettingsDrawer,
   ShortcutsHelp,
+  asComicPages,
   drawerSections,
   layerRank,
   usePhoneGestures,
@@ -200,7 +201,7 @@ export function ReaderView(props: ReaderViewProps) {
     pdfPageOf: text.reflow ? text.reflow.pdfPageOf.bind(text.reflow) : undefined,
     onRestore,
   });
-  const { readingText } = useReadingSessions({ bookId: book.id, ready });
+  const { readingText } = useReadingSessions({ bookId: book.id, ready, chromeOpen: chrome.open });
   const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
   const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
   // Pointer input selects text wherever the document can say what lies under a point; on phones only
@@ -528,6 +529,17 @@ export function ReaderView(props: ReaderViewProps) {
           narrowHint={geo.view !== "spread"}
           encoding={encoding.encoding}
           onEncoding={encoding.choose}
+          comicExport={
+            findFormat(book.format)?.pageSettings === "comic"
+              ? {
+                  book: () => repo.listBooks().find((b) => b.id === book.id) ?? book,
+                  comic: asComicPages(opened.doc),
+                  page,
+                  pageCount,
+                  showToast,
+                }
+              : undefined
+          }
           onClose={layers.closeSettings}
         />
       )}

@@ -7,10 +7,5 @@ cd "$(dirname "$0")/../web"
 [[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error
 npx vitest run --config vitest.bench.config.ts --reporter=dot e2e/bench/reader.bench.ts 2>&1 | grep -vE '^\s*$|RUN|Test Files|Duration|Start at|^ *·'
 if [[ "${QM_BENCH_DESKTOP:-1}" != 0 ]]; then
-  here="$(cd .. && pwd)"
-  if [[ ! -x "$here/build-test/quillmar" ]]; then
-    "$here/scripts/setup.sh" "$here/build-test" -DQM_TEST_HOOKS=ON
-  fi
-  export QM_BINARY="$here/build-test/quillmar"
-  "$here/tests/gui/kit/run-under-xvfb.sh" node "$here/benchmarks/reader_desktop.mjs"
+  "$(cd .. && pwd)/benchmarks/reader_desktop.sh"
 fi

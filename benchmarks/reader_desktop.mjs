@@ -1,66 +1,59 @@
-// The reader in the desktop window (WebKitGTK, default renderer, under Xvfb): a generated
-// 5,000,000-character TXT novel already on the shelf is opened by a click, and the time until the window
-// shows the first page (the X screen's page area equals the front canvas's pixels) is measured, median
-// of N runs. The screen is polled, so a figure is exact to one capture (printed beside it).
+// The reader in the desktop window (WebKitGTK, default renderer, under Xvfb), beside the Chromium figures
+// of web/e2e/bench/reader.bench.ts and with the same generated TXT novels (QM_BENCH_SIZES, default 1M, 5M
+// and 10M characters). Per size, a freshly started program with the book on the shelf: click → first page
+// painted (cold), click → whole book laid out and the longest main-thread stall meanwhile, the web
+// process's memory peak, a window resize (→ anchored page painted, longest stall, whole book laid out
+// again), then two more opens from the shelf (warm). Times are the page's own performance marks (the
+// Chromium bench's), read back through WebKitWebDriver; WebKitGTK has no long-task entries, so a stall is
+// the longest gap between the turns of a message-channel heartbeat. Once, at the first size, the X screen
+// is checked to show the first page the mark says was painted.
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { shownWindows, until } from "../tests/gui/kit/desktop.mjs";
 import { CANVAS_PIXELS, captureWindow, comparePageArea } from "../tests/gui/kit/screen.mjs";
 import { startApp } from "../tests/gui/kit/webdriver.mjs";
 
-const runs = Number(process.argv[2] ?? 5);
-const CHARS = Number(process.env.QM_BENCH_CHARS ?? 5_000_000);
+const WEB = join(import.meta.dirname, "..", "web");
+const SIZES = (process.env.QM_BENCH_SIZES ?? process.env.QM_BENCH_CHARS ?? "1000000,5000000,10000000").split(",").map(Number);
 const TMP = process.env.QM_TEST_TMP;
-const book = join(process.env.HOME, "长篇.txt");
 const dialogs = join(TMP, "dialogs.json");
+const env = { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" };
 
-const para = "　　少年在长街上慢慢走着，月光照着青石板路，远处传来更夫的梆子声。他停下脚步，回头望了一眼灯火。\n";
-let text = "";
-for (let c = 1; text.length < CHARS; c++) text += `第${c}章 夜行\n\n` + para.repeat(60);
-writeFileSync(book, text.slice(0, CHARS));
-writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [book] }]));
+// the Chromium bench's novel generator, compiled from its TypeScript source
+const ts = (await import(pathToFileURL(join(WEB, "node_modules", "typescript", "lib", "typescript.js")).href)).default;
+const novelJs = ts.transpileModule(readFileSync(join(WEB, "e2e", "pages", "formats", "novel.ts"), "utf8"), {
+  compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
+}).outputText;
+const { makeNovel } = await import("data:text/javascript," + encodeURIComponent(novelJs));
 
-const app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
-try {
-  await app.waitFor(`return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`, { timeout: 30000 });
-  const [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
-  await app.invoke("__test_resize", { width: 1200, height: 800 });
-  execFileSync("xdotool", ["windowmove", win, "0", "0"]);
-  await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
-  await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 1;`, { timeout: 120000 });
-  // the import's save is given time to land before the first reload (builds before the chained saves
-  // could lose an import reloaded at once, and the memory figure below compares with such a build)
-  await new Promise((r) => setTimeout(r, 3000));
-  const shown = [];
-  const captures = [];
-  for (let r = 0; r < runs; r++) {
-    await app.navigate("quillmar://localhost/index.html");
-    await app.waitFor(`return !!document.querySelector('[data-testid="shelf-book"]');`, { timeout: 30000 });
-    const start = Date.now();
-    await app.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
-    for (;;) {
-      const report = await app.run(`if (document.querySelector(".flip-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas")}`).catch(() => null);
-      if (report) {
-        const t0 = Date.now();
-        const cmp = comparePageArea(captureWindow(win), report);
-        captures.push(Date.now() - t0);
-        if (cmp.ink > 0.01 && cmp.mismatch <= 0.002) break;
-      }
-      if (Date.now() - start > 60000) throw new Error("the first page never showed in the window");
-    }
-    shown.push(Date.now() - start);
-  }
-  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-  // 0 runs: only the memory figure below
-  if (runs > 0) console.log(`desktop window (WebKitGTK): click → first page visible, ${CHARS.toLocaleString("en")} characters: median ${median(shown)} ms of ${runs} (${shown.join(", ")} ms; one screen check takes about ${median(captures)} ms)`);
-} finally {
-  await app.close();
-}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const ms = (n) => `${n.toFixed(1)} ms`;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-// The page side's memory peak while opening the novel: a fresh program (the book already on the shelf),
-// the web process's peak resident size (VmHWM) on the shelf and again once the first page shows and the
-// layout has had a few seconds to go on. The web process is the WebKitWebProcess child of our program.
+const MARKS = ["qm:open:click", "qm:file:read", "qm:doc:loaded", "qm:firstpage:painted", "qm:layout:complete", "qm:resize:settled", "qm:resize:painted"];
+const marksOf = (app) =>
+  app.run(`return Object.fromEntries(${JSON.stringify(MARKS)}.map((n) => [n, performance.getEntriesByName(n)[0]?.startTime ?? null]));`);
+const waitMark = (app, name, timeout = 60000) =>
+  app.waitFor(`return performance.getEntriesByName(${JSON.stringify(name)}).length > 0;`, { timeout, interval: 20 });
+
+/** Starts the heartbeat that records the longest main-thread stall from now on. */
+const watchStalls = (app) =>
+  app.run(`
+    const ch = new MessageChannel();
+    let last = performance.now(), longest = 0, on = true;
+    ch.port1.onmessage = () => {
+      const t = performance.now();
+      longest = Math.max(longest, t - last);
+      last = t;
+      if (on) ch.port2.postMessage(0);
+    };
+    ch.port2.postMessage(0);
+    window.__qmStall = () => ((on = false), longest);
+    return true;`);
+const longestStall = (app) => app.run(`return window.__qmStall ? window.__qmStall() : NaN;`);
+
 function procStatus(pid) {
   try {
     return readFileSync(`/proc/${pid}/status`, "utf8");
@@ -68,33 +61,118 @@ function procStatus(pid) {
     return "";
   }
 }
+/** The program's web process: the WebKitWebProcess whose ancestors include one of the program's processes. */
 function webProcess() {
   const appPids = new Set(readFileSync(join(TMP, "app.pids"), "utf8").split("\n").filter(Boolean).map(Number));
   for (const name of readdirSync("/proc")) {
     if (!/^\d+$/.test(name)) continue;
-    const status = procStatus(name);
-    if (!/^Name:\s+WebKitWebProces/m.test(status)) continue;
-    // Walk up the parents until one of the program's own processes (or the top) is reached.
+    if (!/^Name:\s+WebKitWebProces/m.test(procStatus(name))) continue;
     for (let pid = Number(name); pid > 1; ) {
       const ppid = Number(/^PPid:\s+(\d+)/m.exec(procStatus(pid))?.[1] ?? 0);
       if (appPids.has(ppid)) return Number(name);
       pid = ppid;
     }
   }
-  throw new Error("no web process of the program found");
+  return null;
 }
 const peakMiB = (pid) => Number(/^VmHWM:\s+(\d+) kB/m.exec(procStatus(pid))?.[1] ?? NaN) / 1024;
 
-const again = await startApp({ env: { WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+/** Opens the book on the shelf and waits for its first page; the marks of the open. */
+async function open(app, selector) {
+  await app.run(`performance.clearMarks(); document.querySelector(${JSON.stringify(selector)}).click(); return true;`);
+  await waitMark(app, "qm:firstpage:painted");
+  return marksOf(app);
+}
+
+async function backToShelf(app) {
+  await app.run(`document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return true;`);
+  await app.waitFor(`return !!document.querySelector('[data-testid="shelf-book"]');`, { timeout: 30000 });
+}
+
+// the books onto the shelf, in a program of their own
+const books = SIZES.map((chars) => join(process.env.HOME, `长篇${chars}.txt`));
+SIZES.forEach((chars, i) => writeFileSync(books[i], makeNovel(chars, Math.max(30, Math.round(chars / 16_000)))));
+writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: books }]));
+const importer = await startApp({ env });
 try {
-  await again.waitFor(`return !!document.querySelector('[data-testid="shelf-book"]');`, { timeout: 30000 });
-  const pid = webProcess();
-  const before = peakMiB(pid);
-  await again.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
-  await again.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 180000 });
-  await new Promise((r) => setTimeout(r, 3000));
-  const after = peakMiB(pid);
-  console.log(`desktop window (WebKitGTK): page-side memory peak (web process VmHWM) opening ${CHARS.toLocaleString("en")} characters: ${after.toFixed(0)} MiB (${before.toFixed(0)} MiB on the shelf before, +${(after - before).toFixed(0)} MiB)`);
+  await importer.waitFor(`return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`, { timeout: 30000 });
+  await importer.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click(); return true;`);
+  await importer.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === ${SIZES.length};`, { timeout: 240000 });
+  await sleep(3000); // the shelf's save lands before the program ends
 } finally {
-  await again.close();
+  await importer.close();
+}
+
+let screenChecked = false;
+for (const chars of SIZES) {
+  const BOOK = `[data-testid="shelf-book"][data-book-title="长篇${chars}"]`;
+  const app = await startApp({ env });
+  const lines = [];
+  try {
+    await app.waitFor(`return !!document.querySelector(${JSON.stringify(BOOK)});`, { timeout: 30000 });
+    const [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
+    await app.invoke("__test_resize", { width: 1200, height: 800 });
+    execFileSync("xdotool", ["windowmove", win, "0", "0"]);
+    await sleep(500);
+    const pid = webProcess();
+    const shelfPeak = pid ? peakMiB(pid) : NaN;
+
+    await watchStalls(app);
+    const cold = await open(app, BOOK);
+    const step = (m) => `read ${ms(m["qm:file:read"] - m["qm:open:click"])}, decode and blocks ${ms(m["qm:doc:loaded"] - m["qm:file:read"])}, layout and paint ${ms(m["qm:firstpage:painted"] - m["qm:doc:loaded"])}`;
+    lines.push(`  click → first page painted, cold       ${ms(cold["qm:firstpage:painted"] - cold["qm:open:click"])} (${step(cold)}) (target 250 ms)`);
+    if (!screenChecked) {
+      // the X screen shows the page the mark reports: the window's page area equals the front canvas
+      screenChecked = true;
+      const seen = Date.now();
+      let shown = -1;
+      const captures = [];
+      while (Date.now() - seen < 10000) {
+        const report = await app.run(`if (document.querySelector(".flip-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas")}`).catch(() => null);
+        if (!report) continue;
+        const t0 = Date.now();
+        const cmp = comparePageArea(captureWindow(win), report);
+        captures.push(Date.now() - t0);
+        if (cmp.ink > 0.01 && cmp.mismatch <= 0.002) {
+          shown = Date.now() - seen;
+          break;
+        }
+      }
+      lines.push(
+        shown >= 0
+          ? `  the X screen shows that page            ${shown} ms after the mark was read (one screen check takes about ${median(captures)} ms)`
+          : `  the X screen did not show that page within 10 s of the mark`,
+      );
+    }
+    await waitMark(app, "qm:layout:complete", 300000);
+    const done = await marksOf(app);
+    lines.push(`  click → whole book laid out, cold      ${ms(done["qm:layout:complete"] - done["qm:open:click"])} (target for 5M: 4000 ms); longest stall meanwhile ${ms(await longestStall(app))}`);
+    await sleep(2000);
+    if (pid) lines.push(`  web process memory peak (VmHWM)        ${peakMiB(pid).toFixed(0)} MiB once laid out (${shelfPeak.toFixed(0)} MiB on the shelf before, +${(peakMiB(pid) - shelfPeak).toFixed(0)} MiB)`);
+
+    // a new window size: the anchored page from a provisional layout, the whole book behind it
+    await app.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`);
+    await app.run(`performance.clearMarks(); return true;`);
+    await watchStalls(app);
+    await app.invoke("__test_resize", { width: 1000, height: 760 });
+    await waitMark(app, "qm:resize:painted");
+    await waitMark(app, "qm:layout:complete", 300000);
+    const r = await marksOf(app);
+    lines.push(
+      `  resize settled → anchored page painted ${ms(r["qm:resize:painted"] - r["qm:resize:settled"])} (target 100 ms)`,
+      `  longest stall from resize to complete  ${ms(await longestStall(app))} (target 50 ms)`,
+      `  resize settled → whole book laid out   ${ms(r["qm:layout:complete"] - r["qm:resize:settled"])}`,
+    );
+
+    const warm = [];
+    for (let run = 0; run < 2; run++) {
+      await backToShelf(app);
+      const m = await open(app, BOOK);
+      warm.push(m["qm:firstpage:painted"] - m["qm:open:click"]);
+    }
+    lines.push(`  click → first page painted, warm       median ${ms(median(warm))} of ${warm.length} (${warm.map((w) => w.toFixed(0)).join(", ")} ms)`);
+  } finally {
+    await app.close();
+  }
+  console.log(`[bench] reader in the desktop window (WebKitGTK), ${chars.toLocaleString("en")}-character TXT novel at 1200×800:\n${lines.join("\n")}`);
 }

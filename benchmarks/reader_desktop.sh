@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Click → first page visible in the desktop window for the 5,000,000-character novel (median of N runs,
-# default 5), printed beside the Chromium figures of benchmarks/reader.sh. Uses the test build.
+# The reader's figures in the desktop window (WebKitGTK under Xvfb) at 1M, 5M and 10M characters: cold and
+# warm click → first page, the whole book laid out, the web process's memory peak, and a resize (see
+# reader_desktop.mjs). QM_BENCH_SIZES (comma-separated) changes the sizes. benchmarks/reader.sh prints the
+# Chromium figures and then these. Uses the test build; builds it when missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-runs="${1:-5}"
 if [[ ! -x "$here/build-test/quillmar" ]]; then
   "$here/scripts/setup.sh" "$here/build-test" -DQM_TEST_HOOKS=ON
 fi
 export QM_BINARY="$here/build-test/quillmar"
-"$here/tests/gui/kit/run-under-xvfb.sh" node "$here/benchmarks/reader_desktop.mjs" "$runs"
-echo "Chromium (benchmarks/reader.sh):"
-"$here/benchmarks/reader.sh"
+"$here/tests/gui/kit/run-under-xvfb.sh" node "$here/benchmarks/reader_desktop.mjs"

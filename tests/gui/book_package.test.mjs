@@ -49,6 +49,6 @@ describe("a single-book package through the desktop import dialog", () => {
     await app.waitFor(`return !window.__beforeReload && document.querySelectorAll('[data-testid="shelf-book"]').length === 1;`, { timeout: 30000 });
     assert.equal(await app.run(`return document.querySelector('[data-testid="shelf-book"]').dataset.bookTitle;`), "夜航船");
     await app.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
-    await app.waitFor(`return document.querySelector(".rd-title-main")?.textContent === "夜航船" && !!document.querySelector(".flip-front canvas");`, { timeout: 30000 });
+    await app.waitFor(`return document.querySelector(".rd-title-main")?.textContent === "夜航船" && !!document.querySelector(".flip-front canvas, .sp-left .sp-canvas");`, { timeout: 30000 });
   });
 });

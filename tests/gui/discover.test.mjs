@@ -67,7 +67,7 @@ describe("the bookstore in the desktop window", () => {
       box.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));`);
     await app.waitFor(`const h = [...document.querySelectorAll('[data-testid="store-card"] h3')].map((e) => e.textContent); return h.length === 1 && h[0] === "瓦尔登湖";`);
     await app.run(`document.querySelector('[data-testid="store-card"] .store-dl').click();`);
-    await app.waitFor(`return !!document.querySelector(".flip-root");`, { timeout: 30000 });
+    await app.waitFor(`return !!document.querySelector(".flip-root, .spread-root");`, { timeout: 30000 });
     assert.ok(seen.includes("/files/205.txt"));
     assert.ok(seen.includes("/relay/raw?url=" + encodeURIComponent(origin + "/files/205.txt")));
     await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);

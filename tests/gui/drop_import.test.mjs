@@ -11,6 +11,7 @@ import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { shownWindows, until } from "./kit/desktop.mjs";
 import { startApp } from "./kit/webdriver.mjs";
+import { PAGES_IDLE } from "./kit/reader.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
 const FIXTURE = join(import.meta.dirname, "../../web/formats/fixtures/txt/novel-utf8.txt");
@@ -64,7 +65,7 @@ describe("dropping a book file on the desktop window", () => {
       return cards.length ? cards.map((c) => c.dataset.bookTitle) : false;`, { timeout: 30000 });
     assert.deepEqual(titles, ["拖进来的书"]);
     await app.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
-    await app.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`, { timeout: 30000 });
+    await app.waitFor(PAGES_IDLE, { timeout: 30000 });
     assert.equal(await app.run(`return document.querySelector(".rd-title-main").textContent;`), "拖进来的书");
   });
 

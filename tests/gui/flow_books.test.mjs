@@ -8,6 +8,7 @@ import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { shownWindows, until } from "./kit/desktop.mjs";
+import { PAGES_IDLE, SHOWN_PAGES, SHOWS_PAGE } from "./kit/reader.mjs";
 import { captureWindow } from "./kit/screen.mjs";
 import { startApp } from "./kit/webdriver.mjs";
 
@@ -21,18 +22,21 @@ const dialogs = join(TMP, "dialogs.json");
 const shots = process.env.QM_PIXEL_SHOTS ?? join(TMP, "shots");
 
 const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
-const IDLE = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`;
+const IDLE = PAGES_IDLE;
 const key = (k) => `window.dispatchEvent(new KeyboardEvent("keydown", { key: ${JSON.stringify(k)}, bubbles: true })); return true;`;
-/** Pixels of the front canvas close to a colour. */
-const COLOUR_COUNT = (rgb) => `${COLOUR_ROWS(rgb)} return rows.reduce((a, n) => a + n, 0);`;
-/** Separate bands of rows holding more than 20 pixels of a colour (one per picture of it on the page). */
-const COLOUR_BANDS = (rgb) => `${COLOUR_ROWS(rgb)} let bands = 0; rows.forEach((n, y) => { if (n > 20 && !(rows[y - 1] > 20)) bands++; }); return bands;`;
+/** Pixels of the shown pages (one, or a spread's two) close to a colour. */
+const COLOUR_COUNT = (rgb) => `${COLOUR_ROWS(rgb)} return pages.flat().reduce((a, n) => a + n, 0);`;
+/** Separate bands of rows holding more than 20 pixels of a colour (one per picture of it on a page). */
+const COLOUR_BANDS = (rgb) =>
+  `${COLOUR_ROWS(rgb)} let bands = 0; for (const rows of pages) rows.forEach((n, y) => { if (n > 20 && !(rows[y - 1] > 20)) bands++; }); return bands;`;
 const COLOUR_ROWS = (rgb) => `
-  const c = document.querySelector(".flip-front canvas");
-  const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
   const [r, g, b] = ${JSON.stringify(rgb)};
-  const rows = new Array(c.height).fill(0);
-  for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i] - r) < 24 && Math.abs(d[i + 1] - g) < 24 && Math.abs(d[i + 2] - b) < 24) rows[Math.floor(i / 4 / c.width)]++;`;
+  const pages = [...document.querySelectorAll(${JSON.stringify(SHOWN_PAGES)})].map((c) => {
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const rows = new Array(c.height).fill(0);
+    for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i] - r) < 24 && Math.abs(d[i + 1] - g) < 24 && Math.abs(d[i + 2] - b) < 24) rows[Math.floor(i / 4 / c.width)]++;
+    return rows;
+  });`;
 const BLUE = [0x33, 0x66, 0xcc];
 
 let app;
@@ -88,12 +92,15 @@ describe("flow books opened by path in the desktop window", () => {
     const blue = await app.waitFor(COLOUR_COUNT(BLUE), { timeout: 15000 });
     assert.ok(blue > 200, `the picture's blue on the first page (${blue} pixels)`);
     captureWindow(win).savePng(join(shots, "web-page.png"));
-    // the same picture outside the page's folder is never drawn, on this page or a later one
+    // the same picture outside the page's folder is never drawn, on these pages or later ones (the window
+    // shows two pages at a time)
     assert.equal(await app.run(COLOUR_BANDS(BLUE)), 1);
+    assert.equal(await app.run(`return !!document.querySelector(".spread-root");`), true, "two pages in the 1200 × 900 window");
+    const step = 2;
     const pages = Number(/\/ (\d+)/.exec(await app.run(`return document.querySelector(".rd-page-count").textContent;`))[1]);
-    for (let p = 2; p <= pages; p++) {
+    for (let p = 1 + step; p <= pages; p += step) {
       await app.run(key("ArrowRight"));
-      await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "${p}" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 30000 });
+      await app.waitFor(SHOWS_PAGE(p), { timeout: 30000 });
       assert.equal(await app.run(COLOUR_BANDS(BLUE)), 0, `no picture from outside the folder on page ${p}`);
     }
     await backToShelf();
@@ -105,8 +112,10 @@ describe("flow books opened by path in the desktop window", () => {
     const brown = await app.waitFor(COLOUR_COUNT([0xc3, 0x99, 0x77]), { timeout: 15000 });
     assert.ok(brown > 200, `the cover's colours on the first page (${brown} pixels)`);
     captureWindow(win).savePng(join(shots, "epub-cover.png"));
+    // the next spread (or page) holds text
+    const next = 3;
     await app.run(key("ArrowRight"));
-    await app.waitFor(`return document.querySelector(".rd-page-no")?.textContent === "2" && document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`, { timeout: 30000 });
+    await app.waitFor(SHOWS_PAGE(next), { timeout: 30000 });
     assert.equal(await app.run(`return document.querySelector(".rd-title-main").textContent;`), "山中来信");
     captureWindow(win).savePng(join(shots, "epub-page-2.png"));
     await backToShelf();

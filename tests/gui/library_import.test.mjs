@@ -96,6 +96,10 @@ describe("importing a book by path in the desktop program", () => {
   });
 
   it("opens the book in the reader from its path and turns its pages", async () => {
+    // the book is short: a landscape window would show it two pages at a time, all of it at once, so it is
+    // read in a portrait window, one page at a time
+    await app.invoke("__test_resize", { width: 900, height: 1000 });
+    await app.waitFor(`return window.innerWidth < window.innerHeight;`);
     await app.run(`document.querySelector('[data-testid="shelf-book"]').click();`);
     await app.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`, { timeout: 30000 });
     const count = await app.waitFor(`const n = /\\/ (\\d+)/.exec(document.querySelector(".rd-page-count")?.textContent ?? "")?.[1]; return n && Number(n) > 1 ? Number(n) : false;`);

@@ -10,6 +10,7 @@ import { after, before, describe, it } from "node:test";
 import { shownWindows, until } from "./kit/desktop.mjs";
 import { captureWindow, windowGeometry } from "./kit/screen.mjs";
 import { startApp } from "./kit/webdriver.mjs";
+import { PAGES_IDLE } from "./kit/reader.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
 const HOME = process.env.HOME;
@@ -19,7 +20,7 @@ const dialogs = join(TMP, "dialogs.json");
 const shots = process.env.QM_PIXEL_SHOTS ?? join(TMP, "shots");
 
 const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
-const IDLE = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`;
+const IDLE = PAGES_IDLE;
 const NODE_IDS = `return [...document.querySelectorAll(".mm-node")].map((n) => n.getAttribute("data-id"));`;
 const rectOf = (selector) =>
   `const r = document.querySelector(${JSON.stringify(selector)})?.getBoundingClientRect(); return r ? { x: r.left, y: r.top, w: r.width, h: r.height } : null;`;

@@ -9,6 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { shownWindows, until } from "./kit/desktop.mjs";
 import { captureWindow } from "./kit/screen.mjs";
 import { startApp } from "./kit/webdriver.mjs";
+import { PAGES_IDLE } from "./kit/reader.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
 const HOME = process.env.HOME;
@@ -18,7 +19,7 @@ const dialogs = join(TMP, "dialogs.json");
 const shots = process.env.QM_CONTROLS_SHOTS ?? join(TMP, "shots");
 
 const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
-const IDLE = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`;
+const IDLE = PAGES_IDLE;
 const count = (sel) => `document.querySelectorAll(${JSON.stringify(sel)}).length`;
 
 let app;

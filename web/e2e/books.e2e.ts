@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { resolve } from "node:path";
-import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles, PAGE_VIEW } from "./harness";
 
 const FORMATS = resolve(import.meta.dirname, "..", "formats");
 const fixture = (key: string, name: string) => resolve(FORMATS, key, "fixtures", name);
@@ -50,7 +50,7 @@ describe("MOBI, AZW3, HTML, HTMLZ and DOCX books in Chromium", () => {
     ["docx", "book.docx", "山中来信", ["山中来信", ["第一章 出发", [["第一节 山路", ["小憩"]]]], "第二章 来信"]],
   ])("%s %s opens with its title and TOC", async (key, name, title, toc) => {
     await importAndOpen(fixture(key, name));
-    await page.waitForSelector(".flip-front canvas");
+    await page.waitForSelector(PAGE_VIEW.firstCanvas);
     await expect.poll(reader, { timeout: 20_000 }).not.toBeNull();
     const r = (await reader())!;
     expect(r.title).toBe(title);

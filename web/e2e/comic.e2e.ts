@@ -2,6 +2,7 @@
 // its cover thumbnail for the shelf, and the reader opens it with real decoding and its reading direction.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
+import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { openEmptyShelf, useServedPage, chooseShelfFiles } from "./harness";
 
@@ -53,6 +54,33 @@ describe("comic books in Chromium", () => {
       });
     });
     expect(purple).toBe(true);
+    expect(problems).toEqual([]);
+  });
+
+  it("the settings drawer offers a comic's export block, and the cover export saves a picture", async () => {
+    await chooseShelfFiles(page, [CBZ]);
+    await page.locator('[data-testid="shelf-book"]').click();
+    await page.waitForFunction(() => performance.getEntriesByName("qm:firstpage:painted").length > 0, null, { timeout: 30_000 });
+    await page.click(".rd-settings-toggle");
+    const block = page.locator(".rd-settings .rd-export");
+    await block.waitFor();
+    for (const label of ["导出封面图", "导出 PDF", "全书", "当前页", "自定义", "压缩", "原图"]) expect(await block.getByText(label, { exact: true }).count()).toBe(1);
+    expect(await page.locator('.rd-settings input[aria-label="字号"]').count()).toBe(0);
+
+    const download = page.waitForEvent("download");
+    await block.getByText("导出封面图").click();
+    const file = await download;
+    expect(file.suggestedFilename()).toMatch(/-封面\.(jpg|jpeg|png)$/);
+    const bytes = readFileSync((await file.path())!);
+    // the picture decodes in the page to a real size
+    const size = await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = "data:image/*;base64," + b64;
+      await img.decode();
+      return { w: img.naturalWidth, h: img.naturalHeight };
+    }, bytes.toString("base64"));
+    expect(size.w).toBeGreaterThan(0);
+    expect(size.h).toBeGreaterThan(size.w);
     expect(problems).toEqual([]);
   });
 });

@@ -69,6 +69,21 @@ describe("the reader on a phone", () => {
     expect(problems).toEqual([]);
   });
 
+  it("the chrome's notes cell opens the marks panel over the whole screen", async () => {
+    await touch("touchStart", 195, 420);
+    await touch("touchEnd");
+    await page.waitForSelector(".rd-chrome-bottom.on");
+    await page.click('[aria-label="笔记与划线"]');
+    await page.waitForSelector(".mk-panel");
+    expect(await page.locator(".rd-chrome-bottom.on").count()).toBe(0);
+    const box = (await page.locator(".mk-panel").boundingBox())!;
+    expect([box.x, box.y, box.width, box.height]).toEqual([0, 0, 390, 844]);
+    expect(await page.textContent(".mk-panel .mk-summary")).toMatch(/^累计阅读 /);
+    await page.click(".mk-close");
+    await expect.poll(() => page.locator(".mk-panel").count()).toBe(0);
+    expect(problems).toEqual([]);
+  });
+
   it("a long press selects a word under the loupe and shows the selection toolbar", async () => {
     const box = (await page.locator(".flip-front canvas").boundingBox())!;
     const x = box.x + box.width / 2;

@@ -39,7 +39,7 @@ describe("reader controls in Chromium", () => {
     await chooseShelfFiles(page, [novel]);
     await page.waitForSelector('[data-testid="shelf-book"]');
     await page.click('[data-testid="shelf-book"]');
-    await page.waitForSelector(".flip-front canvas");
+    await page.waitForSelector(".sp-left .sp-canvas");
     await idle();
     await expect.poll(async () => (await probe())?.layoutComplete, { timeout: 20_000 }).toBe(true);
   });
@@ -53,11 +53,12 @@ describe("reader controls in Chromium", () => {
       return r ? { page: r.page, pageCount: r.pageCount, applied: r.applied, layoutComplete: r.layoutComplete } : null;
     });
   const label = () => page.textContent(".rd-page-no");
-  const idle = () => page.waitForSelector('.flip-root[data-phase="idle"]');
+  // the 1200 × 800 window shows the text book as a two-page spread
+  const idle = () => page.waitForSelector('.spread-root[data-phase="idle"]');
 
   it("the drawer's font size relays the text out at the same place; a theme repaints without a new layout", async () => {
     await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.setPage(6));
-    await expect.poll(label, { timeout: 5000 }).toBe("7");
+    await expect.poll(label, { timeout: 5000 }).toBe("7-8");
     await idle();
     const before = (await probe())!;
     const anchor = await page.evaluate((p) => (window as ProbeWindow).__qmTest!.reader!.lineAtPage(p), before.page);
@@ -70,7 +71,10 @@ describe("reader controls in Chromium", () => {
     await idle();
     const after = (await probe())!;
     expect(after.pageCount).toBeGreaterThan(before.pageCount);
-    expect(await page.evaluate((a) => (window as ProbeWindow).__qmTest!.reader!.pageOfLine(a!), anchor)).toBe(after.page);
+    // the line that began the left page is still in view: on one of the spread's two pages
+    const shown = await page.evaluate((a) => (window as ProbeWindow).__qmTest!.reader!.pageOfLine(a!), anchor);
+    expect(after.page % 2).toBe(0);
+    expect([after.page, after.page + 1]).toContain(shown);
 
     // a theme swatch: the new colours, the same layout
     await page.click('.rd-settings .af-swatch[title="极夜灰"]');
@@ -123,6 +127,63 @@ describe("reader controls in Chromium", () => {
     expect(await page.locator(".reader").count()).toBe(1);
     await page.keyboard.press("Escape");
     await expect.poll(() => page.locator(".reader").count()).toBe(0);
+    expect(problems).toEqual([]);
+  });
+
+  it("the paper grain lies over the page whenever the theme or the desk is e-ink, focus mode included", async () => {
+    // a strip of the page's blank left margin (past the spine's shade): one flat colour, unless the grain lies over it
+    const marginNoise = async () => {
+      await page.waitForSelector('.flip-root[data-phase="idle"]');
+      const box = (await page.locator(".flip-stage").boundingBox())!;
+      const png = await page.screenshot({ clip: { x: box.x + 16, y: box.y + box.height * 0.3, width: 40, height: 160 } });
+      return page.evaluate(async (b64) => {
+        const bmp = new Image();
+        bmp.src = "data:image/png;base64," + b64;
+        await bmp.decode();
+        const c = new OffscreenCanvas(bmp.width, bmp.height).getContext("2d")!;
+        c.drawImage(bmp, 0, 0);
+        const d = c.getImageData(0, 0, bmp.width, bmp.height).data;
+        let sum = 0;
+        let sq = 0;
+        for (let i = 0; i < d.length; i += 4) {
+          sum += d[i + 1];
+          sq += d[i + 1] * d[i + 1];
+        }
+        const n = d.length / 4;
+        return Math.sqrt(sq / n - (sum / n) ** 2);
+      }, png.toString("base64"));
+    };
+    const grain = () => page.$eval(".rd-main", (e) => getComputedStyle(e, "::after").backgroundImage.includes("feTurbulence"));
+    const swatch = (row: string, title: string) => page.click(`.rd-settings .af-row:has(> .af-label:text-is("${row}")) .af-swatch[title="${title}"]`);
+
+    // the grain is measured on one page's blank margin, away from a spread's spine and edge shades
+    await page.evaluate(() => (window as unknown as { __qmTest: { reader: { setSettings(p: object): void } } }).__qmTest.reader.setSettings({ doublePage: false }));
+    // the defaults: a parchment page on the e-ink desk
+    expect([await page.getAttribute(".reader", "data-theme"), await page.getAttribute(".reader", "data-bg")]).toEqual(["parchment", "eink"]);
+    expect(await grain()).toBe(true);
+    expect(await marginNoise()).toBeGreaterThan(0.3);
+
+    await page.click(".rd-settings-toggle");
+    await page.waitForSelector(".rd-settings");
+    await swatch("阅读背景（黑 / 水墨屏）", "黑");
+    await expect.poll(() => page.getAttribute(".reader", "data-bg")).toBe("black");
+    expect(await grain()).toBe(false);
+    expect(await marginNoise()).toBeLessThan(0.2);
+    // the desk is the black of the swatch
+    expect(await page.$eval(".reader", (e) => getComputedStyle(e).backgroundColor)).toBe("rgb(11, 11, 13)");
+
+    await swatch("阅读主题 / 背景", "水墨屏");
+    await expect.poll(() => page.getAttribute(".reader", "data-theme")).toBe("eink");
+    expect(await grain()).toBe(true);
+
+    await swatch("阅读主题 / 背景", "羊皮纸");
+    await expect.poll(grain).toBe(false);
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("f");
+    await page.waitForSelector(".reader.focus");
+    expect(await grain()).toBe(true);
+    expect(await page.$eval(".reader", (e) => getComputedStyle(e).backgroundColor)).toBe("rgb(231, 231, 224)");
+    expect(await marginNoise()).toBeGreaterThan(0.3);
     expect(problems).toEqual([]);
   });
 });

@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { openEmptyShelf, useServedPage } from "./harness";
+import { openEmptyShelf, useServedPage, PAGE_VIEW } from "./harness";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { startFakeCatalogue, type FakeCatalogue } from "../discover/store/fakeCatalogue";
@@ -78,7 +78,7 @@ describe("the bookstore in Chromium against a loopback catalogue", () => {
 
     await cards.first().locator("button", { hasText: "下载并导入" }).click();
     // the imported book opens in the reader; back on the shelf it is listed
-    await page.waitForSelector(".flip-root");
+    await page.waitForSelector(PAGE_VIEW.any);
     expect(fake.requests).toEqual(expect.arrayContaining(["/files/205.txt", "/relay/raw?url=" + encodeURIComponent(fake.origin + "/files/205.txt")]));
     await page.keyboard.press("Escape");
     await page.waitForSelector('[data-testid="shelf-book"][data-book-title="瓦尔登湖"]');
@@ -95,7 +95,7 @@ describe("the bookstore in Chromium against a loopback catalogue", () => {
     const cards = page.locator('[data-testid="store-card"]');
     await expect.poll(() => cards.locator("h3").allTextContents()).toEqual(["电子书样本"]);
     await cards.first().locator("button", { hasText: "下载并导入" }).click();
-    await page.waitForSelector(".flip-root");
+    await page.waitForSelector(PAGE_VIEW.any);
     expect(fake.requests).toContain("/files/7.epub");
     expect(fake.requests).not.toContain("/files/7.txt");
     await page.keyboard.press("Escape");

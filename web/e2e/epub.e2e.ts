@@ -6,7 +6,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { strFromU8, strToU8, unzipSync, zipSync } from "fflate";
-import { useServedPage, openEmptyShelf, watchProblems, chooseShelfFiles } from "./harness";
+import { useServedPage, openEmptyShelf, watchProblems, chooseShelfFiles, spreadLeft } from "./harness";
 import type { FormatsApi } from "./pages/formats/main";
 
 const BOOK = resolve(import.meta.dirname, "..", "formats", "epub", "fixtures", "book.epub");
@@ -60,9 +60,10 @@ describe("EPUB books in Chromium", () => {
     expect(r.page).toBe(0);
     expect(outline(r.toc)).toEqual([["第一章 出发", [["第一节 山路", ["小憩"]]]], "第二章 来信"]);
 
-    // the cover picture is decoded and painted on the first page: its middle is neither paper nor ink
+    // the cover picture is decoded and painted on the first page (the spread's left page): its middle is
+    // neither paper nor ink
     const middle = await page.evaluate(() => {
-      const c = document.querySelector(".flip-front canvas") as HTMLCanvasElement;
+      const c = document.querySelector(".sp-left .sp-canvas") as HTMLCanvasElement;
       const d = c.getContext("2d")!.getImageData(Math.floor(c.width / 2), Math.floor(c.height / 3), 1, 1).data;
       return [d[0], d[1], d[2]];
     });
@@ -76,7 +77,8 @@ describe("EPUB books in Chromium", () => {
       await new Promise((ok) => setTimeout(ok, 100));
       return { page: hook.reader!.page, pageOfHeading: hook.reader!.pageAt({ blockIdx: 13, offset: 0 }) };
     }, second.page);
-    expect(jump).toEqual({ page: second.page - 1, pageOfHeading: second.page - 1 });
+    // the spread that holds the chapter's first page
+    expect(jump).toEqual({ page: spreadLeft(second.page - 1), pageOfHeading: second.page - 1 });
     expect(problems).toEqual([]);
   });
 });

@@ -181,8 +181,8 @@ describe("page-turn view in Chromium", () => {
       const page = browser.page;
       const seen = watchProblems(page);
       await open(page, served.server.url, { mode: "curl", page: 2, gl: true }, 50);
-      // the renderer is made once the page on show has been painted
-      if (how !== "without WebGL") await page.waitForFunction(() => document.querySelector(".flip-gl")?.getAttribute("data-on") === "1");
+      // the curl's renderer is made once the page is idle after the view shows its first page
+      await page.evaluate(() => new Promise((ok) => requestIdleCallback(() => requestAnimationFrame(() => requestAnimationFrame(ok)))));
       const on = await page.evaluate(() => document.querySelector(".flip-gl")?.getAttribute("data-on"));
       expect(on).toBe(how === "without WebGL" ? "0" : "1");
       const box = await stageBox(page);

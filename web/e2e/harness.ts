@@ -182,3 +182,19 @@ export async function chooseShelfFiles(page: Page, files: string | string[]): Pr
   await page.click('[data-testid="shelf-dropzone"]');
   await (await chooser).setFiles(files);
 }
+
+/**
+ * The reader's page views. A text book in the 1200 × 800 window opens as a two-page spread (`SpreadView`);
+ * narrower windows, "单页" and phones show one page (`FlipView`).
+ */
+export const PAGE_VIEW = {
+  /** Either view. */
+  any: ".flip-root, .spread-root",
+  /** Either view at rest (no turn running). */
+  idle: '.flip-root[data-phase="idle"], .spread-root[data-phase="idle"]',
+  /** The first page shown: the single page, or the left page of a spread. */
+  firstCanvas: ".flip-front canvas, .sp-left .sp-canvas",
+} as const;
+
+/** The left page of the spread that shows page `p`. */
+export const spreadLeft = (p: number): number => p - (p % 2);

@@ -1,5 +1,6 @@
 // Highlights and notes in Chromium: text selected by dragging over a TXT page becomes a highlight drawn on
 // the page's overlay, stays across a reload, and is listed, annotated, recoloured and deleted in the marks panel.
+// The 1200 × 800 window shows the book as a two-page spread; the marks are made on its left page.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -9,7 +10,7 @@ import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 import { createFakeCloud } from "../sync/fakeCloud";
 
-type ProbeWindow = Window & { __qmTest?: { reader?: { layoutComplete: boolean } } };
+type ProbeWindow = Window & { __qmTest?: { reader?: { layoutComplete: boolean; applied: string | null } } };
 
 let dir = "";
 let novel = "";
@@ -20,9 +21,9 @@ beforeAll(() => {
 });
 afterAll(() => rmSync(dir, { recursive: true, force: true }));
 
-/** Bands of rows with ink on the front page canvas, in CSS pixels of the page, with their inked x extent. */
+/** Bands of rows with ink on the left page's canvas, in CSS pixels of the page, with their inked x extent. */
 function inkRows(page: Page) {
-  return page.$eval(".flip-front canvas", (c) => {
+  return page.$eval(".sp-left .sp-canvas", (c) => {
     const canvas = c as HTMLCanvasElement;
     const ratio = canvas.width / canvas.getBoundingClientRect().width;
     const { data, width, height } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
@@ -53,7 +54,7 @@ function inkRows(page: Page) {
 /** The overlay's colour at a point of the page (CSS pixels), with its alpha. */
 function overlayAt(page: Page, x: number, y: number) {
   return page.$eval(
-    ".flip-overlay",
+    ".sp-left .sp-overlay",
     (c, [x, y]) => {
       const canvas = c as HTMLCanvasElement;
       const ratio = canvas.width / canvas.getBoundingClientRect().width;
@@ -83,13 +84,13 @@ describe("highlights and notes in Chromium", () => {
 
   async function openBook() {
     await page.click('[data-testid="shelf-book"]');
-    await page.waitForSelector('.flip-root[data-phase="idle"][data-select="on"]');
+    await page.waitForSelector('.spread-root[data-phase="idle"][data-select="on"]');
     await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest?.reader?.layoutComplete), { timeout: 20_000 }).toBe(true);
   }
 
   /** Drags over part of the ink of band `n` and returns the selected stretch in page CSS pixels. */
   async function selectInRow(n: number, from = 0.1, to = 0.5) {
-    const stage = (await page.locator(".flip-stage").boundingBox())!;
+    const stage = (await page.locator(".sp-left .sp-canvas").boundingBox())!;
     const band = (await inkRows(page))[n];
     const y = (band.top + band.bottom) / 2;
     const x0 = band.left + (band.right - band.left) * from;
@@ -153,9 +154,30 @@ describe("highlights and notes in Chromium", () => {
     await page.click(".mark-item.c-yellow >> text=删除");
     await expect.poll(() => page.locator(".mk-panel .mark-item").count()).toBe(1);
     expect(await page.textContent(".rd-mk-toggle .rd-count")).toBe("1");
+    // the panel narrowed the spread's pages; closed, it gives their width back and the book is laid out as
+    // when the marks were made
+    const narrow = await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.applied);
     await page.click(".mk-close");
+    await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.applied), { timeout: 10_000 }).not.toBe(narrow);
+    await page.waitForSelector('.spread-root[data-phase="idle"]');
+    await expect.poll(async () => greenish(await overlayAt(page, second.x, second.y)), { timeout: 5000 }).toBe(true);
     await expect.poll(async () => yellowish(await overlayAt(page, at.x, at.y))).toBe(false);
     expect(greenish(await overlayAt(page, second.x, second.y))).toBe(true);
+    expect(problems).toEqual([]);
+  });
+
+  it("the marks panel's summary shows the book's reading time from its stored sessions", async () => {
+    // an hour and a bit read before, in two sessions, and another book's time that does not count
+    await page.evaluate(() => {
+      const repo = (window as unknown as { __qmTest: { repo: QmRepo } }).__qmTest.repo;
+      const id = repo.listBooks()[0].id;
+      repo.addReadingSession({ bookId: id, startedAt: Date.now() - 7_200_000, durationSec: 3000 });
+      repo.addReadingSession({ bookId: id, startedAt: Date.now() - 3_600_000, durationSec: 725 });
+      repo.addReadingSession({ bookId: "another", startedAt: Date.now() - 3_600_000, durationSec: 900 });
+    });
+    await openBook();
+    await page.click(".rd-mk-toggle");
+    expect(await page.textContent(".mk-panel .mk-summary")).toBe("累计阅读 1 小时 2 分·划线 0 条·笔记 0 条");
     expect(problems).toEqual([]);
   });
 });
@@ -179,10 +201,10 @@ describe("mark tools of a signed-in reader in Chromium", () => {
       await page.click(".drawer-mask");
 
       await page.click('[data-testid="shelf-book"]');
-      await page.waitForSelector('.flip-root[data-phase="idle"][data-select="on"]');
+      await page.waitForSelector('.spread-root[data-phase="idle"][data-select="on"]');
       await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest?.reader?.layoutComplete), { timeout: 20_000 }).toBe(true);
       for (const row of [2, 4]) {
-        const stage = (await page.locator(".flip-stage").boundingBox())!;
+        const stage = (await page.locator(".sp-left .sp-canvas").boundingBox())!;
         const band = (await inkRows(page))[row];
         const y = stage.y + (band.top + band.bottom) / 2;
         await page.mouse.move(stage.x + band.left + (band.right - band.left) * 0.1, y);
@@ -224,3 +246,8 @@ describe("mark tools of a signed-in reader in Chromium", () => {
     }
   });
 });
+
+interface QmRepo {
+  listBooks(): { id: string }[];
+  addReadingSession(s: { bookId: string; startedAt: number; durationSec: number }): void;
+}

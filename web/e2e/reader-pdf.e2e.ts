@@ -1,9 +1,10 @@
 // A PDF in the app's reader in Chromium: imported through the shelf, its pages paint, dark mode recolours
-// the paper, and the text mode reflows the book and brings the reader back to the same PDF page.
+// the paper, and the text mode reflows the book and brings the reader back to the same PDF page. In text mode
+// the book reads like a text book: "单双页" decides whether two pages show, as far as the page area is wide.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { join, resolve } from "node:path";
-import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles, spreadLeft } from "./harness";
 
 const NOVEL = join(resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf"), "novel.pdf");
 
@@ -56,15 +57,46 @@ describe("a PDF in the reader", () => {
     expect(await button.textContent()).toBe("原版面");
     const text = await probe();
     expect(text.count).toBeGreaterThan(24);
-    expect(await page.textContent(".rd-title-sub")).toContain(`${text.count} 页（原版 24 页）`);
-    // the reflowed page shown is the one where PDF page 12's text (block 11) begins
+    expect(await page.textContent(".rd-title-sub")).toContain(`24 页 · 重排 ${text.count} 页`);
+    // the reflowed pages shown, two in the 1200 × 800 window, hold the one where PDF page 12's text (block 11)
+    // begins
     const start = await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.pageOfLine({ blockIdx: 11, offset: 0 }));
-    expect(start).toBe(text.page);
-    await page.waitForSelector('.flip-root[data-phase="idle"] .flip-front canvas');
+    expect(spreadLeft(start)).toBe(text.page);
+    await page.waitForSelector('.spread-root[data-phase="idle"] .sp-left .sp-canvas');
     await button.click();
     await expect.poll(() => page.textContent(".reader-toast")).toBe("已切回原始版面");
     await expect.poll(probe).toEqual({ page: 11, count: 24 });
     expect(await button.textContent()).toBe("文本");
+    expect(problems).toEqual([]);
+  });
+
+  it("in text mode shows two pages by 单双页 while the page area is 700 wide, and says so in the drawer when it is not", async () => {
+    await page.locator(".rd-text-mode").click();
+    await expect.poll(() => page.textContent(".reader-toast"), { timeout: 20_000 }).toMatch(/^已重排为文本/);
+    // "单双页" is on (the default) and "PDF 模式" is single: the spread follows "单双页"
+    await page.waitForSelector('.spread-root[data-phase="idle"]');
+    await page.click(".rd-settings-toggle");
+    const drawer = page.locator(".rd-settings");
+    await drawer.waitFor();
+    const text = () => drawer.textContent();
+    expect(await text()).toContain("单双页");
+    expect(await text()).not.toContain("PDF 模式");
+    expect(await text()).not.toContain("屏幕偏窄，双页会回落单页。");
+
+    // a window too narrow for two pages: one page, and the hint
+    await page.setViewportSize({ width: 650, height: 800 });
+    await page.waitForSelector(".flip-root");
+    expect(await page.locator(".spread-root").count()).toBe(0);
+    await expect.poll(text).toContain("屏幕偏窄，双页会回落单页。");
+
+    // wide again: two pages; "单页" chosen: one page and no hint
+    await page.setViewportSize({ width: 1200, height: 800 });
+    await page.waitForSelector(".spread-root");
+    await expect.poll(text).not.toContain("屏幕偏窄，双页会回落单页。");
+    await drawer.locator('.af-row:has(.af-label:text-is("单双页")) button:text-is("单页")').click();
+    await page.waitForSelector(".flip-root");
+    expect(await page.locator(".spread-root").count()).toBe(0);
+    expect(await text()).not.toContain("屏幕偏窄，双页会回落单页。");
     expect(problems).toEqual([]);
   });
 });

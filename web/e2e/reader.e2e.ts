@@ -1,5 +1,6 @@
 // The reader in Chromium: a TXT novel imported through the shelf opens, paints, turns by keys and clicks,
 // selects by dragging, keeps its place across reloads and font changes, and keeps bookmarks and reading sessions.
+// The 1200 × 800 window shows it as a two-page spread: the bottom bar reads "1-2", turns move by two pages.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -50,25 +51,27 @@ describe("reading a book in Chromium", () => {
     return r ? { page: r.page, pageCount: r.pageCount, applied: r.applied, layoutComplete: r.layoutComplete } : null;
   });
   const label = () => page.textContent(".rd-page-no");
-  const idle = () => page.waitForSelector('.flip-root[data-phase="idle"]');
+  const idle = () => page.waitForSelector('.spread-root[data-phase="idle"]');
+  /** The bottom bar's page numbers of the spread showing page `p` (not the book's last page). */
+  const spreadLabel = (p: number) => `${p - (p % 2) + 1}-${p - (p % 2) + 2}`;
 
   async function openBook() {
     await page.click('[data-testid="shelf-book"]');
-    await page.waitForSelector(".flip-front canvas");
+    await page.waitForSelector(".sp-left .sp-canvas");
     await idle();
     await expect.poll(async () => (await probe())?.layoutComplete, { timeout: 20_000 }).toBe(true);
   }
 
   async function turnTo(target: number) {
     await page.evaluate((t) => (window as ProbeWindow).__qmTest!.reader!.setPage(t), target);
-    await expect.poll(label, { timeout: 5000 }).toBe(String(target + 1));
+    await expect.poll(label, { timeout: 5000 }).toBe(spreadLabel(target));
     await idle();
   }
 
   it("opens, paints the first page, and turns by keys, click and drag", async () => {
     await openBook();
     expect(await page.locator(".rd-opening").count()).toBe(0);
-    const inked = await page.$eval(".flip-front canvas", (c) => {
+    const inked = await page.$eval(".sp-left .sp-canvas", (c) => {
       const canvas = c as HTMLCanvasElement;
       const ctx = canvas.getContext("2d")!;
       const { data } = ctx.getImageData(0, 0, canvas.width, canvas.height);
@@ -83,25 +86,28 @@ describe("reading a book in Chromium", () => {
     expect(await page.textContent(".rd-page-count")).toBe(`/ ${count}`);
     expect(await page.textContent(".rd-title-sub")).toContain(`${count} 页`);
 
-    for (const [key, expected] of [["ArrowRight", "2"], ["PageDown", "3"], [" ", "4"], ["ArrowLeft", "3"], ["End", String(count)], ["Home", "1"]] as const) {
+    const last = count - 1 - ((count - 1) % 2);
+    const end = last + 1 < count ? spreadLabel(last) : String(last + 1);
+    for (const [key, expected] of [["ArrowRight", "3-4"], ["PageDown", "5-6"], [" ", "7-8"], ["ArrowLeft", "5-6"], ["End", end], ["Home", "1-2"]] as const) {
       await page.keyboard.press(key === " " ? "Space" : key);
       await expect.poll(label, { timeout: 5000 }).toBe(expected);
       await idle();
     }
 
     await page.keyboard.press("ArrowRight");
-    await expect.poll(label, { timeout: 5000 }).toBe("2");
+    await expect.poll(label, { timeout: 5000 }).toBe("3-4");
     await idle();
-    const stage = (await page.locator(".flip-stage").boundingBox())!;
+    // a click in the left page turns back
+    const stage = (await page.locator(".spread").boundingBox())!;
     await page.mouse.click(stage.x + stage.width * 0.1, stage.y + stage.height / 2);
-    await expect.poll(label, { timeout: 5000 }).toBe("1");
+    await expect.poll(label, { timeout: 5000 }).toBe("1-2");
     await idle();
 
     // another reading theme repaints the shown page at once, without a new layout
     const layoutBefore = (await probe())!.applied;
     await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.setSettings({ readerTheme: "beansGreen" }));
     const corner = () =>
-      page.$eval(".flip-front canvas", (c) => {
+      page.$eval(".sp-left .sp-canvas", (c) => {
         const [r, g, b] = (c as HTMLCanvasElement).getContext("2d")!.getImageData(2, 2, 1, 1).data;
         return "#" + [r, g, b].map((v) => v.toString(16).padStart(2, "0")).join("");
       });
@@ -112,14 +118,15 @@ describe("reading a book in Chromium", () => {
 
     // on a desktop a drag over the text selects it instead of turning (the view's own drag turns are
     // checked in flip.e2e.ts); Escape drops the selection and leaves the reader open
-    const y = stage.y + stage.height / 2;
-    await page.mouse.move(stage.x + stage.width * 0.8, y);
+    const right = (await page.locator(".sp-right").boundingBox())!;
+    const y = right.y + right.height / 2;
+    await page.mouse.move(right.x + right.width * 0.8, y);
     await page.mouse.down();
-    await page.mouse.move(stage.x + stage.width * 0.4, y, { steps: 10 });
+    await page.mouse.move(right.x + right.width * 0.4, y, { steps: 10 });
     await page.mouse.up();
     await page.waitForSelector(".sel-toolbar");
     await idle();
-    expect(await label()).toBe("1");
+    expect(await label()).toBe("1-2");
     await page.keyboard.press("Escape");
     await expect.poll(() => page.locator(".sel-toolbar").count()).toBe(0);
     expect(await page.locator(".reader").count()).toBe(1);
@@ -132,15 +139,15 @@ describe("reading a book in Chromium", () => {
     await page.waitForTimeout(2000);
     await page.reload();
     await page.click('[data-testid="shelf-book"]');
-    await expect.poll(label, { timeout: 20_000 }).toBe("7");
+    await expect.poll(label, { timeout: 20_000 }).toBe("7-8");
     await idle();
 
     // a turn, and the window closes at once
     await page.keyboard.press("ArrowRight");
-    await expect.poll(label, { timeout: 5000 }).toBe("8");
+    await expect.poll(label, { timeout: 5000 }).toBe("9-10");
     await page.reload();
     await page.click('[data-testid="shelf-book"]');
-    await expect.poll(label, { timeout: 20_000 }).toBe("8");
+    await expect.poll(label, { timeout: 20_000 }).toBe("9-10");
     await idle();
 
     // the same text stays on screen when the font grows
@@ -151,23 +158,31 @@ describe("reading a book in Chromium", () => {
     await idle();
     const after = (await probe())!;
     expect(after.pageCount).toBeGreaterThan(before!.pageCount);
+    // on one of the two pages shown
     const shown = await page.evaluate((a) => (window as ProbeWindow).__qmTest!.reader!.pageOfLine(a!), anchor);
-    expect(shown).toBe(after.page);
-    expect(await label()).toBe(String(after.page + 1));
+    expect(after.page % 2).toBe(0);
+    expect([after.page, after.page + 1]).toContain(shown);
+    expect(await label()).toBe(spreadLabel(after.page));
     expect(problems).toEqual([]);
   });
 
   it("adds, lists, jumps to and removes a bookmark, and records reading time", async () => {
     await openBook();
-    await turnTo(4);
+    // the bookmarks panel narrows the page area and with it the spread's pages: the book is laid out
+    // again before the pages below are counted
+    const wide = (await probe())!.applied;
     await page.click(".rd-bm-toggle");
+    await expect.poll(async () => (await probe())!.applied, { timeout: 10_000 }).not.toBe(wide);
+    await expect.poll(async () => (await probe())!.layoutComplete, { timeout: 20_000 }).toBe(true);
+    await idle();
+    await turnTo(4);
     await page.click("text=+ 添加当前页（第 5 页）");
     await expect.poll(() => page.locator(".bm-panel [title='跳到书签所在页']").count()).toBe(1);
     expect(await page.textContent(".bm-panel")).toContain("书签 · 1");
     expect(await page.textContent(".rd-bm-toggle")).toContain("1");
     await turnTo(9);
     await page.click(".bm-panel [title='跳到书签所在页']");
-    await expect.poll(label, { timeout: 5000 }).toBe("5");
+    await expect.poll(label, { timeout: 5000 }).toBe("5-6");
     await page.click(".bm-panel >> text=删除");
     await expect.poll(() => page.textContent(".bm-panel")).toContain("还没有书签。");
 
@@ -185,14 +200,14 @@ describe("reading a book in Chromium", () => {
 
   it("zooms with Ctrl + wheel without turning, and goes back to page fit with 0", async () => {
     await openBook();
-    const stage = (await page.locator(".flip-stage").boundingBox())!;
+    const stage = (await page.locator(".spread").boundingBox())!;
     await page.mouse.move(stage.x + stage.width / 2, stage.y + stage.height / 2);
     await page.keyboard.down("Control");
     await page.mouse.wheel(0, -40);
     await page.keyboard.up("Control");
     await expect.poll(() => page.textContent(".rd-zoom-value")).toBe("112%");
     await idle();
-    expect(await label()).toBe("1");
+    expect(await label()).toBe("1-2");
     await page.keyboard.press("0");
     await expect.poll(() => page.textContent(".rd-zoom-value")).toBe("适应");
     expect(await page.textContent(".reader-toast")).toBe("适应页面");

@@ -45,12 +45,13 @@ describe("large books in the reader", () => {
     await chooseShelfFiles(page, [oneLine]);
     await page.waitForSelector('[data-testid="shelf-book"]', { timeout: 60_000 });
     await page.click('[data-testid="shelf-book"]');
-    await page.waitForSelector(".flip-front canvas", { timeout: 30_000 });
-    await page.waitForSelector('.flip-root[data-phase="idle"]');
-    for (const next of ["2", "3"]) {
+    await page.waitForSelector(".sp-left .sp-canvas", { timeout: 30_000 });
+    await page.waitForSelector('.spread-root[data-phase="idle"]');
+    // the window shows two pages at a time
+    for (const next of ["3-4", "5-6"]) {
       await page.keyboard.press("ArrowRight");
       await expect.poll(() => page.textContent(".rd-page-no"), { timeout: 30_000 }).toBe(next);
-      await page.waitForSelector('.flip-root[data-phase="idle"]');
+      await page.waitForSelector('.spread-root[data-phase="idle"]');
     }
     const state = () => page.evaluate(() => {
       const r = (window as ProbeWindow).__qmTest!.reader!;

@@ -6,7 +6,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles, PAGE_VIEW, spreadLeft } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
 const OUTLINE_PDF = join(resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf"), "outline.pdf");
@@ -43,7 +43,8 @@ describe("search and contents in the reader", () => {
     ({ context, page, problems } = await openEmptyShelf(served, () => localStorage.setItem("qm.flip.speed.v2", "100")));
     await chooseShelfFiles(page, [file]);
     await page.click('[data-testid="shelf-book"]');
-    await page.waitForSelector('.flip-root[data-phase="idle"] .flip-front canvas');
+    await page.waitForSelector(PAGE_VIEW.firstCanvas);
+    await page.waitForSelector(PAGE_VIEW.idle);
     await expect.poll(() => page.evaluate(() => (window as ProbeWindow).__qmTest?.reader?.layoutComplete ?? false), { timeout: 20_000 }).toBe(true);
   }
 
@@ -52,14 +53,16 @@ describe("search and contents in the reader", () => {
     if (process.env.QM_SHOTS) await page.screenshot({ path: join(process.env.QM_SHOTS, `search-${name}.png`) });
   };
   const shown = () => page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.page);
-  const idle = () => page.waitForSelector('.flip-root[data-phase="idle"]');
-  /** Pixels of the shown page's overlay tinted in the search hit's orange. */
+  const idle = () => page.waitForSelector(PAGE_VIEW.idle);
+  /** Pixels of the shown pages' overlays (one, or two in a spread) tinted in the search hit's orange. */
   const orangePixels = () =>
-    page.$eval(".flip-front .flip-overlay, .flip-overlay", (c) => {
-      const canvas = c as HTMLCanvasElement;
-      const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
+    page.$$eval(".flip-overlay, .sp-half .sp-overlay", (cs) => {
       let n = 0;
-      for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 60 && data[i] > 200 && data[i + 1] > 90 && data[i + 1] < 170 && data[i + 2] < 90) n++;
+      for (const c of cs) {
+        const canvas = c as HTMLCanvasElement;
+        const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
+        for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 60 && data[i] > 200 && data[i + 1] > 90 && data[i + 1] < 170 && data[i + 2] < 90) n++;
+      }
       return n;
     });
 
@@ -88,8 +91,10 @@ describe("search and contents in the reader", () => {
     await items.nth(1).click();
     expect(await page.locator(".search-panel").count()).toBe(0);
     await idle();
+    // the window shows two pages: the spread that holds the hit
+    expect(await page.locator(".spread-root").count()).toBe(1);
     const first = await shown();
-    expect(first).toBeGreaterThanOrEqual(listed);
+    expect(first).toBeGreaterThanOrEqual(spreadLeft(listed));
     await expect.poll(orangePixels, { timeout: 5000 }).toBeGreaterThan(20);
     await shot("hit");
 
@@ -113,7 +118,7 @@ describe("search and contents in the reader", () => {
     const chapter = toc[6];
     await page.click(`.toc-title:text-is("${chapter.title}")`);
     await idle();
-    expect(await shown()).toBe(chapter.page - 1);
+    expect(await shown()).toBe(spreadLeft(chapter.page - 1));
     expect(await page.locator(".toc-title.active").textContent()).toBe(chapter.title);
     expect(await page.locator(".toc-panel").count()).toBe(1);
     await shot("toc");

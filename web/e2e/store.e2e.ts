@@ -64,4 +64,47 @@ describe("the page store in Chromium under the desktop CSP", () => {
     });
     expect(ids).toContain("quick");
   });
+
+  it("moves covers out of an image an earlier version saved with them inside, in the real IndexedDB", async () => {
+    const p = served.session.page;
+    await p.goto(served.server.url);
+    const moved = await p.evaluate(async () => {
+      const { store, ready, loadBrowserEngine, DbImageStore } = window.__storeProbe!;
+      await ready;
+      const cover = (i: number) => "data:image/png;base64," + btoa(String.fromCharCode(...Array.from({ length: 6000 }, (_, k) => (k * i) & 255)));
+      // the earlier version: the database alone, covers in the rows
+      const old = new store.MainSqlite(new DbImageStore(), loadBrowserEngine);
+      await old.init("legacy");
+      await store.migrateDatabase(old);
+      for (let i = 1; i <= 3; i++) {
+        old.exec("INSERT INTO books (id, title, author, format, size, page_count, cover, added_at, source_ref) VALUES (?, ?, '', 'epub', 1, 0, ?, 1, ?)", ["old" + i, "旧书 " + i, cover(i), "old" + i]);
+      }
+      await old.persist();
+      old.close();
+
+      await store.switchSpace("legacy");
+      const shown = store.repo.listBooks().every((b) => b.cover === cover(Number(b.id.slice(3))));
+      await store.saveEverythingNow();
+      const open = indexedDB.open("qm-covers");
+      const idb = await new Promise<IDBDatabase>((ok) => (open.onsuccess = () => ok(open.result)));
+      const keys = await new Promise<IDBValidKey[]>((ok) => {
+        const req = idb.transaction("covers").objectStore("covers").getAllKeys();
+        req.onsuccess = () => ok(req.result);
+      });
+      idb.close();
+      return { shown, keys: keys.map((k) => (k as string[]).join("|")).filter((k) => k.startsWith("main-db:legacy|")).sort() };
+    });
+    expect(moved).toEqual({ shown: true, keys: ["main-db:legacy|old1", "main-db:legacy|old2", "main-db:legacy|old3"] });
+
+    await p.reload();
+    const back = await p.evaluate(async () => {
+      const { store, ready } = window.__storeProbe!;
+      await ready;
+      const cover = (i: number) => "data:image/png;base64," + btoa(String.fromCharCode(...Array.from({ length: 6000 }, (_, k) => (k * i) & 255)));
+      const same = store.repo.listBooks().map((b) => b.cover === cover(Number(b.id.slice(3))));
+      await store.switchSpace(null);
+      return { space: store.currentSpace(), same };
+    });
+    expect(back).toEqual({ space: null, same: [true, true, true] });
+  });
 });

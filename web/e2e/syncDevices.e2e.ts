@@ -8,7 +8,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createFakeCloud } from "../sync/fakeCloud";
-import { openEmptyShelf, useServedPage, type ShelfPage, chooseShelfFiles } from "./harness";
+import { openEmptyShelf, useServedPage, type ShelfPage, chooseShelfFiles, PAGE_VIEW } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
 const SHOTS = process.env.QM_SHOTS_DIR;
@@ -95,27 +95,43 @@ describe("sync between two devices in Chromium", () => {
     // device A: a bookmark on page 5, then back to the shelf and sync
     await closeDrawer(a.page);
     await a.page.click('[data-testid="shelf-book"]');
-    await a.page.waitForSelector(".flip-front canvas");
-    await a.page.waitForSelector('.flip-root[data-phase="idle"]');
+    await a.page.waitForSelector(PAGE_VIEW.firstCanvas);
+    await a.page.waitForSelector(PAGE_VIEW.idle);
     await expect
       .poll(() => a.page.evaluate(() => (window as { __qmTest?: { reader?: { layoutComplete: boolean } } }).__qmTest?.reader?.layoutComplete), { timeout: 20_000 })
       .toBe(true);
-    await a.page.evaluate(() => (window as unknown as { __qmTest: { reader: { setPage(p: number): void } } }).__qmTest.reader.setPage(4));
-    await expect.poll(() => a.page.textContent(".rd-page-no"), { timeout: 5000 }).toBe("5");
+    type Probe = { __qmTest?: { reader?: { applied: string | null; layoutComplete: boolean; setPage(p: number): void } } };
+    const laidOut = async (page: Page, from: string | null) => {
+      await expect.poll(() => page.evaluate(() => (window as Probe).__qmTest?.reader?.applied ?? null), { timeout: 10_000 }).not.toBe(from);
+      await expect.poll(() => page.evaluate(() => (window as Probe).__qmTest?.reader?.layoutComplete), { timeout: 20_000 }).toBe(true);
+      await page.waitForSelector(PAGE_VIEW.idle);
+    };
+    const applied = (page: Page) => page.evaluate(() => (window as Probe).__qmTest!.reader!.applied);
+    // The window shows two pages, and the bookmarks panel narrows them: the book is laid out again when the
+    // panel opens and when it closes, so the panel is opened before the page is chosen.
+    const wide = await applied(a.page);
     await a.page.click(".rd-bm-toggle");
+    await laidOut(a.page, wide);
+    await a.page.evaluate(() => (window as Probe).__qmTest!.reader!.setPage(4));
+    await expect.poll(() => a.page.textContent(".rd-page-no"), { timeout: 5000 }).toBe("5-6");
     await a.page.click("text=+ 添加当前页（第 5 页）");
     await expect.poll(() => a.page.locator(".bm-panel [title='跳到书签所在页']").count()).toBe(1);
+    const narrow = await applied(a.page);
+    await a.page.click(".rd-bm-toggle");
+    await laidOut(a.page, narrow);
+    // the same text in the wider pages: the place device B must open at
+    const place = (await a.page.textContent(".rd-page-no"))!;
     await a.page.click(".rd-back");
     await a.page.waitForSelector('[data-testid="shelf-book"]');
     await syncNow(a.page);
 
-    // device B: sync, open the same book (its own id): the bookmark is listed and the book opens on page 5
+    // device B: sync, open the same book (its own id): the bookmark is listed and the book opens at A's place
     await syncNow(b.page);
     await shot(b.page, "account-after-sync");
     await closeDrawer(b.page);
     await b.page.click('[data-testid="shelf-book"]');
-    await b.page.waitForSelector(".flip-front canvas");
-    await expect.poll(() => b.page.textContent(".rd-page-no"), { timeout: 20_000 }).toBe("5");
+    await b.page.waitForSelector(PAGE_VIEW.firstCanvas);
+    await expect.poll(() => b.page.textContent(".rd-page-no"), { timeout: 20_000 }).toBe(place);
     await b.page.click(".rd-bm-toggle");
     await expect.poll(() => b.page.textContent(".bm-panel")).toContain("书签 · 1");
     expect(await b.page.textContent(".bm-panel")).toContain("第 5 页");

@@ -1,10 +1,27 @@
 // Writing the cache back: dirty tables are rewritten in SQL on a short timer and what changed is saved;
 // in local-storage mode the tables go to their `qm.` keys. Saves are debounced, or done at once when the
 // page is hidden or about to exit.
+import { bookRow, dropUnusedCovers, storeNewCovers } from "./bookCovers";
 import { RECORD_KEYS, writeJson } from "./localKeys";
-import { insertSql, LIST_CODECS, prependSql, settingsCodec, updateSql } from "./rows";
-import { FLUSH_DELAY_MS, PERSIST_DEBOUNCE_MS, type DirtyTable, type StoreState } from "./state";
-import { planTableWrite } from "./tableDiff";
+import { insertSql, LIST_CODECS, prependSql, settingsCodec, updateSql, type TableCodec } from "./rows";
+import { FLUSH_DELAY_MS, PERSIST_DEBOUNCE_MS, type DirtyTable, type ListTable, type StoreState } from "./state";
+import { planTableWrite, type RowValues } from "./tableDiff";
+
+/** The rows of a cached table: a record's row as last written when it is the same object, else converted. */
+export function cachedRows(s: StoreState, table: Exclude<ListTable, "books">): RowValues[] {
+  const codec = LIST_CODECS[table] as TableCodec<object>;
+  const known = (s.rowsOf[table] ??= new WeakMap());
+  return (s.cache[table] as object[]).map((r) => {
+    let row = known.get(r);
+    if (!row) known.set(r, (row = codec.write(r)));
+    return row;
+  });
+}
+
+/** Forgets the rows of a table's records: the next flush converts every record again. */
+export function forgetRows(s: StoreState, table: DirtyTable): void {
+  if (table !== "settings") delete s.rowsOf[table];
+}
 
 /**
  * Writes one table from the cache inside a transaction (all of it or, on an error, nothing). Afterwards the
@@ -20,7 +37,7 @@ export function rewriteTable(s: StoreState, table: DirtyTable): void {
     return;
   }
   const codec = LIST_CODECS[table];
-  const rows = (s.cache[table] as never[]).map((r) => codec.write(r));
+  const rows = table === "books" ? s.cache.books.map((b) => bookRow(s, b)) : cachedRows(s, table);
   const plan = planTableWrite(s.written[table] ?? null, rows);
   s.written[table] = null; // unknown until the transaction has committed
   db.transaction(() => {
@@ -54,15 +71,25 @@ export function rewriteDirtyTables(s: StoreState): void {
   }
 }
 
-/** One flush pass under the lock: rewrite what is dirty, then save the image. */
+/**
+ * One flush pass under the lock: store new covers, rewrite what is dirty, save; once the save has landed,
+ * drop the covers no row refers to any more.
+ */
 async function flushPass(s: StoreState): Promise<void> {
   if (s.dirty.size === 0) return;
+  if (s.db && s.dirty.has("books")) await storeNewCovers(s);
   rewriteDirtyTables(s);
   if (!s.db) return;
   try {
     await s.db.persist();
   } catch (e) {
     s.deps.log.error("[repo] persist to IndexedDB failed", e);
+    return;
+  }
+  await dropUnusedCovers(s);
+  if (s.compactAfterSave && s.db.spaceKey) {
+    s.compactAfterSave = false;
+    s.deps.compact?.(s.db.spaceKey);
   }
 }
 

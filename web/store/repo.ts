@@ -4,7 +4,7 @@ import { DEFAULT_FONT_FAMILY, FORMER_DEFAULT_FONT_FAMILY, READER_SETTINGS_DEFAUL
 import type { BookMeta, Bookmark, Mark, PlazaShare, ProgressRecord, ReaderSettings, ReadingSession, ReviewCard } from "./records";
 import { FLIP_DIRECTION_KEY, RECORD_KEYS, readText, writeJson, writeText } from "./localKeys";
 import { insertSql, sessionsCodec } from "./rows";
-import { markDirty, schedulePersist, rewriteTable } from "./flush";
+import { forgetRows, markDirty, schedulePersist, rewriteTable } from "./flush";
 import { notifyDataChanged, type ChangeKind, type DirtyTable, type RepoChangeHook, type StoreState } from "./state";
 
 interface Stamped {
@@ -25,6 +25,11 @@ export function createRepo(s: StoreState) {
     syncVersion: (record.syncVersion ?? 0) + 1,
   });
   const dirty = (table: DirtyTable) => markDirty(s, table);
+  /** A table replaced by the caller's list, whose records may be cached ones changed in place. */
+  const replaced = (table: DirtyTable) => {
+    forgetRows(s, table);
+    markDirty(s, table);
+  };
   const hook = (kind: ChangeKind, id: string, record: unknown) => {
     try {
       s.changeHook?.(kind, id, record);
@@ -103,7 +108,7 @@ export function createRepo(s: StoreState) {
     /** Replaces the whole progress table as given, without stamping or hook (storage maintenance). */
     replaceProgress(list: ProgressRecord[]): void {
       s.cache.progress = [...list];
-      dirty("progress");
+      replaced("progress");
     },
 
     // ---- bookmarks
@@ -120,7 +125,7 @@ export function createRepo(s: StoreState) {
     /** Replaces the whole bookmark table (every book's bookmarks). */
     setBookmarks(list: Bookmark[]): void {
       s.cache.bookmarks = [...list];
-      dirty("bookmarks");
+      replaced("bookmarks");
       for (const b of list) hook("bookmark", b.id, b);
     },
 
@@ -137,7 +142,7 @@ export function createRepo(s: StoreState) {
     /** Replaces the whole mark table (every book's marks). */
     saveMarks(list: Mark[]): void {
       s.cache.marks = [...list];
-      dirty("marks");
+      replaced("marks");
     },
     getMark(id: string): Mark | undefined {
       return s.cache.marks.find((m) => m.id === id);
@@ -191,7 +196,7 @@ export function createRepo(s: StoreState) {
     },
     saveShares(list: PlazaShare[]): void {
       s.cache.shares = [...list];
-      dirty("shares");
+      replaced("shares");
     },
     addShare(share: PlazaShare): void {
       s.cache.shares = [stamp(share), ...withoutId(s.cache.shares, share.id)];
@@ -249,12 +254,12 @@ export function createRepo(s: StoreState) {
         else index.set(c.id, cards.push(c) - 1);
       }
       s.cache.cards = cards;
-      dirty("cards");
+      replaced("cards");
     },
     /** Replaces the whole card table as given, without stamping (storage maintenance). */
     replaceCards(list: ReviewCard[]): void {
       s.cache.cards = [...list];
-      dirty("cards");
+      replaced("cards");
     },
     removeCard(id: string): void {
       s.cache.cards = withoutId(s.cache.cards, id);

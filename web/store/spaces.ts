@@ -1,13 +1,14 @@
 // Opening the repository for an account space, switching spaces, and adopting local data into a fresh
 // account space. Every step that touches the database handle runs under the store's lock.
 import { fixReaderBgOnce, importLocalStorageOnce, loadCacheFromDb, loadCacheFromLocal } from "./cacheLoad";
-import { installHideHandlers, rewriteDirtyTables } from "./flush";
-import { LOCAL_SPACE, normalizeSpace } from "./imageStore";
+import { loadCovers } from "./bookCovers";
+import { cachedRows, installHideHandlers, markDirty, rewriteDirtyTables } from "./flush";
+import { LOCAL_SPACE, normalizeSpace, spaceKey } from "./imageStore";
 import { readText, SPACE_KEY, writeText } from "./localKeys";
 import { MainSqlite } from "./mainSqlite";
 import { migrateDatabase } from "./migrate";
 import { MIGRATIONS } from "./migrations";
-import { LIST_CODECS } from "./rows";
+import { booksCodec, LIST_CODECS } from "./rows";
 import { notifyDataChanged, type ListTable, type StoreState } from "./state";
 import { snapshotOf } from "./tableDiff";
 
@@ -24,12 +25,21 @@ export function rememberedSpace(s: StoreState, fallback: string | null): string 
 
 const migrate = (s: StoreState, db: MainSqlite) => migrateDatabase(db, MIGRATIONS, s.deps.now);
 
-function reloadCache(s: StoreState): void {
+/**
+ * Fills the cache from the open database (what each table holds is noted as written), then puts the stored
+ * covers into the books. Covers still inside the rows are moved out by the next flush.
+ */
+async function reloadCache(s: StoreState): Promise<void> {
   s.cache = loadCacheFromDb(s.db!);
-  for (const [name, codec] of Object.entries(LIST_CODECS) as [ListTable, (typeof LIST_CODECS)[ListTable]][]) {
-    s.written[name] = snapshotOf((s.cache[name] as never[]).map((r) => codec.write(r)));
+  s.rowsOf = {};
+  for (const name of Object.keys(LIST_CODECS) as ListTable[]) {
+    s.written[name] = snapshotOf(name === "books" ? s.cache.books.map((b) => booksCodec.write(b)) : cachedRows(s, name));
   }
   fixReaderBgOnce(s);
+  if ((await loadCovers(s)) > 0) {
+    s.compactAfterSave = true;
+    markDirty(s, "books");
+  }
 }
 
 /** Opens the repository once per page; never rejects. Falls back to local storage when the database fails. */
@@ -45,7 +55,7 @@ export function initRepository(s: StoreState, space: string | null): Promise<voi
       s.space = target;
       rememberSpace(s, target);
       await importLocalStorageOnce(s);
-      reloadCache(s);
+      await reloadCache(s);
       await s.deps.images.keepOpen();
     } catch (e) {
       s.deps.log.error("[repo] SQLite init failed, fallback to localStorage", e);
@@ -83,7 +93,7 @@ async function switchLocked(s: StoreState, target: string | null): Promise<void>
     throw e;
   }
   s.space = target;
-  reloadCache(s);
+  await reloadCache(s);
 }
 
 /** Runs a space change with the switching flag set, so that a page-hide save leaves the handle alone. */
@@ -134,6 +144,8 @@ export async function adoptLocalData(s: StoreState, accountId: string | null): P
     }
     if (!fromCurrent) total += s.cache.books.length + s.cache.marks.length + s.cache.progress.length;
     if (total !== 0) return false;
+    // the covers first: a copy cut short leaves records no row refers to, which the next opening removes
+    await s.deps.covers.copySpace(fromCurrent ? db.spaceKey! : spaceKey(null), spaceKey(account));
     if (fromCurrent) {
       await db.copyCurrentTo(account);
       await switchLocked(s, account);
@@ -142,7 +154,7 @@ export async function adoptLocalData(s: StoreState, accountId: string | null): P
       if (!(await db.copySpaceTo(null, account))) return false;
       await db.reload();
       await migrate(s, db);
-      reloadCache(s);
+      await reloadCache(s);
     }
     return true;
   }));

@@ -1,12 +1,13 @@
 // The store's state: the open database (or none: local-storage mode), the account space, the record cache,
 // dirty tables and timers. One instance serves the page; tests make their own.
 import { AsyncLock } from "./asyncLock";
+import { CoverStore, type CoverRecord } from "./coverStore";
 import { DbImageStore } from "./imageStore";
 import { defaultStorage, type StorageLike } from "./localKeys";
 import type { EngineLoader, MainSqlite } from "./mainSqlite";
 import type { BookMeta, Bookmark, Mark, PlazaShare, ProgressRecord, ReaderSettings, ReadingSession, ReviewCard } from "./records";
 import { READER_SETTINGS_DEFAULTS } from "./records";
-import type { WrittenTable } from "./tableDiff";
+import type { RowValues, WrittenTable } from "./tableDiff";
 
 export type DirtyTable = "books" | "progress" | "bookmarks" | "marks" | "settings" | "shares" | "cards";
 export type ListTable = Exclude<DirtyTable, "settings">;
@@ -28,6 +29,8 @@ export type RepoChangeHook = (kind: ChangeKind, id: string, record: unknown) => 
 export interface StoreDeps {
   loadEngine: EngineLoader;
   images: DbImageStore;
+  /** Where book covers are kept, out of the database image. */
+  covers: CoverStore;
   storage: StorageLike | null;
   now: () => number;
   log: Pick<Console, "log" | "warn" | "error">;
@@ -40,15 +43,34 @@ export interface StoreDeps {
 export const FLUSH_DELAY_MS = 150;
 export const PERSIST_DEBOUNCE_MS = 500;
 
+/** The covers of the open space's books as the cover store holds them. */
+export interface CoverState {
+  /** Book id -> the record stored for it. */
+  stored: Map<string, CoverRecord>;
+  /** Book id -> a reference whose record could not be read: the row keeps it while the book shows no cover. */
+  unread: Map<string, string>;
+  /** References whose record could not be written in this page life: those covers stay in their rows. */
+  failed: Set<string>;
+}
+
 export interface StoreState {
   deps: StoreDeps;
   db: MainSqlite | null;
   /** Current account space; null is the local space. */
   space: string | null;
   cache: RepoCache;
+  covers: CoverState;
+  /** Set when covers were moved out of the image: once saved, the image is folded (and shrunk) in the worker. */
+  compactAfterSave: boolean;
   dirty: Set<DirtyTable>;
   /** What each list table held after its last write or load; null or absent: unknown (write it whole). */
   written: Partial<Record<ListTable, WrittenTable | null>>;
+  /**
+   * Each cached record's row as last written, by record object, so that a flush converts only the records
+   * that are new objects. The repository's own writes always make new objects; a table replaced by a caller's
+   * list (whose records may have been changed in place) loses its rows here.
+   */
+  rowsOf: Partial<Record<ListTable, WeakMap<object, RowValues>>>;
   flushTimer: ReturnType<typeof setTimeout> | null;
   flushing: Promise<void> | null;
   flushAgain: boolean;
@@ -100,6 +122,7 @@ export function browserDeps(loadEngine: EngineLoader): StoreDeps {
     compact: typeof Worker === "undefined" ? undefined : workerCompactor(console),
     loadEngine,
     images: new DbImageStore(),
+    covers: new CoverStore(),
     storage: defaultStorage(),
     now: () => Date.now(),
     log: console,
@@ -113,8 +136,11 @@ export function createState(deps: StoreDeps): StoreState {
     db: null,
     space: null,
     cache: emptyCache(),
+    covers: { stored: new Map(), unread: new Map(), failed: new Set() },
+    compactAfterSave: false,
     dirty: new Set(),
     written: {},
+    rowsOf: {},
     flushTimer: null,
     flushing: null,
     flushAgain: false,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Bookmark } from "./records";
+import type { Bookmark, Mark } from "./records";
 import { bookmarksCodec } from "./rows";
 import { planTableWrite, snapshotOf, type RowValues } from "./tableDiff";
 import { newStore, newWorld, openImage } from "./testkit";
@@ -16,6 +16,8 @@ describe("planTableWrite", () => {
     ["a1 b1 c1", "a1 c1 b2", "b", "", "b"],
     ["a1 b1 c1", "d1 a1 b1 c1", "", "", ""],
     ["a1 b1 c1", "c1 b1 a1", "ab", "", "ba"],
+    ["a1 b1 c1", "a2 b1 c2 d1 e1", "", "ac", "de"],
+    ["a1 b1 c1", "a1 b1 d1 c1", "c", "", "dc"],
   ])("%s → %s", (before, after, deletes, updates, inserts) => {
     const plan = planTableWrite(snapshotOf(rows(before)), rows(after));
     expect(plan.full).toBe(false);
@@ -64,5 +66,39 @@ describe("incremental flushes", () => {
     const image = await openImage(world, null);
     const stored = image.select(`SELECT id FROM bookmarks ORDER BY rowid`).map((r) => r.id);
     expect(stored).toEqual(store.state.cache.bookmarks.map((b) => b.id));
+  }, 20_000);
+
+  it("keep the table equal to the cache through the repository's own writes and lists changed in place", async () => {
+    const world = newWorld();
+    const store = newStore(world);
+    await store.initRepository(null);
+    let seed = 11;
+    const rand = (n: number) => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 8) % n;
+    const mark = (i: number): Mark => ({ id: "m" + i, bookId: "b", blockIdx: i, start: 0, end: 1, text: "t" + i, color: "yellow", note: "", createdAt: i });
+    const { repo } = store;
+    let next = 0;
+    const readBack = () => store.state.db!.select(`SELECT id, note FROM marks ORDER BY rowid`).map((r) => `${r.id}:${r.note}`);
+    const cached = () => store.state.cache.marks.map((m) => `${m.id}:${m.note}`);
+    for (let step = 0; step < 120; step++) {
+      const marks = repo.listMarksAll();
+      const op = rand(6);
+      if (op <= 1 || marks.length < 3) repo.addMark(mark(next++));
+      else if (op === 2) repo.updateMark(marks[rand(marks.length)].id, { note: "edited " + step });
+      else if (op === 3) repo.removeMark(marks[rand(marks.length)].id);
+      else if (op === 4) repo.addMark({ ...marks[rand(marks.length)], note: "again " + step, syncVersion: undefined });
+      else {
+        // a caller that changes a cached record in place and hands the list back
+        const list = [...store.state.cache.marks];
+        list[rand(list.length)].note = "in place " + step;
+        repo.saveMarks(list);
+      }
+      if (rand(3) === 0) {
+        await store.flushNow();
+        expect(readBack()).toEqual(cached());
+      }
+    }
+    await store.saveEverythingNow();
+    const image = await openImage(world, null);
+    expect(image.select(`SELECT id, note FROM marks ORDER BY rowid`).map((r) => `${r.id}:${r.note}`)).toEqual(cached());
   }, 20_000);
 });

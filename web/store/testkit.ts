@@ -4,6 +4,7 @@ import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import initSqlJs, { type SqlJsStatic } from "sql.js";
 import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { CoverStore, type CoverRecord } from "./coverStore";
 import { DbImageStore, type WriteOp } from "./imageStore";
 import type { StorageLike } from "./localKeys";
 import { MainSqlite, type EngineLoader } from "./mainSqlite";
@@ -74,19 +75,36 @@ export class TestImages extends DbImageStore {
   }
 }
 
+/** A cover store over the world's fake IndexedDB; `failWrites` makes its writes fail. */
+export class TestCovers extends CoverStore {
+  failWrites = false;
+
+  constructor(readonly factory: IDBFactory) {
+    super(() => factory, () => IDBKeyRange);
+  }
+
+  override async put(space: string, records: ReadonlyMap<string, CoverRecord>): Promise<void> {
+    if (this.failWrites) throw new Error("quota exceeded");
+    return super.put(space, records);
+  }
+}
+
 export interface TestWorld {
   images: TestImages;
+  covers: TestCovers;
   storage: MemoryStorage;
 }
 
 export function newWorld(): TestWorld {
-  return { images: new TestImages(), storage: new MemoryStorage() };
+  const images = new TestImages();
+  return { images, covers: new TestCovers(images.factory), storage: new MemoryStorage() };
 }
 
 export function testDeps(world: TestWorld, over: Partial<StoreDeps> = {}): StoreDeps {
   return {
     loadEngine: loadNodeEngine,
     images: world.images,
+    covers: world.covers,
     storage: world.storage,
     now: () => Date.now(),
     log: { log: () => undefined, warn: () => undefined, error: () => undefined },

@@ -82,4 +82,4 @@ it(`strip memory in Chromium after ${PAGES} PDF pages`, async () => {
   } finally {
     await session.close();
   }
-});
+}, 20 * 60_000); // 300 pages at two pixel ratios outlast the default five minutes on a busy machine

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { strToU8, zipSync } from "fflate";
 import { readDirectory } from "../../formats/zip";
 import type { Bookmark, BookMeta, Mark, ProgressRecord } from "../../store/records";
-import { newStore, newWorld } from "../../store/testkit";
+import { newStore, newWorld, type TestWorld } from "../../store/testkit";
 import { makeBookId } from "../../store/files/bookId";
 import { formatSize } from "../maintenance/storage";
 import { createBookPackages, PACKAGE_CONFIRM_BYTES, type BookPackage } from "./bookPackage";
@@ -21,8 +21,8 @@ const mark = (id: string, bookId: string, createdAt: number, extra: Partial<Mark
 const bookmark = (id: string, bookId: string, page: number): Bookmark => ({ id, bookId, page, label: `第 ${page + 1} 页`, createdAt: T + page });
 
 /** A library on a real store (sql.js) with an in-memory file store. */
-async function profile(opts: { failRead?: unknown; failPut?: boolean } = {}) {
-  const store = newStore(newWorld(), { now: () => T + 100 });
+async function profile(opts: { failRead?: unknown; failPut?: boolean; world?: TestWorld } = {}) {
+  const store = newStore(opts.world ?? newWorld(), { now: () => T + 100 });
   await store.initRepository(null);
   const files = new Map<string, Blob>();
   const packages = createBookPackages({
@@ -41,7 +41,7 @@ async function profile(opts: { failRead?: unknown; failPut?: boolean } = {}) {
     formatSize,
     now: () => T + 200,
   });
-  return { repo: store.repo, files, ...packages };
+  return { repo: store.repo, store, files, ...packages };
 }
 
 /** Library A: the book with its file, progress, two bookmarks and three marks, and another book's mark. */
@@ -129,6 +129,21 @@ describe("single-book package round trip", () => {
     const c = await profile();
     await c.importBookPackage(c.readBookPackage(out.bytes)!);
     expect(c.repo.listBooks()[0]).toMatchObject({ id: "bkA", sourceRef: "", size: a.repo.listBooks()[0].size, pageCount: 0 });
+  });
+
+  it("a package imported over a stored book keeps the book's cover, also after a reload", async () => {
+    const a = await libraryA();
+    const out = await a.exportBookPackage("bkA", { includeBookFile: false });
+    const world = newWorld();
+    const b = await profile({ world });
+    const cover = "data:image/jpeg;base64," + btoa("cover-bytes".repeat(300));
+    b.repo.saveBooks([book("bkA", { cover })]);
+    await b.store.saveEverythingNow();
+    expect(await b.importBookPackage(b.readBookPackage(out.bytes)!)).toBe("bkA");
+    await b.store.saveEverythingNow();
+    const again = await profile({ world });
+    expect(again.repo.listBooks()).toMatchObject([{ id: "bkA", cover }]);
+    expect(again.repo.listMarks("bkA").map((m) => m.id)).toEqual(["m1", "m2"]);
   });
 
   it("imported into the library that still holds the book, adds a second book and leaves the first one's records alone", async () => {

@@ -90,6 +90,9 @@ describe("backup", () => {
     const reloaded = await profile(world);
     const source = await profile(a.world);
     expect(unstamped(collectBackupData(reloaded.repo))).toEqual(unstamped(collectBackupData(source.repo)));
+    // the cover went through the cover store of both profiles and came back the same
+    expect(reloaded.repo.listBooks().find((x) => x.id === "a")?.cover).toBe(COVER);
+    expect((await world.covers.readSpace("main-db:__local__")).get("a")?.url).toBe(COVER);
   });
 
   it("takes a session repeated inside the backup once", async () => {

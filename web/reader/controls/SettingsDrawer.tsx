@@ -1,10 +1,11 @@
-// The reader settings drawer ("阅读设置"): page turning, layout, type, theme, background, text encoding
-// and margins. Choices commit at once; sliders commit 280 ms after they come to rest.
+// The reader settings drawer ("阅读设置"): page turning, layout, type, theme, background, the export block
+// of comics, text encoding and margins. Choices commit at once; sliders commit 280 ms after they come to rest.
 import type { ReaderSettings } from "../../store";
 import { flipDurationMs, useFlipSpeed } from "../flip";
 import { PillPicker, SegmentedControl, SwatchPicker } from "./AppearanceControls";
 import { BG_SWATCHES, ENCODINGS, FLIP_DIRECTIONS, FLIP_MODES, FONT_OPTIONS, THEME_SWATCHES, type DrawerSections } from "./settingsOptions";
 import { usePendingSettings } from "./usePendingSettings";
+import { ComicExportBlock, type ComicExportBlockProps } from "./ComicExportBlock";
 
 export interface SettingsDrawerProps {
   settings: ReaderSettings;
@@ -15,6 +16,8 @@ export interface SettingsDrawerProps {
   /** The book's text encoding ("auto" when it has none). */
   encoding: string;
   onEncoding(encoding: string): void;
+  /** Comics: what the export block needs (the block shows only with the comic sections). */
+  comicExport?: ComicExportBlockProps;
   onClose(): void;
 }
 
@@ -188,6 +191,7 @@ export function SettingsDrawer(p: SettingsDrawerProps) {
             <SwatchPicker value={s.readerBg === "black" ? "black" : "eink"} options={BG_SWATCHES} onChange={(v) => commit({ readerBg: v })} />
           </Row>
           <div className="af-hint">关灯（护眼）时固定为水墨屏</div>
+          {sec.comic && p.comicExport && <ComicExportBlock {...p.comicExport} />}
           {sec.encoding && (
             <Row label="文本编码" col>
               <PillPicker value={p.encoding} options={ENCODINGS} onChange={p.onEncoding} />

@@ -5,6 +5,7 @@ export { useReaderLayers, type ReaderLayers, type SidePanel } from "./useReaderL
 export { useFocusMode, PEEK_DELAY_MS, PEEK_EDGE_PX, PEEK_HIDE_PX, type FocusMode } from "./useFocusMode";
 export { ShortcutsHelp, SHORTCUT_SECTIONS } from "./ShortcutsHelp";
 export { SettingsDrawer, type SettingsDrawerProps } from "./SettingsDrawer";
+export { ComicExportBlock, asComicPages, clampPageField, exportRange, type ComicExportBlockProps, type ExportScope } from "./ComicExportBlock";
 export { AccountDrawer } from "./AccountDrawer";
 export { SegmentedControl, PillPicker, SwatchPicker, type ControlOption } from "./AppearanceControls";
 export { drawerSections, FONT_OPTIONS, THEME_SWATCHES, BG_SWATCHES, FLIP_MODES, FLIP_DIRECTIONS, ENCODINGS, type DrawerSections } from "./settingsOptions";

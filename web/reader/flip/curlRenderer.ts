@@ -14,16 +14,6 @@ export interface PageCurlRenderer {
 /** Makes a renderer drawing into `canvas`, or null when it cannot; `onLost` is called if its context dies. */
 export type CurlRendererFactory = (canvas: HTMLCanvasElement, onLost: () => void) => PageCurlRenderer | null;
 
-/** Runs `run` when the page is idle after the next frame; returns the cancel. */
-function afterPaint(run: () => void): () => void {
-  let cancelIdle = () => {};
-  const frame = requestAnimationFrame(() => (cancelIdle = whenIdle(run)));
-  return () => {
-    cancelAnimationFrame(frame);
-    cancelIdle();
-  };
-}
-
 interface CurlRendererHost {
   /** The curl effect is shown. */
   enabled: boolean;
@@ -38,9 +28,10 @@ interface CurlRendererHost {
 }
 
 /**
- * Keeps a renderer alive on the view's GL canvas while the curl is shown: made when the effect starts,
- * disposed when it ends or the view unmounts, dropped for good when its context is lost. Yields whether
- * one is alive.
+ * Keeps a renderer alive on the view's GL canvas while the curl is shown: made when the page is idle after
+ * the effect starts (a GL context and the first upload of both pages take tens of milliseconds, which the
+ * first page must not wait for; a turn before then is drawn with the strips), disposed when it ends or the
+ * view unmounts, dropped for good when its context is lost. Yields whether one is alive.
  */
 export function useCurlRenderer(h: CurlRendererHost): boolean {
   const [alive, setAlive] = useState(false);
@@ -49,15 +40,11 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
     const canvas = h.canvas.current;
     if (!enabled || !factory || !canvas) return;
     let r: PageCurlRenderer | null = null;
-    let on = true;
     const drop = () => {
       if (renderer.current === r) renderer.current = null;
       setAlive(false);
     };
-    // A GL context is slow to make (and changes how the window composites its frames): it is made once the
-    // page on show has been painted, not in the way of that painting.
-    const make = () => {
-      if (!on) return;
+    const cancel = whenIdle(() => {
       try {
         r = factory(canvas, drop); // a lost context hands the curl to the strips
       } catch {
@@ -68,10 +55,8 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
       setAlive(true);
       if (h.front.current) r.setPage("front", h.front.current);
       if (h.back.current) r.setPage("back", h.back.current);
-    };
-    const cancel = afterPaint(make);
+    });
     return () => {
-      on = false;
       cancel();
       if (!r) return;
       drop();
@@ -85,11 +70,7 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
     const r = renderer.current;
     if (!r?.alive()) return;
     r.setSize(w, height, pw, ph);
-    // The drawing (which uploads the pages and, the first time, compiles the shader) is only seen during a
-    // turn: it is made ahead once the page on show has been painted.
-    return afterPaint(() => {
-      if (renderer.current === r && r.alive()) r.draw(h.progress());
-    });
+    r.draw(h.progress());
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [w, height, pw, ph, alive]);
   return alive;

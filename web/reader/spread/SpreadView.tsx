@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, type PointerEvent as ReactPointerEvent, type WheelEvent as ReactWheelEvent } from "react";
 import { LAYOUT_DEFAULTS, themeOf, whenIdle, type BlockRange, type BookDocument, type LayoutOptions } from "../../formats";
 import type { Mark } from "../../store/records";
+import { isComposingKey } from "../../ui/keys";
 import {
   canvasPixels,
   CLICK_SLOP_PX,
@@ -154,7 +155,7 @@ export function SpreadView(props: SpreadViewProps): JSX.Element {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       const target = e.target as HTMLElement | null;
-      if (target?.isContentEditable) return;
+      if (target?.isContentEditable || isComposingKey(e)) return;
       const action = keyAction(e.key, target?.tagName, false);
       if (!action) return;
       if (action.kind === "turn") {

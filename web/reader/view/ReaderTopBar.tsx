@@ -93,6 +93,6 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
 
 /** "author · FORMAT · N 页" under the title; in PDF text mode also the PDF's own page count. */
 export function titleLine(author: string, format: string, pageCount: number, pdfPages?: number): string {
-  const pages = pdfPages === undefined ? `${pageCount} 页` : `${pageCount} 页（原版 ${pdfPages} 页）`;
+  const pages = pdfPages === undefined ? `${pageCount} 页` : `${pdfPages} 页 · 重排 ${pageCount} 页`;
   return `${author || "未知作者"} · ${format.toUpperCase()} · ${pages}`;
 }

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { findFormat, isPagedDocument } from "../../formats";
 import { layoutKey } from "../../formats";
-import type { BookMeta, ReaderSettings } from "../../store";
+import { repo, type BookMeta, type ReaderSettings } from "../../store";
 import { createWebGLCurl, FlipView, type SelectionApi } from "../flip";
 import { SpreadView } from "../spread";
 import { StripView } from "../strip";
@@ -18,6 +18,7 @@ import {
   ReaderLoupe,
   SettingsDrawer,
   ShortcutsHelp,
+  asComicPages,
   drawerSections,
   layerRank,
   usePhoneGestures,
@@ -125,12 +126,15 @@ export function ReaderView(props: ReaderViewProps) {
   const geoInput = { format: book.format, stage, settings, mobile, innerWidth: shape.innerWidth, landscape: shape.landscape };
   // PDF text mode: while it is on, the PDF's reflow is the document laid out and painted; the PDF stays
   // open underneath and comes back at the PDF page of the reflowed page shown.
+  // the box the reflow is first laid out for: the page box of the view text mode will show
+  const textGeo = readerGeometry({ ...geoInput, textMode: true });
   const text = usePdfTextMode({
     pdf: book.format === "pdf" ? opened.doc : null,
     ready: opened.ready,
     page,
     theme: settings.theme,
-    box: readerGeometry({ ...geoInput, textMode: true }).single,
+    box: textGeo.view === "spread" ? textGeo.spread : textGeo.single,
+    spread: textGeo.view === "spread",
     options: opts,
     showToast,
     onSwitch: (d, p) => {
@@ -150,9 +154,7 @@ export function ReaderView(props: ReaderViewProps) {
     docAspect: paged?.getAspect() ?? null,
   });
 
-  // Reflowable books keep single pages for now: their spread (`doublePage`, on by default) waits until
-  // the reader's tests and the desktop checks are ready for text books in spreads.
-  const spread = geo.view === "spread" && !!findFormat(book.format)?.pageSettings && !textMode;
+  const spread = geo.view === "spread";
   // a spread always starts on an even page
   useEffect(() => {
     if (spread && page % 2 === 1) setPage(page - 1);
@@ -199,7 +201,7 @@ export function ReaderView(props: ReaderViewProps) {
     pdfPageOf: text.reflow ? text.reflow.pdfPageOf.bind(text.reflow) : undefined,
     onRestore,
   });
-  const { readingText } = useReadingSessions({ bookId: book.id, ready });
+  const { readingText } = useReadingSessions({ bookId: book.id, ready, chromeOpen: chrome.open });
   const goTo = useCallback((p: number) => setPage(Math.max(0, Math.min(Math.max(0, pageCount - 1), p))), [pageCount]);
   const bookmarks = useBookmarks({ book, doc, page, pageCount, onJump: goTo });
   // Pointer input selects text wherever the document can say what lies under a point; on phones only
@@ -527,6 +529,17 @@ export function ReaderView(props: ReaderViewProps) {
           narrowHint={geo.view !== "spread"}
           encoding={encoding.encoding}
           onEncoding={encoding.choose}
+          comicExport={
+            findFormat(book.format)?.pageSettings === "comic"
+              ? {
+                  book: () => repo.listBooks().find((b) => b.id === book.id) ?? book,
+                  comic: asComicPages(opened.doc),
+                  page,
+                  pageCount,
+                  showToast,
+                }
+              : undefined
+          }
           onClose={layers.closeSettings}
         />
       )}

@@ -24,9 +24,25 @@ describe("reader geometry", () => {
     ["comic double, box < 700 after margins → single", base({ format: "comic", stage: { w: 760, h: 800 } }, { comicMode: "double", margin: 40 }), "flip"],
     ["comic strip → strip", base({ format: "comic" }, { comicMode: "strip" }), "strip"],
     ["pdf scroll → strip", base({ format: "pdf" }, { pdfViewMode: "scroll" }), "strip"],
-    ["pdf scroll in text mode → single", base({ format: "pdf", textMode: true }, { pdfViewMode: "scroll" }), "flip"],
-    ["pdf double in text mode → spread", base({ format: "pdf", textMode: true }, { pdfViewMode: "double" }), "spread"],
+    ["pdf scroll in text mode → no strip", base({ format: "pdf", textMode: true }, { pdfViewMode: "scroll", doublePage: false }), "flip"],
   ])("%s", (_name, input, view) => {
+    expect(readerGeometry(input).view).toBe(view);
+  });
+
+  // A PDF in text mode: "单双页" (`doublePage`, the choice its drawer shows) decides, not "PDF 模式"; the
+  // width test is the PDF's (the box at least 700 wide), not the text books' (a landscape window).
+  const textPdf = (over: Partial<GeometryInput>, settings: Partial<GeometryInput["settings"]>) =>
+    base({ format: "pdf", textMode: true, ...over }, settings);
+  it.each([
+    ["doublePage on, PDF 模式 single → spread", textPdf({}, { doublePage: true, pdfViewMode: "single" }), "spread"],
+    ["doublePage off, PDF 模式 double → single", textPdf({}, { doublePage: false, pdfViewMode: "double" }), "flip"],
+    ["doublePage on, PDF 模式 scroll → spread (no strip in text mode)", textPdf({}, { pdfViewMode: "scroll" }), "spread"],
+    ["box 699 wide → single", textPdf({ stage: { w: 699, h: 600 }, innerWidth: 699 }, {}), "flip"],
+    ["box 700 wide → spread", textPdf({ stage: { w: 700, h: 600 }, innerWidth: 700 }, {}), "spread"],
+    ["portrait window, box ≥ 700 → spread", textPdf({ stage: { w: 900, h: 1000 }, innerWidth: 900, landscape: false }, {}), "spread"],
+    ["margin does not narrow the text box", textPdf({ stage: { w: 720, h: 600 }, innerWidth: 720 }, { margin: 160 }), "spread"],
+    ["phone → single", textPdf({ mobile: true }, {}), "flip"],
+  ])("PDF text mode: %s", (_name, input, view) => {
     expect(readerGeometry(input).view).toBe(view);
   });
 

@@ -89,10 +89,12 @@ export function readerGeometry(g: GeometryInput): Geometry {
 
   const stripWidth = Math.max(MIN_SIDE, box.w * (custom ? scale : 1));
 
+  // Which page view shows. A PDF in text mode is read like any text book, so its two pages follow
+  // "单双页" (`doublePage`), the choice its drawer shows, while the width test stays the PDF's own.
   let view: PageViewKind = "flip";
   if ((comic && s.comicMode === "strip") || (pdf && !g.textMode && s.pdfViewMode === "scroll")) view = "strip";
   else if (comic ? s.comicMode === "double" && !g.mobile && box.w >= 700
-    : pdf ? s.pdfViewMode === "double" && !g.mobile && box.w >= 700
+    : pdf ? (g.textMode ? s.doublePage : s.pdfViewMode === "double") && !g.mobile && box.w >= 700
     : s.doublePage && !g.mobile && g.innerWidth >= 700 && g.landscape) view = "spread";
 
   return { box, cw, aspect, single, spread, stripWidth, view, rtl: comic && s.comicDirection === "rtl" };

@@ -53,7 +53,7 @@ export function leaveTextMode(reflow: ReflowDoc, pdf: BookDocument, page: number
 export interface EnterDeps {
   makeReflow(pdf: BookDocument, theme: string): ReflowDoc;
   theme: string;
-  /** The single page box the reflow is laid out for, and the layout options (their `pdfDark` is dropped). */
+  /** The page box the reflow is laid out for, and the layout options (their `pdfDark` is dropped). */
   box: { w: number; h: number };
   options: LayoutOptions;
   onProgress(text: string): void;

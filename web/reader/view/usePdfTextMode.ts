@@ -10,8 +10,10 @@ export interface TextModeInput {
   ready: boolean;
   page: number;
   theme: string;
-  /** The single page box of text pages, and the current layout options. */
+  /** The page box of text pages (one page of a spread when a spread shows), and the current layout options. */
   box: { w: number; h: number };
+  /** Text pages show as a two-page spread, which starts on an even page. */
+  spread: boolean;
   options: LayoutOptions;
   showToast(text: string): void;
   /** Shows another document (the reflow, or the PDF again) at a page. */
@@ -84,10 +86,12 @@ export function usePdfTextMode(o: TextModeInput): TextMode {
         out.reflow.destroy();
         return;
       }
+      // the page shown: in a spread, the left page of the spread holding the reflowed page
+      const shown = live.current.spread ? out.page - (out.page % 2) : out.page;
       reflowRef.current = out.reflow;
-      entry.current = { pdfPage: i.page, page: out.page };
+      entry.current = { pdfPage: i.page, page: shown };
       setReflow(out.reflow);
-      live.current.onSwitch(out.reflow, out.page);
+      live.current.onSwitch(out.reflow, shown);
     })().catch((err: unknown) => {
       setBuilding(false);
       setProgress(null);

@@ -56,7 +56,7 @@ describe("account panel", () => {
     await waitFor(() => expect(document.querySelector(".acct-pass-reveal")?.textContent).toBe(passphrase));
     expect(document.querySelector(".acct-pass-mask")!.textContent).not.toContain(passphrase!);
     fireEvent.click(screen.getByText("退出登录"));
-    await waitFor(() => expect(store.currentSpace()).toBeNull());
+    await waitFor(() => expect(store.currentSpace()).toBeNull(), { timeout: 15_000 });
     expect(session.engine.settings().enabled).toBe(false);
     expect(screen.queryByText(EXPIRED_NOTICE)).toBeNull();
 

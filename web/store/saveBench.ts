@@ -1,0 +1,177 @@
+// Test builds only (the Chromium benchmark page and the desktop window's test hooks; never part of the
+// production bundle): times the saves of a large library with the real engine and IndexedDB: a position-only
+// save, the save after one import, the save of one new mark, and a full rewrite of the image (the worker's fold
+// of the change records), each with the longest main-thread task and the bytes written.
+import { loadBrowserEngine } from "./engine";
+import type { BookMeta, Mark } from "./records";
+import { CoverStore, type CoverRecord } from "./coverStore";
+import { browserDeps } from "./state";
+import { createStore } from "./store";
+
+export interface CaseFigures {
+  /** Wall time of the save: cold (first run) and warm (median of the others). */
+  coldMs: number;
+  warmMs: number;
+  /** Longest stretch the main thread was busy during the save (the largest gap between heartbeat ticks). */
+  longestTaskMs: number;
+  bytes: number;
+}
+
+export interface BenchFigures {
+  books: number;
+  marks: number;
+  sessions: number;
+  imageBytes: number;
+  positionOnly: CaseFigures;
+  afterImport: CaseFigures;
+  /** A new mark: the 20,000-row table is compared with what was written last. */
+  markAdd: CaseFigures;
+  fullRewrite: CaseFigures;
+}
+
+function coverDataUrl(bytes: number, seed: number): string {
+  const raw = new Uint8Array(bytes);
+  let x = seed * 2654435761;
+  for (let i = 0; i < bytes; i++) {
+    x = (x * 1103515245 + 12345) >>> 0;
+    raw[i] = x >>> 24;
+  }
+  let bin = "";
+  for (let i = 0; i < raw.length; i++) bin += String.fromCharCode(raw[i]);
+  return "data:image/jpeg;base64," + btoa(bin);
+}
+
+const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+/** Ticks through a message channel while `work` runs; the largest gap between ticks is the longest task. */
+async function watchMainThread<T>(work: () => Promise<T>): Promise<{ result: T; longestMs: number }> {
+  const channel = new MessageChannel();
+  let last = performance.now();
+  let longest = 0;
+  let running = true;
+  channel.port1.onmessage = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (running) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+  const result = await work();
+  await new Promise((ok) => setTimeout(ok, 0));
+  running = false;
+  longest = Math.max(longest, performance.now() - last);
+  channel.port1.close();
+  return { result, longestMs: longest };
+}
+
+/** Times `save` `runs` times; `prepare` runs before each, untimed. */
+async function timeCase(runs: number, save: (r: number) => Promise<number>, prepare?: () => Promise<void>): Promise<CaseFigures> {
+  const times: number[] = [];
+  let longest = 0;
+  let bytes = 0;
+  for (let r = 0; r < runs; r++) {
+    await prepare?.();
+    const a = performance.now();
+    const { result, longestMs } = await watchMainThread(() => save(r));
+    times.push(performance.now() - a);
+    longest = Math.max(longest, longestMs);
+    bytes = Math.max(bytes, result);
+  }
+  return { coldMs: times[0], warmMs: median(times.slice(1)), longestTaskMs: longest, bytes };
+}
+
+export interface SaveBenchOptions {
+  books: number;
+  marks: number;
+  sessions: number;
+  coverBytes: number;
+  runs: number;
+}
+
+/** A cover store that counts the bytes it writes. */
+class CountingCovers extends CoverStore {
+  written = 0;
+  override put(space: string, records: ReadonlyMap<string, CoverRecord>): Promise<void> {
+    for (const r of records.values()) this.written += r.url.length + r.ref.length;
+    return super.put(space, records);
+  }
+}
+
+export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures> {
+  const covers = new CountingCovers();
+  const store = createStore({ ...browserDeps(loadBrowserEngine), covers, compact: undefined, page: undefined });
+  await store.initRepository("bench-" + Date.now());
+  const { repo, state } = store;
+  const t0 = Date.now() - 3e10;
+  const book = (i: number): BookMeta => ({
+    id: "bk" + i, title: "书名 " + i, author: "作者 " + (i % 50), format: "epub", size: 1_000_000 + i, pageCount: 300,
+    cover: coverDataUrl(opts.coverBytes, i + 1), addedAt: t0 + i * 1000, lastReadAt: i % 3 ? t0 + i * 5000 : null, sourceRef: "bk" + i,
+  });
+  repo.saveBooks(Array.from({ length: opts.books }, (_, i) => book(i)));
+  const marks: Mark[] = Array.from({ length: opts.marks }, (_, i) => ({
+    id: "m_" + i.toString(36), bookId: "bk" + (i % opts.books), blockIdx: i % 900, start: 10, end: 60,
+    text: "这是一段被划线的文字，用来模拟真实的高亮内容，长度大约五十个字左右。", color: "yellow",
+    note: i % 4 ? "" : "读书笔记：这里值得反复思考。", createdAt: t0 + i * 60_000, chapter: "第 " + (i % 30) + " 章",
+  }));
+  repo.saveMarks(marks);
+  for (let i = 0; i < opts.sessions; i++) repo.addReadingSession({ bookId: "bk" + (i % opts.books), startedAt: t0 + i * 3_600_000, durationSec: 60 });
+  await store.saveEverythingNow();
+  const db = state.db!;
+  const key = db.spaceKey!;
+  const imageBytes = db.exportImage().byteLength;
+
+  /** What a save wrote: its database record or image, and the covers it stored. */
+  const saved = async () => {
+    const before = covers.written;
+    await store.flushNow();
+    return db.lastSave.bytes + covers.written - before;
+  };
+  // a page turn: one progress row changes
+  const positionOnly = await timeCase(opts.runs, async (r) => {
+    repo.setProgress({ bookId: "bk" + (r % opts.books), page: 10 + r, ratio: 0.1, updatedAt: Date.now() });
+    return saved();
+  });
+  // an import: one new book (with its cover) goes first on the shelf
+  const afterImport = await timeCase(opts.runs, async (r) => {
+    repo.upsertBook({ ...book(opts.books + r), lastReadAt: Date.now() });
+    return saved();
+  });
+  // a highlight: one new row in the largest table
+  const markAdd = await timeCase(opts.runs, async (r) => {
+    repo.addMark({ ...marks[r], id: "add" + r });
+    return saved();
+  });
+  // a full rewrite: the worker folds the change records into a new base image
+  const worker = new Worker(new URL("./compactWorker.ts", import.meta.url), { type: "module" });
+  let fold = 0;
+  const fullRewrite = await timeCase(opts.runs, async () => {
+    await new Promise<void>((ok, fail) => {
+      worker.onmessage = (e: MessageEvent<{ ok: boolean; error?: string }>) => (e.data.ok ? ok() : fail(new Error(e.data.error)));
+      worker.postMessage(key);
+    });
+    return 0;
+  }, async () => {
+    repo.addMark({ ...marks[fold], id: "fold" + fold++ });
+    await store.flushNow();
+  });
+  worker.terminate();
+  fullRewrite.bytes = db.exportImage().byteLength; // what the fold wrote: the whole image
+  return { books: repo.listBooks().length, marks: repo.countMarks(), sessions: repo.listReadingSessions().length, imageBytes, positionOnly, afterImport, markAdd, fullRewrite };
+}
+
+/** The figures as the benchmarks print them. */
+export function describeSaveBench(f: BenchFigures, where: string, coverBytes: number, runs: number): string {
+  const ms = (x: number) => x.toFixed(1).padStart(7) + " ms";
+  const kb = (x: number) => (x / 1024).toFixed(1).padStart(8) + " KiB";
+  const line = (name: string, c: CaseFigures) =>
+    `  ${name.padEnd(24)} cold ${ms(c.coldMs)}  warm ${ms(c.warmMs)}  longest main-thread task ${ms(c.longestTaskMs)}  written ${kb(c.bytes)}`;
+  return [
+    `store save benchmark (${where}): ${f.books} books with ${(coverBytes / 1000).toFixed(0)} kB covers, ${f.marks} marks, ${f.sessions} sessions; image ${(f.imageBytes / 1048576).toFixed(1)} MiB`,
+    line("position-only save", f.positionOnly),
+    line("save after one import", f.afterImport),
+    line("save of one new mark", f.markAdd),
+    line("full rewrite (worker)", f.fullRewrite),
+    `  (warm: median of ${runs - 1} runs; written counts the change record or image and the covers stored; targets: position-only < 20 ms and < 64 KB, any save < 100 ms, no task > 16 ms)`,
+  ].join("\n");
+}
+

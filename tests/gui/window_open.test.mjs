@@ -26,7 +26,8 @@ describe("window.open in the desktop program", () => {
     const returned = await app.run(`return arguments[0].map((u) => window.open(u) === null ? "null" : "window");`, urls);
     assert.deepEqual(returned, ["null", "null"], "the page gets no window back");
     const opened = await until(() => (browser.opened().length >= 2 ? browser.opened() : null), "the browser");
-    assert.deepEqual(opened, ["https://example.org/%E4%B9%A6?q=1&r=%E4%BA%8C#part", "http://127.0.0.1:9/plain"]);
+    // each address goes to the browser through its own asynchronous launch: they may arrive in either order
+    assert.deepEqual([...opened].sort(), ["http://127.0.0.1:9/plain", "https://example.org/%E4%B9%A6?q=1&r=%E4%BA%8C#part"]);
     await sleep(500);
     assert.equal(await views(), 1, "only the main web view exists");
     assert.equal((await app.invoke("__test_window")).value.pageUri, "quillmar://localhost/index.html");

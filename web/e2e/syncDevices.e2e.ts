@@ -108,8 +108,15 @@ describe("sync between two devices in Chromium", () => {
     };
     const applied = (page: Page) => page.evaluate(() => (window as Probe).__qmTest!.reader!.applied);
     // The window shows two pages, and the bookmarks panel narrows them: the book is laid out again when the
-    // panel opens and when it closes, so the panel is opened before the page is chosen.
-    const wide = await applied(a.page);
+    // panel opens and when it closes, so the panel is opened before the page is chosen. The box is read once
+    // it has stayed put for a second (the bars' first measurement can still change it on a busy machine).
+    let wide = await applied(a.page);
+    for (;;) {
+      await a.page.waitForTimeout(1000);
+      const now = await applied(a.page);
+      if (now === wide) break;
+      wide = now;
+    }
     await a.page.click(".rd-bm-toggle");
     await laidOut(a.page, wide);
     await a.page.evaluate(() => (window as Probe).__qmTest!.reader!.setPage(4));

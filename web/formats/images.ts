@@ -7,21 +7,39 @@ export type LoadedImage = CanvasImageSource & { readonly width: number; readonly
 
 export const IMAGE_DECODE_FAILED = "图片解码失败";
 
+/** How long a picture may take to load before it counts as undecodable, and how long its decode is awaited. */
+export const IMAGE_WAIT = { loadMs: 20_000, decodeMs: 2_000 } as const;
+
 /**
- * The browser's decoder: the bytes as a Blob behind an object URL, decoded by an image element (which
- * also decodes SVG, unlike createImageBitmap); the URL is revoked whether decoding succeeds or not.
+ * The browser's decoder: the bytes as a Blob behind an object URL, loaded by an image element (which also
+ * decodes SVG, unlike createImageBitmap); the URL is revoked whether loading succeeds or not. The element's
+ * load and error events decide; `decode()` is only awaited for a bounded time afterwards, because in WebKit
+ * its promise can stay pending for an image that has loaded (a book would then never finish its layout).
  */
-export async function browserLoadImage(bytes: Uint8Array, mime = "image/*"): Promise<LoadedImage> {
+export async function browserLoadImage(bytes: Uint8Array, mime = "image/*", wait: { loadMs: number; decodeMs: number } = IMAGE_WAIT): Promise<LoadedImage> {
   const url = URL.createObjectURL(new Blob([bytes as Uint8Array<ArrayBuffer>], { type: mime || "image/*" }));
+  const timers: ReturnType<typeof setTimeout>[] = [];
+  const within = <T>(p: Promise<T>, ms: number, onTime: () => T | Promise<T>) =>
+    Promise.race([p, new Promise<T>((resolve) => timers.push(setTimeout(() => resolve(onTime()), ms)))]);
   try {
     const img = new Image();
-    img.src = url;
-    await img.decode();
+    await within(
+      new Promise<void>((resolve, reject) => {
+        img.onload = () => resolve();
+        img.onerror = () => reject(new Error(IMAGE_DECODE_FAILED));
+        img.src = url;
+      }),
+      wait.loadMs,
+      () => Promise.reject(new Error(IMAGE_DECODE_FAILED)),
+    );
     if (!img.naturalWidth || !img.naturalHeight) throw new Error(IMAGE_DECODE_FAILED);
+    // decoded ahead of the first paint where the engine lets it; a loaded image draws either way
+    await within(img.decode().catch(() => undefined), wait.decodeMs, () => undefined);
     return img;
   } catch {
     throw new Error(IMAGE_DECODE_FAILED);
   } finally {
+    for (const t of timers) clearTimeout(t);
     URL.revokeObjectURL(url);
   }
 }

@@ -6,6 +6,7 @@ import { clearLineBreakCache } from "../linebreak/breakLines";
 import { clearMeasureCaches } from "../linebreak/measure";
 import { setPlatform, type FormatsPlatform, type IdleDeadlineLike, type WordSegments } from "../platform";
 import type { PageCanvas } from "../types";
+import { IMAGE_DECODE_FAILED } from "../images";
 
 export interface DrawCall {
   op: "fillText" | "fillRect" | "drawImage" | "strokeRect";
@@ -86,6 +87,8 @@ export function installFakePlatform(opts: { idle?: boolean; viewport?: number; s
     yieldToEventLoop: async () => {},
     viewportWidth: () => opts.viewport ?? 1200,
     now: () => (clock.now += opts.step ?? 0.01),
+    // no picture decoder here: every picture fails to decode, at once
+    loadImage: () => Promise.reject(new Error(IMAGE_DECODE_FAILED)),
   };
   const restore = setPlatform(over);
   return {

@@ -67,10 +67,12 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
     const relayout = appliedRef.current !== null;
     const refresh = () => rd.setPageCount(d.pageCount);
     const clamp = (p: number) => Math.max(0, Math.min(Math.max(0, d.pageCount - 1), p));
+    let marked = false;
     const completed = () => {
       refresh();
       rd.setLayoutComplete(true);
-      mark("qm:layout:complete");
+      if (!marked) mark("qm:layout:complete");
+      marked = true;
       storePageCount(bookId, d.pageCount);
     };
     if (relayout && d.layoutAround) {
@@ -86,8 +88,11 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
       shown = clamp(p);
       setPage(shown);
       setApplied({ ...box, key });
-      refresh();
-      rd.setLayoutComplete(!d.partial);
+      // a layout that was already whole (a short book) may not call back: it is complete now
+      if (d.partial) {
+        refresh();
+        rd.setLayoutComplete(false);
+      } else completed();
       requestAnimationFrame(() => mark("qm:resize:painted"));
       return () => {
         on = false;
@@ -112,8 +117,8 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
         }
         setPage(clamp(p));
         setApplied({ ...box, key });
-        refresh();
-        if (!d.partial) rd.setLayoutComplete(true);
+        if (d.partial) refresh();
+        else completed();
         if (relayout) requestAnimationFrame(() => mark("qm:resize:painted"));
       })
       .catch((err: unknown) => {

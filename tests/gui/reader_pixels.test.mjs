@@ -11,8 +11,9 @@ import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { shownWindows, until } from "./kit/desktop.mjs";
 import { PAGES_IDLE } from "./kit/reader.mjs";
-import { CANVAS_PIXELS, LAYERED_PIXELS, captureWindow, comparePageArea, windowGeometry } from "./kit/screen.mjs";
+import { captureWindow, windowGeometry } from "./kit/screen.mjs";
 import { startApp } from "./kit/webdriver.mjs";
+import { READER_IDLE as IDLE, screenShowsPage as kitScreenShowsPage } from "./kit/pageCheck.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
 const HOME = process.env.HOME;
@@ -23,39 +24,13 @@ const dialogs = join(TMP, "dialogs.json");
 const shots = process.env.QM_PIXEL_SHOTS ?? join(TMP, "shots");
 
 const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
-const IDLE = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`;
 const pageNo = `return document.querySelector(".rd-page-no")?.textContent ?? null;`;
-/** Share of the page area the window may show differently (edges of glyphs over the spine's shade). */
-const MAX_MISMATCH = 0.002;
 
 let app;
 let win;
 
-/**
- * Waits until the window shows the front canvas's picture (with `layered`, the front canvas with the
- * overlay drawn over it); fails with the pictures saved otherwise.
- */
-async function screenShowsPage(name, timeout = 15000, { layered = false } = {}) {
-  const end = Date.now() + timeout;
-  let last;
-  for (;;) {
-    await app.waitFor(IDLE, { timeout: 15000 });
-    const report = await app.run(layered ? LAYERED_PIXELS(".flip-front canvas", ".flip-overlay") : CANVAS_PIXELS(".flip-front canvas"));
-    assert.ok(report, "the front canvas has pixels");
-    last = comparePageArea(captureWindow(win), report);
-    // a canvas resized for a new zoom is blank until its page is painted again
-    if (last.ink > 0.01 && last.mismatch <= MAX_MISMATCH) return last;
-    if (Date.now() > end) {
-      assert.ok(last.ink > 0.01, `${name}: the front canvas holds a page with text (ink ${last.ink})`);
-      break;
-    }
-    await sleep(250);
-  }
-  mkdirSync(shots, { recursive: true });
-  last.screen.savePng(join(shots, `${name}-window.png`));
-  last.canvas.savePng(join(shots, `${name}-canvas.png`));
-  assert.fail(`${name}: the window shows the page differently from its canvas (${(last.mismatch * 100).toFixed(2)} % of the page area); pictures in ${shots}`);
-}
+/** The kit's check of this window: fails with the pictures left in `shots`. */
+const screenShowsPage = (name, timeout = 15000, { layered = false } = {}) => kitScreenShowsPage(app, win, name, { timeout, layered, shots });
 
 const key = (k) => app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: ${JSON.stringify(k)}, bubbles: true }));`);
 

@@ -67,12 +67,14 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
     const relayout = appliedRef.current !== null;
     const refresh = () => rd.setPageCount(d.pageCount);
     const clamp = (p: number) => Math.max(0, Math.min(Math.max(0, d.pageCount - 1), p));
-    let marked = false;
+    // once per layout: both the layout's own call-back and the render's end may report completion
+    let done = false;
     const completed = () => {
+      if (done) return;
+      done = true;
       refresh();
       rd.setLayoutComplete(true);
-      if (!marked) mark("qm:layout:complete");
-      marked = true;
+      mark("qm:layout:complete");
       storePageCount(bookId, d.pageCount);
     };
     if (relayout && d.layoutAround) {

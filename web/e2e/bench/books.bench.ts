@@ -10,7 +10,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { useServedPage, chooseShelfFiles } from "../harness";
+import { useServedPage, chooseShelfFiles, PAGE_VIEW } from "../harness";
 
 const TURNS = Number(process.env.QM_BENCH_TURNS ?? 20);
 let dir = "";
@@ -81,7 +81,7 @@ it("opens a 300-chapter EPUB and a 200-page CBZ", async () => {
     lines.push(`  ${label}: click → first page painted, cold ${ms(r.first[0])}, warm median ${ms(median(r.first.slice(1)))} (target ${kind === "epub" ? 400 : 300} ms)`);
     if (kind === "epub") {
       lines.push(`  ${label}: click → whole book laid out, cold ${ms(r.layout)} (target 10000 ms); longest task meanwhile ${ms(r.longest)} (target 50 ms)`);
-      await page.waitForSelector('.flip-root[data-phase="idle"]');
+      await page.waitForSelector(PAGE_VIEW.idle);
       const paints: number[] = [];
       for (let i = 0; i < TURNS; i++) {
         await page.evaluate(() => {
@@ -91,7 +91,7 @@ it("opens a 300-chapter EPUB and a 200-page CBZ", async () => {
         });
         await page.keyboard.press("ArrowRight");
         await page.waitForFunction(() => performance.getEntriesByName("qm:turn:end").length > 0, null, { timeout: 10_000 });
-        await page.waitForSelector('.flip-root[data-phase="idle"]');
+        await page.waitForSelector(PAGE_VIEW.idle);
         paints.push(await page.evaluate(() => (performance.getEntriesByName("qm:turn:painted")[0]?.startTime ?? NaN) - (window as unknown as { __keyAt: number }).__keyAt));
       }
       lines.push(`  ${label}: key → next page painted, median ${ms(median(paints))} over ${TURNS} turns (target 16 ms)`);

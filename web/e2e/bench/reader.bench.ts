@@ -10,7 +10,7 @@ import type { Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { useServedPage, chooseShelfFiles } from "../harness";
+import { useServedPage, chooseShelfFiles, PAGE_VIEW } from "../harness";
 import { makeNovel } from "../pages/formats/novel";
 
 const SIZES = (process.env.QM_BENCH_SIZES ?? process.env.QM_BENCH_CHARS ?? "1000000,5000000,10000000").split(",").map(Number);
@@ -90,10 +90,10 @@ for (const chars of SIZES)
       `  click → whole book laid out, cold      ${ms(layouts[0])} (target for 5M: 4000 ms); longest task meanwhile ${ms(coldLongest)}`,
     ];
 
-    await page.waitForSelector('.flip-root[data-phase="idle"]');
+    await page.waitForSelector(PAGE_VIEW.idle);
     for (const mode of ["slide", "fade"]) {
       await page.evaluate((m) => (window as unknown as Probe).__qmTest!.reader!.setSettings({ flipMode: m }), mode);
-      await page.waitForSelector(`.flip-root[data-mode="${mode}"][data-phase="idle"]`);
+      await page.waitForSelector(`.flip-root[data-mode="${mode}"][data-phase="idle"], .spread-root[data-mode="${mode}"][data-phase="idle"]`);
       const paints: number[] = [];
       for (let i = 0; i < TURNS; i++) {
         await page.evaluate(() => {
@@ -103,7 +103,7 @@ for (const chars of SIZES)
         });
         await page.keyboard.press("ArrowRight");
         await page.waitForFunction(() => performance.getEntriesByName("qm:turn:end").length > 0, null, { timeout: 10_000 });
-        await page.waitForSelector('.flip-root[data-phase="idle"]');
+        await page.waitForSelector(PAGE_VIEW.idle);
         paints.push(
           await page.evaluate(() => (performance.getEntriesByName("qm:turn:painted")[0]?.startTime ?? NaN) - (window as unknown as { __keyAt: number }).__keyAt),
         );

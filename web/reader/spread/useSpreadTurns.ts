@@ -5,6 +5,7 @@ import { useRef, type RefObject } from "react";
 import { isRenderCancelled, type RenderTask } from "../../formats";
 import { drawFitted, type PageCurlRenderer, type PageImage, type PagePainter, type Step } from "../flip";
 import type { TurnMotion } from "../flip/turnMotion";
+import { mark } from "../perfMarks";
 import { leafDirection, leafPage, spreadPair, spreadTarget, SPREAD_TURN_MS } from "./spreadMath";
 
 export interface SpreadCanvases {
@@ -134,6 +135,7 @@ export function useSpreadTurns(input: SpreadTurnsInput): SpreadTurns {
       m().update({ phase: "flipping" });
       m().animate(m().vs.current.p, 1, SPREAD_TURN_MS, g, () => {
         m().update({ phase: "idle" });
+        mark("qm:turn:end");
         live.current.host().onPageChange(target);
       });
     };
@@ -144,9 +146,12 @@ export function useSpreadTurns(input: SpreadTurnsInput): SpreadTurns {
       if (m().vs.current.phase !== "idle" || target === null) return false;
       const g = begin();
       leafReady.current = false;
+      mark("qm:turn:start");
       m().update({ dir: leafDirection(s, h.rtl), phase: "flipping", p: 0 });
       void prepare(s, g).then((ok) => {
-        if (ok) commit(target, g);
+        if (!ok) return;
+        mark("qm:turn:painted");
+        commit(target, g);
       });
       return true;
     };

@@ -49,7 +49,7 @@ try {
     const start = Date.now();
     await app.run(`const titles = ${JSON.stringify(titles)}; [...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => !titles || titles.includes(c.dataset.bookTitle)).click();`);
     for (;;) {
-      const report = await app.run(`if (!performance.getEntriesByName("qm:firstpage:painted").length || document.querySelector(".flip-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas")}`).catch(() => null);
+      const report = await app.run(`if (!performance.getEntriesByName("qm:firstpage:painted").length || document.querySelector(".flip-root, .spread-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas, .sp-left .sp-canvas")}`).catch(() => null);
       if (report) {
         const t0 = Date.now();
         const cmp = comparePageArea(captureWindow(win), report);

@@ -128,7 +128,7 @@ for (const chars of SIZES) {
       let shown = -1;
       const captures = [];
       while (Date.now() - seen < 10000) {
-        const report = await app.run(`if (document.querySelector(".flip-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas")}`).catch(() => null);
+        const report = await app.run(`if (document.querySelector(".flip-root, .spread-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas, .sp-left .sp-canvas")}`).catch(() => null);
         if (!report) continue;
         const t0 = Date.now();
         const cmp = comparePageArea(captureWindow(win), report);
@@ -151,7 +151,7 @@ for (const chars of SIZES) {
     if (pid) lines.push(`  web process memory peak (VmHWM)        ${peakMiB(pid).toFixed(0)} MiB once laid out (${shelfPeak.toFixed(0)} MiB on the shelf before, +${(peakMiB(pid) - shelfPeak).toFixed(0)} MiB)`);
 
     // a new window size: the anchored page from a provisional layout, the whole book behind it
-    await app.waitFor(`return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle";`);
+    await app.waitFor(`return document.querySelector(".flip-root, .spread-root")?.getAttribute("data-phase") === "idle";`);
     await app.run(`performance.clearMarks(); return true;`);
     await watchStalls(app);
     await app.invoke("__test_resize", { width: 1000, height: 760 });

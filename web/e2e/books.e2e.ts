@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { resolve } from "node:path";
-import { useServedPage, openEmptyShelf, chooseShelfFiles, PAGE_VIEW } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles, PAGE_VIEW, shelfCoverThumb } from "./harness";
 
 const FORMATS = resolve(import.meta.dirname, "..", "formats");
 const fixture = (key: string, name: string) => resolve(FORMATS, key, "fixtures", name);
@@ -65,12 +65,10 @@ describe("MOBI, AZW3, HTML, HTMLZ and DOCX books in Chromium", () => {
   ])("imports %s with a JPEG cover thumbnail that fits its box", async (path, boxW, boxH) => {
     await chooseShelfFiles(page, [path]);
     const cover = page.locator('[data-testid="shelf-book"] .cover-art.native img');
-    await cover.waitFor({ state: "attached", timeout: 30_000 });
-    const thumb = await cover.evaluate(async (img: HTMLImageElement) => {
-      await img.decode();
-      return { src: img.src.slice(0, 23), w: img.naturalWidth, h: img.naturalHeight };
-    });
-    expect(thumb.src).toBe("data:image/jpeg;base64,");
+    // the book keeps its cover as a JPEG data URL; the card shows it through an object URL of its bytes
+    const thumb = await shelfCoverThumb(cover);
+    expect(thumb.stored).toBe("data:image/jpeg;base64,");
+    expect(thumb.shown).toBe("blob:");
     expect(thumb.w).toBeLessThanOrEqual(boxW);
     expect(thumb.h).toBeLessThanOrEqual(boxH);
     expect(Math.max(thumb.w / boxW, thumb.h / boxH)).toBeGreaterThan(0.3);

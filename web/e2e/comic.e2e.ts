@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
-import { openEmptyShelf, useServedPage, chooseShelfFiles } from "./harness";
+import { openEmptyShelf, useServedPage, chooseShelfFiles, shelfCoverThumb } from "./harness";
 
 const CBZ = resolve(import.meta.dirname, "..", "formats", "comic", "fixtures", "book.cbz");
 
@@ -30,12 +30,9 @@ describe("comic books in Chromium", () => {
     const card = page.locator('[data-testid="shelf-book"]');
     await card.waitFor();
     const cover = card.locator(".cover-art.native img");
-    await cover.waitFor({ state: "attached", timeout: 30_000 });
-    const thumb = await cover.evaluate(async (img: HTMLImageElement) => {
-      await img.decode();
-      return { src: img.src.slice(0, 23), w: img.naturalWidth, h: img.naturalHeight };
-    });
-    expect(thumb).toEqual({ src: "data:image/jpeg;base64,", w: 120, h: 160 });
+    // the book keeps its cover as a JPEG data URL; the card shows it through an object URL of its bytes
+    const thumb = await shelfCoverThumb(cover);
+    expect(thumb).toEqual({ stored: "data:image/jpeg;base64,", shown: "blob:", w: 120, h: 160 });
 
     await card.click();
     await page.waitForFunction(() => performance.getEntriesByName("qm:firstpage:painted").length > 0, null, { timeout: 30_000 });

@@ -26,6 +26,8 @@ function fakeOpenLibrary(req: IncomingMessage, res: ServerResponse): boolean {
   return false;
 }
 
+type CoverProbe = { __qmTest: { repo: { listBooks(): { cover: string | null }[] } } };
+
 describe("network covers in Chromium", () => {
   const served = useServedPage({ routes: [fakeOpenLibrary] });
   let dir = "";
@@ -53,7 +55,9 @@ describe("network covers in Chromium", () => {
       expect(await item.getAttribute("aria-checked")).toBe("true");
       const img = page.locator('[data-testid="shelf-book"] img');
       await img.waitFor({ timeout: 20_000 });
-      expect(await img.getAttribute("src")).toMatch(/^data:image\/jpeg;base64,/);
+      // kept as an inline JPEG (a data URL), shown through an object URL of its bytes
+      expect(await page.evaluate(() => (window as unknown as CoverProbe).__qmTest.repo.listBooks()[0]?.cover)).toMatch(/^data:image\/jpeg;base64,/);
+      expect(await img.getAttribute("src")).toMatch(/^blob:/);
       // the picture fits 360 × 480 and is never enlarged
       await expect.poll(() => img.evaluate((el: HTMLImageElement) => (el.complete ? [el.naturalWidth, el.naturalHeight] : null))).toEqual([180, 180]);
       expect(asked).toEqual(["search:雪国:", "image:7"]);

@@ -6,7 +6,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { strFromU8, strToU8, unzipSync, zipSync } from "fflate";
-import { useServedPage, openEmptyShelf, watchProblems, chooseShelfFiles, spreadLeft } from "./harness";
+import { useServedPage, openEmptyShelf, watchProblems, chooseShelfFiles, spreadLeft, shelfCoverThumb } from "./harness";
 import type { FormatsApi } from "./pages/formats/main";
 
 const BOOK = resolve(import.meta.dirname, "..", "formats", "epub", "fixtures", "book.epub");
@@ -40,12 +40,9 @@ describe("EPUB books in Chromium", () => {
     await chooseShelfFiles(page, [BOOK]);
     const card = page.locator('[data-testid="shelf-book"]');
     const cover = card.locator(".cover-art.native img");
-    await cover.waitFor({ state: "attached", timeout: 30_000 });
-    const thumb = await cover.evaluate(async (img: HTMLImageElement) => {
-      await img.decode();
-      return { src: img.src.slice(0, 23), w: img.naturalWidth, h: img.naturalHeight };
-    });
-    expect(thumb).toEqual({ src: "data:image/jpeg;base64,", w: 120, h: 160 });
+    // the book keeps its cover as a JPEG data URL; the card shows it through an object URL of its bytes
+    const thumb = await shelfCoverThumb(cover);
+    expect(thumb).toEqual({ stored: "data:image/jpeg;base64,", shown: "blob:", w: 120, h: 160 });
 
     await card.click();
     await page.waitForFunction(() => performance.getEntriesByName("qm:firstpage:painted").length > 0, null, { timeout: 30_000 });

@@ -5,7 +5,7 @@ import { afterAll, beforeAll } from "vitest";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { readFileSync, statSync } from "node:fs";
 import { extname, join, normalize, resolve } from "node:path";
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { chromium, type Browser, type BrowserContext, type Locator, type Page } from "playwright-core";
 import { buildTestPage } from "./pages/build";
 
 const WEB_DIR = resolve(import.meta.dirname, "..");
@@ -181,6 +181,20 @@ export async function chooseShelfFiles(page: Page, files: string | string[]): Pr
   const chooser = page.waitForEvent("filechooser");
   await page.click('[data-testid="shelf-dropzone"]');
   await (await chooser).setFiles(files);
+}
+
+/**
+ * The one shelf card's cover image once decoded: the start of the cover as the book keeps it (a data URL),
+ * the scheme of the address the image shows (an object URL of the cover's bytes) and its natural size.
+ */
+export async function shelfCoverThumb(img: Locator): Promise<{ stored: string; shown: string; w: number; h: number }> {
+  await img.waitFor({ state: "attached", timeout: 30_000 });
+  return img.evaluate(async (el: HTMLImageElement) => {
+    await el.decode();
+    const probe = window as unknown as { __qmTest: { repo: { listBooks(): { cover: string | null }[] } } };
+    const stored = probe.__qmTest.repo.listBooks()[0]?.cover ?? "";
+    return { stored: stored.slice(0, 23), shown: el.src.slice(0, 5), w: el.naturalWidth, h: el.naturalHeight };
+  });
 }
 
 /**

@@ -6,7 +6,9 @@ import type { BrowserContext, Page } from "playwright-core";
 import { join, resolve } from "node:path";
 import { useServedPage, openEmptyShelf, chooseShelfFiles, spreadLeft } from "./harness";
 
-const NOVEL = join(resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf"), "novel.pdf");
+const PDFS = resolve(import.meta.dirname, "..", "formats", "fixtures", "pdf");
+const NOVEL = join(PDFS, "novel.pdf");
+const SCAN = join(PDFS, "scanned.pdf");
 
 interface ReaderProbe {
   page: number;
@@ -43,6 +45,27 @@ describe("a PDF in the reader", () => {
     expect(await corner()).toEqual([255, 255, 255]);
     await page.evaluate(() => (window as ProbeWindow).__qmTest!.reader!.setSettings({ pdfDarkMode: "on" }));
     await expect.poll(corner, { timeout: 10_000 }).toEqual([43, 41, 38]);
+    expect(problems).toEqual([]);
+  });
+
+  it("shows the outline and the scan badge that a PDF learns after its first page", async () => {
+    // the first page is painted before the outline is read; the panel then lists it and jumps with it
+    const titles = page.locator(".toc-panel .toc-title");
+    await expect.poll(() => titles.count(), { timeout: 10_000 }).toBeGreaterThan(2);
+    expect(await titles.nth(0).textContent()).toBe("第1章 远行之天");
+    await titles.nth(1).click();
+    await expect.poll(async () => (await probe()).page).toBe(2);
+
+    // a scan whose flag was not stored at import is found out while it opens: the badge follows
+    await page.click(".rd-back");
+    await chooseShelfFiles(page, [SCAN]);
+    await expect.poll(() => page.locator('[data-testid="shelf-book"]').count(), { timeout: 20_000 }).toBe(2);
+    const flags = () => page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("qm.scan.")).map((k) => localStorage.getItem(k)));
+    await expect.poll(flags, { timeout: 20_000 }).toContain("1");
+    await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("qm.scan.")).forEach((k) => localStorage.removeItem(k)));
+    await page.locator('[data-testid="shelf-book"]', { hasText: "scanned" }).click();
+    await page.locator(".rd-top .scan-badge").waitFor();
+    await expect.poll(flags).toEqual(["1"]);
     expect(problems).toEqual([]);
   });
 

@@ -140,6 +140,9 @@ describe("reading a book in Chromium", () => {
     await page.reload();
     await page.click('[data-testid="shelf-book"]');
     await expect.poll(label, { timeout: 20_000 }).toBe("7-8");
+    // the turn below is made once the reopened book is laid out: a page shown again when the layout
+    // lands starts a new showing, which drops a turn still being prepared
+    await expect.poll(async () => (await probe())!.layoutComplete, { timeout: 20_000 }).toBe(true);
     await idle();
 
     // a turn, and the window closes at once

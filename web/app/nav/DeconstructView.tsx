@@ -1,6 +1,7 @@
 // The phone-only deconstruct view: pick a study mode, then a book to open with the study dock on that mode.
 import { useMemo, useState, type ReactElement } from "react";
 import type { BookMeta } from "../../store/records";
+import { useCoverUrl } from "../../ui/coverUrl";
 import { LineIcon } from "../../ui/Icon";
 import type { StudyTask } from "../views";
 
@@ -50,7 +51,8 @@ export interface DeconstructViewProps {
 }
 
 function BookThumb({ book }: { book: BookMeta }) {
-  if (book.cover) return <img className="dc-cover" src={book.cover} alt="" draggable={false} />;
+  const src = useCoverUrl(book.cover);
+  if (src) return <img className="dc-cover" src={src} alt="" draggable={false} />;
   return (
     <span className="dc-cover dc-cover-blank" aria-hidden="true">
       {book.title.slice(0, 1)}

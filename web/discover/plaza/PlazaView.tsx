@@ -2,6 +2,7 @@
 // pack to move them between devices. Cards live in the store's `shares` table.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { BookMeta, Mark, PlazaShare } from "../../store";
+import { FilePicker } from "../../ui/FilePicker";
 import { Icon } from "../../ui/Icon";
 import { useToast } from "../useToast";
 import { commentId, makeSharePack, readNickname, readSharePack, relativeTime, seedOnce, SHARE_PACK_FILE, writeNickname } from "./cards";
@@ -152,18 +153,7 @@ export function PlazaView({ onOpenBook, q = "", repo, saveFile = downloadFile }:
               </button>
             </div>
           )}
-          <input
-            ref={fileInput}
-            type="file"
-            accept=".json"
-            hidden
-            data-testid="plaza-import-input"
-            onChange={(e) => {
-              const f = e.target.files?.[0];
-              e.target.value = "";
-              if (f) void importPack(f);
-            }}
-          />
+          <FilePicker ref={fileInput} accept=".json" testId="plaza-import-input" onFile={(f) => void importPack(f)} />
         </div>
       </div>
       <div className="plaza-feed">

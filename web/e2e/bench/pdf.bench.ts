@@ -18,7 +18,7 @@ const ms = (n: number) => `${n.toFixed(1)} ms`;
 function report(label: string, r: PdfBenchResult, dpr: number, width: number): string {
   return [
     `${label}: ${r.pages}-page PDF, fit width ${width} CSS px at ratio ${dpr}:`,
-    `  open -> first page painted        ${ms(r.firstPageMs)}   (target 500 ms; of which opening ${ms(r.loadMs)}: ${r.steps} ms)`,
+    `  open -> first page painted        ${ms(r.firstPageMs)}   (target 500 ms; of which opening ${ms(r.loadMs)}; steps: ${r.steps} ms)`,
     `  page-to-page render (fresh)       median ${ms(r.turnMedianMs)}, p95 ${ms(r.turnP95Ms)}`,
     `  turn served from the cache        median ${ms(r.cachedTurnMedianMs)}, p95 ${ms(r.cachedTurnP95Ms)}   (target 16 ms)`,
     `  render cache peak, 50-page walk   ${r.peakCacheMiB} MiB   (budget 96 MiB)`,

@@ -192,6 +192,18 @@ describe("chapters into blocks", () => {
     expect(book.getBlocks()).toHaveLength(220);
     expect(book.rawToc.map((n) => n.blockIndex)).toEqual(ids.map((_, i) => i * 11));
   });
+
+  it("reads long chapters in pieces: every block once, in order, and anchors in later pieces found", async () => {
+    const chapter = (n: number) => `<h1 id="h${n}">第${n}章</h1>` + Array.from({ length: 40 }, (_, k) => `<p id="c${n}p${k}">${k}${"字".repeat(999)}</p>`).join("");
+    const ids = ["c0", "c1", "c2"];
+    const nav = xhtml(`<nav epub:type="toc"><ol>${ids.map((id, i) => `<li><a href="${id}.xhtml#c${i}p33">第${i}章</a></li>`).join("")}</ol></nav>`);
+    const files: Record<string, string> = { "OEBPS/nav.xhtml": nav };
+    ids.forEach((id, i) => (files[`OEBPS/${id}.xhtml`] = xhtml(chapter(i))));
+    const book = await load(epub({ items: item("nav", "nav.xhtml", "application/xhtml+xml", "nav") + ids.map((id) => item(id, `${id}.xhtml`)).join(""), spine: refs(...ids), files }));
+    const blocks = book.getBlocks();
+    expect(blocks.map((b) => (b.type === "img" ? "" : b.text.slice(0, 4)))).toEqual(ids.flatMap((_, i) => [`第${i}章`, ...Array.from({ length: 40 }, (_, k) => `${k}字字字`.slice(0, 4))]));
+    expect(book.rawToc.map((n) => n.blockIndex)).toEqual(ids.map((_, i) => i * 41 + 34));
+  });
 });
 
 describe("files that cannot be read", () => {

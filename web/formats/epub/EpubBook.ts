@@ -15,6 +15,7 @@ import { readBytes } from "../txt/TxtBook";
 import type { BookBlock, BookBytes, ImageBlock, TocNode } from "../types";
 import { decodeUtf8, normalizePath, openArchive, type Archive } from "../zip";
 import { folderOf, packagePath, parseXml, readPackage, type EpubPackage } from "./package";
+import { chapterPieces } from "./pieces";
 import { readNav, readNcx, type NavEntry } from "./toc";
 
 export const EPUB_MESSAGES = {
@@ -29,6 +30,8 @@ export const COVER_ALT = "封面";
 /** Chapters are built before the book opens until they hold this much text; the rest on demand. */
 const FIRST_CHARS = 30_000;
 const DECODE_GROUP = 8;
+/** A long chapter is parsed in pieces of about this many characters of markup. */
+const PIECE_CHARS = 8_000;
 const COVER_KEY = "__cover";
 
 /** Chapters: skipped with what they hold, h1–h4 headings, p/li/blockquote blocks. */
@@ -133,31 +136,42 @@ class EpubBuilder {
     return this.archive.blob(path, mediaOfName(path));
   }
 
-  /** Appends the blocks of one spine document; a missing or empty one is skipped. */
-  addDocument(href: string): void {
+  /**
+   * Appends the blocks of one spine document (a missing or empty one is skipped), in steps: the chapter's
+   * bytes are read, then a long chapter is parsed and walked a piece at a time, so that no step holds the
+   * main thread for long.
+   */
+  *documentSteps(href: string): Generator<void> {
     const path = safeResolve(this.folder, href);
     const bytes = path ? this.archive.bytes(path) : null;
     if (!path || !bytes || !bytes.length) return;
     const base = this.blocks.length;
     this.fileStarts.set(path, base);
-    const doc = parseChapter(decodeChapter(bytes));
-    cleanChapter(doc);
-    const root = doc.getElementsByTagNameNS("*", "body")[0] ?? doc.documentElement;
-    if (!root) return;
+    const pieces = chapterPieces(decodeChapter(bytes), PIECE_CHARS);
     const folder = folderOf(path);
     const jobsBefore = this.jobs.length;
-    const { blocks } = walkBlocks(
-      root,
-      (src, alt, local) => {
-        const key = safeResolve(folder, src.trim());
-        if (key === null) return;
-        this.jobs.push({ blockIndex: base + local.length, key });
-        if (!this.sources.has(key) && this.archive.has(key)) this.sources.set(key, { path: key, media: mediaOfName(key), started: false });
-        local.push({ type: "img", image: null, ratio: this.sources.has(key) ? this.ratioOf(key) : 1, alt });
-      },
-      EPUB_RULES,
-      (id, index) => this.anchors.set(id, base + index),
-    );
+    const blocks: BookBlock[] = [];
+    for (const piece of pieces) {
+      if (pieces.length > 1) yield;
+      const doc = parseChapter(piece);
+      cleanChapter(doc);
+      const root = doc.getElementsByTagNameNS("*", "body")[0] ?? doc.documentElement;
+      if (!root) continue;
+      const at = base + blocks.length;
+      const walked = walkBlocks(
+        root,
+        (src, alt, local) => {
+          const key = safeResolve(folder, src.trim());
+          if (key === null) return;
+          this.jobs.push({ blockIndex: at + local.length, key });
+          if (!this.sources.has(key) && this.archive.has(key)) this.sources.set(key, { path: key, media: mediaOfName(key), started: false });
+          local.push({ type: "img", image: null, ratio: this.sources.has(key) ? this.ratioOf(key) : 1, alt });
+        },
+        EPUB_RULES,
+        (id, index) => this.anchors.set(id, at + index),
+      );
+      blocks.push(...walked.blocks);
+    }
     // a cover page that only shows the cover picture again adds nothing
     if (this.coverPath && blocks.length === 1 && this.jobs.length === jobsBefore + 1 && this.jobs[jobsBefore].key === this.coverPath) {
       this.jobs.pop();
@@ -267,7 +281,10 @@ export class EpubBook extends FlowBook {
     // the cover decodes while the first chapters are read
     const cover = builder.decodePictures();
     let next = 0;
-    while (next < pkg.spine.length && builder.chars < FIRST_CHARS) builder.addDocument(pkg.spine[next++]);
+    // a long chapter's pieces are read as tasks of their own, as in the background
+    while (next < pkg.spine.length && builder.chars < FIRST_CHARS) {
+      for (const _ of builder.documentSteps(pkg.spine[next++])) await platform().yieldToEventLoop();
+    }
     await Promise.all([cover, builder.decodePictures()]);
 
     const rawToc: TocNode[] = [];
@@ -279,7 +296,7 @@ export class EpubBook extends FlowBook {
     // The other chapters, one per step; the table of contents once every chapter's first block is known.
     function* rest(): Generator<void> {
       while (next < pkg.spine.length) {
-        builder.addDocument(pkg.spine[next++]);
+        yield* builder.documentSteps(pkg.spine[next++]);
         yield;
       }
       rawToc.push(...builder.toc());

@@ -123,6 +123,23 @@ describe("PdfBook over real files", () => {
     book.destroy();
   });
 
+  it("opens before the outline, title and scanned state, which arrive once settled", async () => {
+    const book = await PdfBook.open(pdfFixture("outline.pdf"));
+    expect([book.pageCount, book.toc, book.meta.title, book.isScanned]).toEqual([4, [], "", false]);
+    await book.settled;
+    expect(book.toc.map((e) => e.title)).toEqual(["第一章 出发 Departure", "第二章 远方的城", "无处可去"]);
+    expect(book.meta).toMatchObject({ title: "出发之书", author: "测试作者" });
+    book.destroy();
+
+    // a file without a title keeps the name its opener gave it meanwhile; the full text waits for the
+    // scanned test rather than reading a scan as text
+    const scan = await PdfBook.open(pdfFixture("scanned.pdf"));
+    scan.meta.title = "书架上的名字";
+    expect(await scan.fullText()).toEqual({ text: "", truncated: false, chapters: [] });
+    expect([scan.isScanned, scan.meta.title]).toEqual([true, "书架上的名字"]);
+    scan.destroy();
+  });
+
   it("leaves the caller's bytes usable after opening", async () => {
     const bytes = pdfFixture("two-column.pdf");
     const book = await PdfBook.load(bytes);

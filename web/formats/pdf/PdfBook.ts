@@ -32,6 +32,8 @@ import { RenderCache } from "./renderCache";
 const HEAD_BYTES = 1024;
 const ASPECT_WORKERS = 12;
 const DEFAULT_ASPECT = 0.707;
+/** When nothing renders or asks for them first, the outline and scanned test start this long after opening. */
+const DETAILS_AFTER_MS = 120;
 
 interface PageSize {
   width: number;
@@ -68,6 +70,10 @@ export class PdfBook implements PagedDocument {
   aspect = DEFAULT_ASPECT;
   /** Resolves once every page's size has been tried. */
   aspectReady: Promise<void> = Promise.resolve();
+  /** Resolves once `toc`, `meta` and `isScanned` are final (at once after `load`; later after `open`). */
+  settled: Promise<void> = Promise.resolve();
+  private startDetails: () => void = () => {};
+  private detailsKnown = false;
   readonly renderCache = new RenderCache<PageCanvas>();
   private readonly sizes = new Map<number, PageSize>();
   private readonly geoms = new Map<number, PdfPageGeom>();
@@ -79,7 +85,22 @@ export class PdfBook implements PagedDocument {
     this.pageCount = doc.numPages;
   }
 
+  /**
+   * Opens the file and reads its outline, information entries and scanned state before returning: the book
+   * is complete.
+   */
   static async load(file: BookBytes): Promise<PdfBook> {
+    const book = await PdfBook.open(file);
+    await book.settle();
+    return book;
+  }
+
+  /**
+   * Opens the file and returns once its first page can be drawn; the outline, the information entries and
+   * the scanned test follow (`settled`). They start with the first render (so that the worker prepares that
+   * page first), when asked for, or shortly after the opening, whichever comes first.
+   */
+  static async open(file: BookBytes): Promise<PdfBook> {
     const bytes = await readBytes(file);
     if (!hasPdfHeader(bytes.subarray(0, HEAD_BYTES))) throw new PdfOpenError("not-pdf", notPdfMessage(describeFileHeader(bytes.subarray(0, HEAD_BYTES)), bytes.length));
     let doc: PDFDocumentProxy;
@@ -96,20 +117,38 @@ export class PdfBook implements PagedDocument {
       book.aspect = first.width / first.height;
       book.sizes.set(0, { width: first.width, height: first.height });
       mark("qm:pdf:page1");
-      // the outline, the information entries and the scanned test ask the worker independently
-      const [meta, toc, scanned] = await Promise.all([doc.getMetadata().catch(() => null), book.getToc(), book.scannedTest()]);
-      const info = (meta?.info ?? {}) as Record<string, unknown>;
-      book.meta.title = textOf(info.Title);
-      book.meta.author = textOf(info.Author);
-      book.toc = toc;
-      book.isScanned = scanned;
-      book.aspectReady = book.fillSizes();
-      mark("qm:pdf:loaded");
-      return book;
     } catch (err) {
       book.destroy();
       throw err;
     }
+    let start = () => {};
+    const begun = new Promise<void>((resolve) => (start = resolve));
+    book.startDetails = start;
+    book.settled = begun.then(() => book.readDetails());
+    book.aspectReady = book.settled.then(() => book.fillSizes());
+    setTimeout(start, DETAILS_AFTER_MS);
+    return book;
+  }
+
+  /** Starts reading the outline, information entries and scanned state (once), and waits for them. */
+  settle(): Promise<void> {
+    this.startDetails();
+    return this.settled;
+  }
+
+  /** The outline, the information entries and the scanned test; each asks the worker on its own. */
+  private async readDetails(): Promise<void> {
+    const [meta, toc, scanned] = await Promise.all([this.doc.getMetadata().catch(() => null), this.getToc(), this.scannedTest()]);
+    const info = (meta?.info ?? {}) as Record<string, unknown>;
+    // the opener may have named an untitled book meanwhile
+    const title = textOf(info.Title);
+    const author = textOf(info.Author);
+    if (title || !this.meta.title) this.meta.title = title;
+    if (author || !this.meta.author) this.meta.author = author;
+    this.toc = toc;
+    this.isScanned = scanned;
+    this.detailsKnown = true;
+    mark("qm:pdf:loaded");
   }
 
   /** Every page's size at scale 1, 12 pages at a time; failures keep the default aspect. */
@@ -253,8 +292,12 @@ export class PdfBook implements PagedDocument {
       ctx.fillStyle = "#ffffff";
       ctx.fillRect(0, 0, canvas.width, canvas.height);
       flight.task = pg.render({ canvasContext: ctx, viewport });
+      // the worker has this page's drawing in hand: the outline and the scanned test may follow it
+      this.startDetails();
       await flight.task.promise;
-      if (dark) {
+      // a scanned page is never recoloured; whether the book is scanned may still be under way
+      if (dark && !this.detailsKnown) await this.settled;
+      if (dark && !this.isScanned) {
         try {
           const pixels = ctx.getImageData(0, 0, canvas.width, canvas.height);
           recolourDark(pixels.data);
@@ -332,6 +375,7 @@ export class PdfBook implements PagedDocument {
   }
 
   async fullText(maxChars: number = LIMITS.fullTextChars): Promise<BookFullText> {
+    await this.settle();
     if (this.isScanned) return { text: "", truncated: false, chapters: [] };
     const chapters = pdfChapters(this.toc, this.pageCount);
     const out: ChapterText[] = [];

@@ -1,4 +1,5 @@
 import { useMemo, useState, type CSSProperties } from "react";
+import { useCoverUrl } from "../../ui/coverUrl";
 import { coverKey, pickCoverPalette } from "./palette";
 import { cleanCoverTitle, coverAuthorLine, fitCoverTitleSize, formatBadge } from "./title";
 import "./covers.css";
@@ -26,13 +27,14 @@ export function BookCover({ book, variant = "grid", className }: BookCoverProps)
   const [loaded, setLoaded] = useState(false);
   const [failed, setFailed] = useState(false);
   const title = cleanCoverTitle(book.title);
+  const src = useCoverUrl(failed ? null : book.cover);
 
-  if (book.cover && !failed) {
+  if (src) {
     return (
       <div className={join("cover-art native", className)}>
         {!loaded && <div className="cover-skeleton" aria-hidden="true" />}
         <img
-          src={book.cover}
+          src={src}
           alt={title}
           loading="lazy"
           draggable={false}

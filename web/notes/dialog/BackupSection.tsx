@@ -3,6 +3,7 @@ import { useRef, useState } from "react";
 import { isDesktopRuntime } from "../../host";
 import { revealExportFile, saveExportText, type SaveResult } from "../../host/save";
 import { ExportSavedNotice } from "../../ui/ExportSavedNotice";
+import { FilePicker } from "../../ui/FilePicker";
 import { backupFileName, createBackup, restoreBackup } from "../backup/backup";
 import { useExportServices } from "./context";
 
@@ -67,18 +68,7 @@ export function BackupSection() {
         <button type="button" className="btn" disabled={busy} onClick={() => fileInput.current?.click()} data-testid="exp-backup-restore">
           从备份恢复…
         </button>
-        <input
-          ref={fileInput}
-          type="file"
-          accept=".json,application/json"
-          hidden
-          data-testid="exp-backup-file"
-          onChange={(e) => {
-            const file = e.target.files?.[0];
-            e.target.value = "";
-            if (file) void restore(file);
-          }}
-        />
+        <FilePicker ref={fileInput} accept=".json,application/json" testId="exp-backup-file" onFile={(file) => void restore(file)} />
       </div>
       {msg && (
         <div className="exp-msg" data-testid="exp-backup-msg">

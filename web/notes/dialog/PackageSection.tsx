@@ -2,6 +2,7 @@
 // to another machine. The package operations come from the library.
 import { useRef, useState } from "react";
 import { downloadFile } from "../../host/save";
+import { FilePicker } from "../../ui/FilePicker";
 import { useExportServices } from "./context";
 
 export interface PackageSizeCheck {
@@ -111,18 +112,7 @@ export function PackageSection({ bookId, title, ops }: { bookId?: string; title:
         <button type="button" className="btn" data-testid="book-export-import" disabled={!ops || busy} onClick={() => fileInput.current?.click()}>
           导入单书包…
         </button>
-        <input
-          ref={fileInput}
-          type="file"
-          accept=".zip,application/zip"
-          hidden
-          data-testid="book-export-file"
-          onChange={(e) => {
-            const file = e.target.files?.[0];
-            e.target.value = "";
-            if (file) void importPackage(file);
-          }}
-        />
+        <FilePicker ref={fileInput} accept=".zip,application/zip" testId="book-export-file" onFile={(file) => void importPackage(file)} />
       </div>
       {msg && (
         <div className="exp-msg" data-testid="book-export-msg">

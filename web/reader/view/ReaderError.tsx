@@ -1,5 +1,6 @@
 // Shown instead of the reader when a book cannot be opened: the message, re-import and the way back.
 import { useRef } from "react";
+import { FilePicker } from "../../ui/FilePicker";
 
 export const REIMPORT_ACCEPT = ".pdf,.epub,.txt,.md,.markdown,.docx,.html,.htm,.htmlz,.cbz,.cbr,.mobi,.azw3";
 
@@ -26,17 +27,7 @@ export function ReaderError(p: ReaderErrorProps) {
         </button>
       </div>
       <p className="re-note">重新导入只替换《{p.title}》这一本，其他书不受影响，你的原文件也不会被改动。</p>
-      <input
-        ref={input}
-        type="file"
-        accept={REIMPORT_ACCEPT}
-        hidden
-        onChange={(e) => {
-          const file = e.currentTarget.files?.[0];
-          e.currentTarget.value = "";
-          if (file) p.onReimport(file);
-        }}
-      />
+      <FilePicker ref={input} accept={REIMPORT_ACCEPT} onFile={p.onReimport} />
     </div>
   );
 }

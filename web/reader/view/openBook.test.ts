@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { BookDocument } from "../../formats";
 import type { BookMeta } from "../../store/records";
-import { MISSING_FILE, missingFileAt, openReaderBook, scanFlagKey, type OpenDeps } from "./openBook";
+import { MISSING_FILE, missingFileAt, openReaderBook, scanFlagKey, settleReaderBook, type OpenDeps } from "./openBook";
 import { reimportBookFile } from "./reimport";
 
 const book = (over: Partial<BookMeta> = {}): BookMeta => ({
@@ -162,6 +162,25 @@ describe("opening a book", () => {
     expect(store.get(scanFlagKey("bk1"))).toBe("1");
     store.set(scanFlagKey("bk1"), "0");
     expect(await openReaderBook(rows[0], d, () => true)).toMatchObject({ scanned: false });
+  });
+
+  it("brings the scan flag and the row up to date when a document's details arrive after opening", async () => {
+    const rows = [book({ format: "pdf", pageCount: 3 })];
+    let settle = () => {};
+    const doc = fakeDoc({ pageCount: 3, settled: new Promise<void>((r) => (settle = r)) });
+    const { d, store } = deps(rows, { openDocument: async () => doc });
+    expect(await openReaderBook(rows[0], d, () => true)).toMatchObject({ scanned: false });
+    expect(store.get(scanFlagKey("bk1"))).toBeUndefined();
+    const settled = settleReaderBook(rows[0], doc, d, () => true);
+    Object.assign(doc, { isScanned: true });
+    (doc.meta as { author: string }).author = "晚到的作者";
+    settle();
+    expect(await settled).toBe(true);
+    expect(store.get(scanFlagKey("bk1"))).toBe("1");
+    expect(rows[0]).toMatchObject({ title: "书名", author: "晚到的作者" });
+    // a document without late details, or an opening overtaken meanwhile, changes nothing
+    expect(await settleReaderBook(rows[0], fakeDoc(), d, () => true)).toBeNull();
+    expect(await settleReaderBook(rows[0], doc, d, () => false)).toBeNull();
   });
 });
 

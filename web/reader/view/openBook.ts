@@ -16,6 +16,8 @@ function missingFileText(deps: Pick<OpenDeps, "isDesktop" | "isFilesystemPath">,
 export interface OpenDeps {
   /** The book's bytes: a Blob, or the host's ArrayBuffer passed through without a copy. */
   read(ref: string): Promise<BookBytes>;
+  /** Starts the format's engine (pdf.js and its worker) so that it loads while the bytes are read. */
+  warm?(format: string): void;
   openDocument(format: string, bytes: BookBytes, encoding: string | undefined, basePath: string | undefined): Promise<BookDocument>;
   isDesktop(): boolean;
   isFilesystemPath(ref: string): boolean;
@@ -77,6 +79,7 @@ export function fillBookRow(deps: Pick<OpenDeps, "listBooks" | "saveBooks">, boo
 export async function openReaderBook(book: BookMeta, deps: OpenDeps, isCurrent: () => boolean): Promise<OpenOutcome> {
   const ref = bookRef(book);
   let bytes: BookBytes;
+  deps.warm?.(book.format);
   try {
     bytes = await deps.read(ref);
   } catch {
@@ -102,4 +105,19 @@ export async function openReaderBook(book: BookMeta, deps: OpenDeps, isCurrent: 
     deps.logRenderFailure(book.format, 0, message.slice(0, 80));
     return { kind: "error", message };
   }
+}
+
+/**
+ * A document that learns its details after opening (a PDF's outline, title and scan state): once they are in,
+ * the scan flag and the shelf row are brought up to date as at the opening. Resolves with the scan flag, or
+ * null when the document has no late details or the opening was overtaken meanwhile.
+ */
+export async function settleReaderBook(book: BookMeta, doc: BookDocument, deps: OpenDeps, isCurrent: () => boolean): Promise<boolean | null> {
+  if (!doc.settled) return null;
+  await doc.settled;
+  if (!isCurrent()) return null;
+  if (!doc.meta.title) doc.meta.title = book.title;
+  const scanned = scannedState(deps, book.id, doc);
+  fillBookRow(deps, book, doc, bookRef(book));
+  return scanned;
 }

@@ -1,5 +1,5 @@
 // What the reader opens books with in the running app: the file store, the format dispatcher and the shelf.
-import { openBookDocument } from "../../formats";
+import { openBookDocument, warmFormats } from "../../formats";
 import { getFileStore, isDesktopRuntime, isFilesystemPath } from "../../store/files";
 import { repo } from "../../store";
 import { logRenderFailure } from "../../host/errorlog";
@@ -12,6 +12,7 @@ export const defaultOpenDeps = (): OpenDeps => ({
     mark("qm:file:read");
     return bytes;
   },
+  warm: (format) => warmFormats([format]),
   openDocument: (format, bytes, encoding, basePath) => openBookDocument(format, bytes, encoding, basePath),
   isDesktop: isDesktopRuntime,
   isFilesystemPath,

@@ -62,6 +62,8 @@ export interface EnterDeps {
 
 /** Entering text mode on PDF page `page`: the built and laid-out reflow and its page, or null (with a toast). */
 export async function enterTextMode(pdf: BookDocument, page: number, deps: EnterDeps): Promise<{ reflow: ReflowDoc; page: number } | null> {
+  // a PDF opened a moment ago may still be finding out whether it is scanned
+  await pdf.settled;
   if (pdf.isScanned) {
     deps.toast(TEXT_MODE.scanned);
     return null;

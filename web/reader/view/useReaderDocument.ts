@@ -5,7 +5,7 @@ import type { BookDocument } from "../../formats";
 import { getFileStore } from "../../store/files";
 import type { BookMeta } from "../../store";
 import { mark } from "../perfMarks";
-import { openReaderBook } from "./openBook";
+import { openReaderBook, settleReaderBook } from "./openBook";
 import { defaultOpenDeps } from "./openDeps";
 import { reimportBookFile } from "./reimport";
 
@@ -34,6 +34,8 @@ export function useReaderDocument(book: BookMeta, showToast: (text: string) => v
   const [layoutComplete, setLayoutComplete] = useState(false);
   const [reimports, setReimports] = useState(0);
   const [reimporting, setReimporting] = useState(false);
+  // bumped when a document's late details (a PDF's outline, title, scan state) arrive, to show them
+  const [, setSettled] = useState(0);
   const openKey = [book.id, book.title, book.encoding, book.sourceRef, reimports].join("\u0000");
 
   useEffect(() => {
@@ -44,7 +46,8 @@ export function useReaderDocument(book: BookMeta, showToast: (text: string) => v
     setDoc(null);
     setLayoutComplete(false);
     let opened: BookDocument | null = null;
-    void openReaderBook(book, defaultOpenDeps(), () => current).then((out) => {
+    const deps = defaultOpenDeps();
+    void openReaderBook(book, deps, () => current).then((out) => {
       if (out.kind === "stale") return;
       if (out.kind === "error") {
         setError(out.message);
@@ -57,6 +60,11 @@ export function useReaderDocument(book: BookMeta, showToast: (text: string) => v
       setPageCount(out.doc.pageCount);
       setLayoutComplete(!("partial" in out.doc));
       setReady(true);
+      void settleReaderBook(book, out.doc, deps, () => current).then((late) => {
+        if (late === null) return;
+        setScanned(late);
+        setSettled((n) => n + 1);
+      });
     });
     return () => {
       current = false;

@@ -11,7 +11,7 @@ export interface PdfBenchResult {
   pages: number;
   firstPageMs: number;
   loadMs: number;
-  /** The opening's steps, ms from its start: pdf.js and its worker ready, the document, page 1, the rest. */
+  /** The opening's steps, ms from its start: pdf.js and its worker ready, the document, page 1, the rest (after the first page). */
   steps: string;
   turnMedianMs: number;
   turnP95Ms: number;
@@ -25,12 +25,14 @@ export interface PdfBenchResult {
 export async function benchPdf(bytes: Uint8Array, width: number, dpr: number): Promise<PdfBenchResult> {
   performance.clearMarks();
   const t0 = performance.now();
-  const book = await PdfBook.load(bytes);
+  // as the reader opens it: the first page is drawn while the outline and the scanned test follow
+  const book = await PdfBook.open(bytes);
   const loadMs = performance.now() - t0;
   const h = width / book.getAspect();
   await book.render(0, width, h, dpr);
   await new Promise(requestAnimationFrame);
   const firstPageMs = performance.now() - t0;
+  await book.settled;
   const steps = ["qm:pdf:open", "qm:pdf:lib", "qm:pdf:document", "qm:pdf:page1", "qm:pdf:loaded"]
     .map((n) => `${n.slice(7)} ${round((performance.getEntriesByName(n)[0]?.startTime ?? NaN) - t0)}`)
     .join(", ");

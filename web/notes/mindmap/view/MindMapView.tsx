@@ -2,6 +2,7 @@
 // map built again and, standalone, export it to files and import a saved map.
 import { useCallback, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import type { BookFullText } from "../../../formats";
+import { FilePicker } from "../../../ui/FilePicker";
 import { defaultExportIo, exportMindMap, type MindMapExportKind } from "../files/exportMindMap";
 import { parseMindMapJson } from "../files/json";
 import type { MindMapTheme } from "../files/svg";
@@ -234,10 +235,7 @@ function MindMapBody(props: MindMapViewProps) {
     void exportMindMap(kind, doc, layout, title, theme, defaultExportIo(setBusy, showToast));
   };
 
-  const onImportFile = async (e: React.ChangeEvent<HTMLInputElement>) => {
-    const file = e.target.files?.[0];
-    e.target.value = "";
-    if (!file) return;
+  const onImportFile = async (file: File) => {
     const parsed = parseMindMapJson(await file.text());
     if (!parsed) {
       showToast(M.badImport);
@@ -291,7 +289,7 @@ function MindMapBody(props: MindMapViewProps) {
             <button type="button" className="mm-btn mm-close" title="关闭" onClick={props.onClose}>
               ✕
             </button>
-            <input ref={fileRef} className="mm-file" type="file" accept=".json,application/json" hidden onChange={(e) => void onImportFile(e)} />
+            <FilePicker ref={fileRef} className="mm-file" accept=".json,application/json" onFile={(f) => void onImportFile(f)} />
           </div>
           <div className="mm-toolbar">
             {readiness.ready ? (

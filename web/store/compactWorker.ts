@@ -4,7 +4,8 @@ import { compactSpace } from "./compact";
 import { loadBrowserEngine } from "./engine";
 import { DbImageStore } from "./imageStore";
 
-const images = new DbImageStore();
+// paced: the page's main thread handles one part of the image at a time
+const images = new DbImageStore(undefined, undefined, true);
 
 self.onmessage = async (e: MessageEvent<string>) => {
   const key = e.data;

@@ -1,5 +1,6 @@
-// Database images in IndexedDB: one base image per account space under "main-db:<space>", with the changes
-// saved since then beside it.
+// Database images in IndexedDB: one base image per account space, stored in parts under
+// ["main-db:<space>", "base", i], with the changes saved since then beside it. An image from before the parts
+// is one value under "main-db:<space>" and still loads.
 import type { ChangeRecord, StoredSpace } from "./changeLog";
 const DB_NAME = "qm-main-sqlite";
 const STORE = "sqlite";
@@ -27,23 +28,53 @@ function request<T>(req: IDBRequest<T>): Promise<T> {
   });
 }
 
+/**
+ * A base image is stored in parts of this size. WebKitGTK passes every IndexedDB value through the page's main
+ * thread, also for a worker, and holds it there in proportion to the value's size: one 4 MB value held it for
+ * 60–200 ms, a part for a few.
+ */
+export const BASE_PART_BYTES = 64 * 1024;
+/** How many change records a paced read takes at a time. */
+const RECORD_BATCH = 128;
+
 /** What one write does in its transaction. */
 export type WriteOp =
   | { put: IDBValidKey; value: unknown }
+  /** Drops the space's base: its parts and an image stored whole. */
+  | { removeBase: string }
   /** Drops the space's change records up to `upTo` (Infinity: all). */
   | { removeRecords: { key: string; upTo: number } }
   /** Aborts the write unless the space's base is still the one read (its generation). */
   | { expectBase: { key: string; gen: string } };
 
-/** Where a space's base records which change records it includes. */
+/** Where a space's base records which change records it includes, its generation and its parts. */
 const metaKey = (key: string): IDBValidKey => [key, 0];
+const partKey = (key: string, i: number): IDBValidKey => [key, "base", i];
 
-/** The writes that make `bytes` a space's base, including its records up to `upTo` (dropped). */
+/** What the base's meta record says. */
+interface BaseMeta {
+  upTo: number;
+  gen: string;
+  /** How many parts the base is stored in; missing for an image stored whole under the space's key. */
+  parts?: number;
+}
+
+/**
+ * The writes that make `bytes` a space's base, including its records up to `upTo` (dropped): the old base
+ * goes, the new one is written in parts, and the meta record names them.
+ */
 export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = false): WriteOp[] {
   const gen = Date.now().toString(36) + "-" + Math.random().toString(36).slice(2);
+  const parts: WriteOp[] = [];
+  // each part its own copy: a view would carry the whole buffer into the stored value
+  for (let at = 0, i = 0; at < bytes.byteLength || i === 0; at += BASE_PART_BYTES, i++) {
+    parts.push({ put: partKey(key, i), value: bytes.slice(at, at + BASE_PART_BYTES) });
+  }
+  const meta: BaseMeta = { upTo, gen, parts: parts.length };
   return [
-    { put: key, value: bytes },
-    { put: metaKey(key), value: { upTo, gen } },
+    { removeBase: key },
+    ...parts,
+    { put: metaKey(key), value: meta },
     { removeRecords: { key, upTo: dropAll ? Infinity : upTo } },
   ];
 }
@@ -53,9 +84,11 @@ export function recordOps(key: string, record: ChangeRecord): WriteOp[] {
 }
 
 /**
- * Database images in IndexedDB. A space keeps its base image under its key, and the changes saved since then
- * as numbered records under [key, seq] beside it (with [key, 0] naming the last record the base includes);
- * every write is one transaction, so a save lands whole or not at all.
+ * Database images in IndexedDB. A space keeps its base image in parts under [key, "base", i], and the changes
+ * saved since then as numbered records under [key, seq] beside it (with [key, 0] naming the last record the
+ * base includes and how many parts it has); every write is one transaction, so a save lands whole or not at
+ * all. A paced store (the folding worker's) issues the requests of a transaction one after the other, so
+ * that the page's main thread, which WebKitGTK passes them through, handles one part at a time.
  */
 export class DbImageStore {
   /** A connection kept open so that writes are issued at once, also inside a page-hide event. */
@@ -64,11 +97,21 @@ export class DbImageStore {
   constructor(
     private readonly idb: IdbSource = defaultIdb,
     private readonly ranges: () => typeof IDBKeyRange = () => IDBKeyRange,
+    private readonly paced = false,
   ) {}
 
   /** Every change record of a space, or those up to `seq`. */
   private recordRange(key: string, seq = Infinity): IDBKeyRange {
     return this.ranges().bound([key, 1], [key, seq]);
+  }
+
+  /** The change records of a space after `seq`. */
+  private recordsAfter(key: string, seq: number): IDBKeyRange {
+    return this.ranges().bound([key, seq], [key, Infinity], true);
+  }
+
+  private partRange(key: string): IDBKeyRange {
+    return this.ranges().bound([key, "base", 0], [key, "base", Infinity]);
   }
 
   /** Opens and keeps a connection so that later writes issue their transaction before returning. */
@@ -115,25 +158,55 @@ export class DbImageStore {
 
   /** The stored base image, or null when missing, when IndexedDB is missing or when the read fails. */
   read(key: string): Promise<Uint8Array | null> {
-    return this.reading(async (store) => asBytes(await request(store.get(key))), null);
+    return this.reading(async (store) => this.readBase(store, key, await request(store.get(metaKey(key)))), null);
+  }
+
+  /** The base image the meta record names: its parts joined, or the image stored whole. */
+  private async readBase(store: IDBObjectStore, key: string, meta: unknown): Promise<Uint8Array | null> {
+    const count = (meta as Partial<BaseMeta> | undefined)?.parts;
+    if (typeof count !== "number") return asBytes(await request(store.get(key)));
+    const indexes = Array.from({ length: count }, (_, i) => i);
+    const get = (i: number) => request(store.get(partKey(key, i))).then(asBytes);
+    let parts: (Uint8Array | null)[];
+    if (this.paced) {
+      parts = [];
+      for (const i of indexes) parts.push(await get(i));
+    } else {
+      parts = await Promise.all(indexes.map(get));
+    }
+    if (parts.some((p) => p === null)) throw new Error(`a part of the stored image ${key} is missing`);
+    return joinParts(parts as Uint8Array[]);
+  }
+
+  /** The space's change records in key order; a paced read takes them a batch at a time. */
+  private async readRecords(store: IDBObjectStore, key: string): Promise<ChangeRecord[]> {
+    if (!this.paced) return (await request(store.getAll(this.recordRange(key)))) as ChangeRecord[];
+    const out: ChangeRecord[] = [];
+    let after = 0;
+    for (;;) {
+      const [keys, batch] = await Promise.all([
+        request(store.getAllKeys(this.recordsAfter(key, after), RECORD_BATCH)),
+        request(store.getAll(this.recordsAfter(key, after), RECORD_BATCH)),
+      ]);
+      out.push(...(batch as ChangeRecord[]));
+      if (keys.length < RECORD_BATCH) return out;
+      after = (keys[keys.length - 1] as [string, number])[1];
+    }
   }
 
   /** A space as stored: base image, what it includes, and its change records (none when unreadable). */
   readSpace(key: string): Promise<StoredSpace> {
     const none: StoredSpace = { image: null, upTo: 0, gen: "", records: [] };
     return this.reading(async (store) => {
-      const [image, meta, records] = await Promise.all([
-        request(store.get(key)),
-        request(store.get(metaKey(key))),
-        request(store.getAll(this.recordRange(key))),
-      ]);
+      const meta = await request(store.get(metaKey(key)));
+      const [image, records] = await Promise.all([this.readBase(store, key, meta), this.readRecords(store, key)]);
       const m = (meta ?? {}) as { upTo?: unknown; gen?: unknown };
       const upTo = Number(m.upTo ?? 0);
       return {
-        image: asBytes(image),
+        image,
         upTo: Number.isFinite(upTo) ? upTo : 0,
         gen: typeof m.gen === "string" ? m.gen : "",
-        records: records as ChangeRecord[],
+        records,
       };
     }, none);
   }
@@ -176,29 +249,55 @@ export class DbImageStore {
     }
   }
 
-  /** Issues the operations on the transaction; settles when it completes or fails. */
+  /** Issues one operation; its request, or null once the transaction was aborted. */
+  private issue(tx: IDBTransaction, store: IDBObjectStore, op: WriteOp): IDBRequest {
+    if ("put" in op) return store.put(op.value, op.put);
+    if ("removeRecords" in op) return store.delete(this.recordRange(op.removeRecords.key, op.removeRecords.upTo));
+    if ("removeBase" in op) {
+      store.delete(op.removeBase);
+      return store.delete(this.partRange(op.removeBase));
+    }
+    const { key, gen } = op.expectBase;
+    const meta = store.get(metaKey(key));
+    meta.addEventListener("success", () => {
+      const stored = (meta.result as { gen?: unknown } | undefined)?.gen ?? "";
+      if (stored !== gen) tx.abort();
+    });
+    return meta;
+  }
+
+  /**
+   * Issues the operations on the transaction; settles when it completes or fails. Paced, each is issued once
+   * the one before has succeeded (all inside the same transaction).
+   */
   private apply(tx: IDBTransaction, ops: WriteOp[]): Promise<void> {
+    let ended = false;
     const done = new Promise<void>((ok, fail) => {
       tx.oncomplete = () => ok();
-      tx.onerror = () => fail(tx.error ?? new Error("IndexedDB write failed"));
-      tx.onabort = () => fail(tx.error ?? new Error("IndexedDB write aborted"));
+      tx.onerror = () => ((ended = true), fail(tx.error ?? new Error("IndexedDB write failed")));
+      tx.onabort = () => ((ended = true), fail(tx.error ?? new Error("IndexedDB write aborted")));
     });
     const store = tx.objectStore(STORE);
-    for (const op of ops) {
-      if ("put" in op) store.put(op.value, op.put);
-      else if ("removeRecords" in op) store.delete(this.recordRange(op.removeRecords.key, op.removeRecords.upTo));
-      else {
-        const { key, gen } = op.expectBase;
-        const meta = store.get(metaKey(key));
-        meta.onsuccess = () => {
-          const stored = (meta.result as { gen?: unknown } | undefined)?.gen ?? "";
-          if (stored !== gen) tx.abort();
-        };
-      }
-    }
     // A write that checks the base first must stay open for the check's answer; the others commit at once.
     const checks = ops.some((op) => "expectBase" in op);
-    if (this.issued(tx) && !checks) (tx as IDBTransaction & { commit?: () => void }).commit?.();
+    const finish = () => {
+      if (this.issued(tx) && !checks) (tx as IDBTransaction & { commit?: () => void }).commit?.();
+    };
+    if (!this.paced) {
+      for (const op of ops) this.issue(tx, store, op);
+      finish();
+      return done;
+    }
+    const next = (i: number) => {
+      if (ended) return;
+      try {
+        if (i === ops.length) return finish();
+        this.issue(tx, store, ops[i]).addEventListener("success", () => next(i + 1));
+      } catch {
+        // the transaction ended (a failed base check aborts it); `done` rejects
+      }
+    };
+    next(0);
     return done;
   }
 
@@ -206,6 +305,17 @@ export class DbImageStore {
   protected issued(_tx: IDBTransaction): boolean {
     return true;
   }
+}
+
+function joinParts(parts: readonly Uint8Array[]): Uint8Array {
+  if (parts.length === 1) return parts[0];
+  const out = new Uint8Array(parts.reduce((n, p) => n + p.byteLength, 0));
+  let at = 0;
+  for (const p of parts) {
+    out.set(p, at);
+    at += p.byteLength;
+  }
+  return out;
 }
 
 function asBytes(value: unknown): Uint8Array | null {

@@ -14,6 +14,8 @@ export interface CaseFigures {
   warmMs: number;
   /** Longest stretch the main thread was busy during the save (the largest gap between heartbeat ticks). */
   longestTaskMs: number;
+  /** The same over the warm runs only. */
+  longestWarmTaskMs: number;
   bytes: number;
 }
 
@@ -68,6 +70,7 @@ async function watchMainThread<T>(work: () => Promise<T>): Promise<{ result: T; 
 async function timeCase(runs: number, save: (r: number) => Promise<number>, prepare?: () => Promise<void>): Promise<CaseFigures> {
   const times: number[] = [];
   let longest = 0;
+  let longestWarm = 0;
   let bytes = 0;
   for (let r = 0; r < runs; r++) {
     await prepare?.();
@@ -75,9 +78,10 @@ async function timeCase(runs: number, save: (r: number) => Promise<number>, prep
     const { result, longestMs } = await watchMainThread(() => save(r));
     times.push(performance.now() - a);
     longest = Math.max(longest, longestMs);
+    if (r > 0) longestWarm = Math.max(longestWarm, longestMs);
     bytes = Math.max(bytes, result);
   }
-  return { coldMs: times[0], warmMs: median(times.slice(1)), longestTaskMs: longest, bytes };
+  return { coldMs: times[0], warmMs: median(times.slice(1)), longestTaskMs: longest, longestWarmTaskMs: longestWarm, bytes };
 }
 
 export interface SaveBenchOptions {
@@ -164,7 +168,7 @@ export function describeSaveBench(f: BenchFigures, where: string, coverBytes: nu
   const ms = (x: number) => x.toFixed(1).padStart(7) + " ms";
   const kb = (x: number) => (x / 1024).toFixed(1).padStart(8) + " KiB";
   const line = (name: string, c: CaseFigures) =>
-    `  ${name.padEnd(24)} cold ${ms(c.coldMs)}  warm ${ms(c.warmMs)}  longest main-thread task ${ms(c.longestTaskMs)}  written ${kb(c.bytes)}`;
+    `  ${name.padEnd(24)} cold ${ms(c.coldMs)}  warm ${ms(c.warmMs)}  longest main-thread task ${ms(c.longestTaskMs)} (warm ${ms(c.longestWarmTaskMs).trim()})  written ${kb(c.bytes)}`;
   return [
     `store save benchmark (${where}): ${f.books} books with ${(coverBytes / 1000).toFixed(0)} kB covers, ${f.marks} marks, ${f.sessions} sessions; image ${(f.imageBytes / 1048576).toFixed(1)} MiB`,
     line("position-only save", f.positionOnly),

@@ -1,6 +1,7 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { IDBObjectStore } from "fake-indexeddb";
 import { compactSpace } from "./compact";
-import { baseOps, recordOps } from "./imageStore";
+import { BASE_PART_BYTES, baseOps, recordOps } from "./imageStore";
 import type { BookMeta, Mark } from "./records";
 import { loadNodeEngine, newStore, newWorld, TestImages, type TestWorld } from "./testkit";
 
@@ -65,12 +66,12 @@ describe("saves write what changed", () => {
     expect(next.repo.countMarks()).toBe(2006);
   });
 
-  it("refuses to fold over a base the page wrote meanwhile", async () => {
+  it.each([false, true])("refuses to fold over a base the page wrote meanwhile (paced: %s)", async (paced) => {
     const world = newWorld();
     const store = await library(world);
     store.repo.addMark(mark("x"));
     await store.flushNow();
-    const folder = new TestImages(world.images.factory);
+    const folder = new TestImages(world.images.factory, paced);
     const release = folder.hold();
     const folding = compactSpace(folder, await loadNodeEngine(), KEY);
     await vi.waitFor(() => expect(folder.writes).toHaveLength(1)); // it has read the space and waits to write
@@ -137,12 +138,104 @@ describe("crash safety: a save that does not finish leaves the last complete sav
   it("loads an image stored whole by an earlier version, and saves changes beside it from then on", async () => {
     const world = newWorld();
     const old = await library(world);
-    await world.images.run(KEY, [{ put: KEY, value: old.state.db!.exportImage() }, { removeRecords: { key: KEY, upTo: Infinity } }]);
+    // what an earlier version stored: the image as one value, and a meta record that names no parts
+    await world.images.run(KEY, [
+      { removeBase: KEY },
+      { put: KEY, value: old.state.db!.exportImage() },
+      { put: [KEY, 0], value: { upTo: 0, gen: "earlier" } },
+      { removeRecords: { key: KEY, upTo: Infinity } },
+    ]);
     const store = await nextPage(world);
     expect(store.repo.countMarks()).toBe(2000);
     store.repo.addMark(mark("new"));
     await store.flushNow();
     expect(store.state.db!.lastSave.kind).toBe("changes");
     expect((await nextPage(world)).repo.countMarks()).toBe(2001);
+  });
+});
+
+/** Every value stored for the space, by key. */
+async function storedValues(world: TestWorld): Promise<{ key: IDBValidKey; value: unknown }[]> {
+  const db = await new Promise<IDBDatabase>((ok, fail) => {
+    const r = world.images.factory.open("qm-main-sqlite");
+    r.onsuccess = () => ok(r.result);
+    r.onerror = () => fail(r.error);
+  });
+  try {
+    const store = db.transaction("sqlite").objectStore("sqlite");
+    const ask = <T>(r: IDBRequest<T>) => new Promise<T>((ok) => (r.onsuccess = () => ok(r.result)));
+    const [keys, values] = await Promise.all([ask(store.getAllKeys()), ask(store.getAll())]);
+    return keys.map((key, i) => ({ key, value: values[i] }));
+  } finally {
+    db.close();
+  }
+}
+
+const isPart = (key: unknown) => Array.isArray(key) && key[1] === "base";
+
+/** Watches the object stores' puts: how many were waiting for their answer at most, and a hook per part put. */
+function watchPuts(onPart?: (n: number, store: IDBObjectStore) => void) {
+  const put = IDBObjectStore.prototype.put;
+  const seen = { parts: 0, waiting: 0, mostWaiting: 0 };
+  vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, value: unknown, key?: IDBValidKey) {
+    if (isPart(key)) {
+      seen.parts++;
+      onPart?.(seen.parts, this);
+    }
+    const req = put.call(this, value, key);
+    seen.mostWaiting = Math.max(seen.mostWaiting, ++seen.waiting);
+    const settle = () => void seen.waiting--;
+    req.addEventListener("success", settle);
+    req.addEventListener("error", settle);
+    return req;
+  });
+  return seen;
+}
+
+describe("the base image in parts", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it("stores no value larger than a part; the worker's fold writes its parts one at a time, and the data reads the same", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    store.repo.addMark(mark("extra"));
+    await store.flushNow();
+    const seen = watchPuts();
+    expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY)).toBe(true);
+    expect(seen.parts).toBeGreaterThan(2);
+    expect(seen.mostWaiting).toBe(1);
+    const values = await storedValues(world);
+    expect(values.filter((v) => isPart(v.key))).toHaveLength(seen.parts);
+    for (const v of values) expect(v.value instanceof Uint8Array ? v.value.byteLength : 0).toBeLessThanOrEqual(BASE_PART_BYTES);
+    const next = await nextPage(world);
+    expect(next.repo.countMarks()).toBe(2001);
+  });
+
+  it("a fold cut off after some of its parts loads the last complete save, and a later fold completes", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    store.repo.addMark(mark("extra"));
+    await store.flushNow();
+    const before = await storedValues(world);
+    watchPuts((n, os) => {
+      if (n === 2) os.transaction.abort(); // the worker or the page goes away mid-write
+    });
+    await expect(compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY)).rejects.toThrow();
+    vi.restoreAllMocks();
+    expect(await storedValues(world)).toEqual(before);
+    expect((await nextPage(world)).repo.countMarks()).toBe(2001);
+    expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY)).toBe(true);
+    expect((await nextPage(world)).repo.countMarks()).toBe(2001);
+  });
+
+  it("a smaller base leaves none of the larger one's parts behind", async () => {
+    const world = newWorld();
+    const big = new Uint8Array(3 * BASE_PART_BYTES + 5).fill(7);
+    const small = Uint8Array.from([1, 2, 3]);
+    await world.images.write(KEY, big);
+    expect(await world.images.read(KEY)).toEqual(big);
+    await world.images.write(KEY, small);
+    expect(await world.images.read(KEY)).toEqual(small);
+    expect((await storedValues(world)).filter((v) => isPart(v.key))).toHaveLength(1);
   });
 });

@@ -42,8 +42,9 @@ export class TestImages extends DbImageStore {
   private gate: Promise<void> | null = null;
   private release: (() => void) | null = null;
 
-  constructor(readonly factory: IDBFactory = new IDBFactory()) {
-    super(() => factory, () => IDBKeyRange);
+  /** `paced`: the folding worker's store, which issues a transaction's requests one after the other. */
+  constructor(readonly factory: IDBFactory = new IDBFactory(), paced = false) {
+    super(() => factory, () => IDBKeyRange, paced);
   }
 
   hold(): () => void {

@@ -54,8 +54,12 @@ export async function savedProgressRows(): Promise<unknown[][]> {
       r.onsuccess = () => ok(r.result as T);
       r.onerror = () => fail(r.error);
     });
-  const raw = await read<ArrayLike<number> | undefined>(key);
-  const meta = await read<{ upTo?: number } | undefined>([key, 0]);
+  const meta = await read<{ upTo?: number; parts?: number } | undefined>([key, 0]);
+  // the base in its parts, or stored whole by an older save
+  const raw =
+    typeof meta?.parts === "number"
+      ? (await read<ArrayLike<number>[]>(IDBKeyRange.bound([key, "base", 0], [key, "base", Infinity]), true)).flatMap((p) => Array.from(p))
+      : await read<ArrayLike<number> | undefined>(key);
   const records = await read<ChangeRecord[]>(IDBKeyRange.bound([key, 1], [key, Infinity]), true);
   idb.close();
   if (!raw) return [];

@@ -1,7 +1,8 @@
 // The reader in the desktop window (WebKitGTK, default renderer, under Xvfb), beside the Chromium figures
 // of web/e2e/bench/reader.bench.ts and with the same generated TXT novels (QM_BENCH_SIZES, default 1M, 5M
 // and 10M characters). Per size, a freshly started program with the book on the shelf: click → first page
-// painted (cold), click → whole book laid out and the longest main-thread stall meanwhile, the web
+// painted (cold: the first open in the program, once the shelf's start-up warm-up of the reader's font and
+// layout code has landed; the time it landed is printed), click → whole book laid out and the longest main-thread stall meanwhile, the web
 // process's memory peak, a window resize (→ anchored page painted, longest stall, whole book laid out
 // again), then two more opens from the shelf (warm). Times are the page's own performance marks (the
 // Chromium bench's), read back through WebKitWebDriver; WebKitGTK has no long-task entries, so a stall is
@@ -114,12 +115,15 @@ for (const chars of SIZES) {
     await app.invoke("__test_resize", { width: 1200, height: 800 });
     execFileSync("xdotool", ["windowmove", win, "0", "0"]);
     await sleep(500);
+    await waitMark(app, "qm:reader:warm", 30000);
+    const warmedAt = await app.run(`return performance.getEntriesByName("qm:reader:warm")[0].startTime;`);
     const pid = webProcess();
     const shelfPeak = pid ? peakMiB(pid) : NaN;
 
     await watchStalls(app);
     const cold = await open(app, BOOK);
     const step = (m) => `read ${ms(m["qm:file:read"] - m["qm:open:click"])}, decode and blocks ${ms(m["qm:doc:loaded"] - m["qm:file:read"])}, layout and paint ${ms(m["qm:firstpage:painted"] - m["qm:doc:loaded"])}`;
+    lines.push(`  reader warm-up on the shelf landed      ${ms(warmedAt)} after the page's start`);
     lines.push(`  click → first page painted, cold       ${ms(cold["qm:firstpage:painted"] - cold["qm:open:click"])} (${step(cold)}) (target 250 ms)`);
     if (!screenChecked) {
       // the X screen shows the page the mark reports: the window's page area equals the front canvas

@@ -48,10 +48,10 @@ describe("a PDF in the reader", () => {
     expect(problems).toEqual([]);
   });
 
-  it("shows the outline and the scan badge that a PDF learns after its first page", async () => {
-    // the first page is painted before the outline is read; the panel then lists it and jumps with it
+  it("lays its first page out beside its outline, and shows the scan badge that a PDF learns after that page", async () => {
+    // the outline is read before the first layout: at 1200 wide its panel is there from the first paint
     const titles = page.locator(".toc-panel .toc-title");
-    await expect.poll(() => titles.count(), { timeout: 10_000 }).toBeGreaterThan(2);
+    expect(await titles.count()).toBeGreaterThan(2);
     expect(await titles.nth(0).textContent()).toBe("第1章 远行之天");
     await titles.nth(1).click();
     await expect.poll(async () => (await probe()).page).toBe(2);

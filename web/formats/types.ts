@@ -147,8 +147,8 @@ export interface BookDocument {
   /** TXT and Markdown documents: the encoding they decoded with (never "auto"). */
   readonly encoding?: string;
   /**
-   * Documents that learn their table of contents, `meta` and `isScanned` after opening (PDF): resolves once
-   * those are final. Absent means they are final at opening.
+   * Documents that learn their `meta` and `isScanned` after opening (PDF): resolves once those are final.
+   * Absent means they are final at opening.
    */
   readonly settled?: Promise<void>;
   /** Flow documents: true until the whole book is laid out (the member is absent on other kinds). */

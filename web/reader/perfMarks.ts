@@ -1,5 +1,6 @@
 // Named points in time that the benchmarks read (performance.getEntriesByName).
 export type ReaderMark =
+  | "qm:reader:warm"
   | "qm:open:click"
   | "qm:file:read"
   | "qm:doc:loaded"

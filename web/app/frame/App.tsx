@@ -12,6 +12,7 @@ import { InstallGuide } from "../nav/InstallGuide";
 import { WeChatGuide } from "../nav/WeChatGuide";
 import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
+import { warmReader } from "../../reader";
 import { mark } from "../../reader/perfMarks";
 import { warmFormats, whenIdle } from "../../formats";
 import { resolveOpenTarget } from "./openBook";
@@ -52,6 +53,8 @@ function startupPanel(): string | null {
 
 /** Start-up settles before slow format engines are warmed, ms. */
 const WARM_FORMATS_AFTER_MS = 1500;
+/** The first shelf is painted before the reader is warmed, ms. */
+const WARM_READER_AFTER_MS = 300;
 
 export function App() {
   const [view, setView] = useState<View>("shelf");
@@ -116,6 +119,17 @@ export function App() {
   useEffect(() => {
     let cancelIdle = () => {};
     const timer = setTimeout(() => (cancelIdle = whenIdle(() => warmFormats(loadBooks().map((b) => b.format)))), WARM_FORMATS_AFTER_MS);
+    return () => {
+      clearTimeout(timer);
+      cancelIdle();
+    };
+  }, []);
+
+  // The reader's font and layout code are warmed on the first idle moment after start-up, so the first
+  // book opened does not load them between the click and its first page.
+  useEffect(() => {
+    let cancelIdle = () => {};
+    const timer = setTimeout(() => (cancelIdle = whenIdle(() => void warmReader(repo.getSettings()).then(() => mark("qm:reader:warm")))), WARM_READER_AFTER_MS);
     return () => {
       clearTimeout(timer);
       cancelIdle();

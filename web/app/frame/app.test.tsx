@@ -137,6 +137,14 @@ describe("open routine", () => {
     expect(out).toMatchObject(want);
     if (!("originRef" in want)) expect(out).toBe(book);
   });
+
+  it("asks the host for an OCR'd copy only for a format that opens one", async () => {
+    const lookup = vi.fn(async () => "/data/ocr/bk2.pdf");
+    for (const format of ["txt", "epub"] as const) expect(await resolveOpenTarget({ ...pdf, format }, lookup)).toMatchObject({ sourceRef: "/home/u/scan.pdf" });
+    expect(lookup).not.toHaveBeenCalled();
+    await resolveOpenTarget(pdf, lookup);
+    expect(lookup).toHaveBeenCalledWith("bk2");
+  });
 });
 
 describe("ReaderErrorBoundary", () => {

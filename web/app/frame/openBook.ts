@@ -8,12 +8,14 @@ import { getOcrOutputPath } from "../../ocr";
 export type OcrOutputLookup = (bookId: string) => Promise<string | null | undefined>;
 
 export async function resolveOpenTarget<B extends BookMeta>(book: B, lookup: OcrOutputLookup = getOcrOutputPath): Promise<B> {
+  // only formats that open OCR'd copies ask: the lookup is a host call on every other open
+  if (!findFormat(book.format)?.ocrCopies) return book;
   let out: string | null | undefined = null;
   try {
     out = await lookup(book.id);
   } catch {
     out = null; // a failed lookup counts as no output
   }
-  if (out && findFormat(book.format)?.ocrCopies) return { ...book, originRef: book.sourceRef, sourceRef: out };
+  if (out) return { ...book, originRef: book.sourceRef, sourceRef: out };
   return book;
 }

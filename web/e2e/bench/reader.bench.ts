@@ -1,6 +1,7 @@
 // The reader around the flow layout, at several book sizes (QM_BENCH_SIZES, default 1M, 5M and 10M
 // characters): a generated TXT novel already on the shelf is opened (click → first page painted: the
-// first open after a reload is the cold one, then two warm ones), laid out whole in the background, turned
+// first open after a reload is the cold one, once the shelf's start-up warm-up of the reader's font and
+// layout code has landed, then two warm ones), laid out whole in the background, turned
 // (key → next page painted) in slide and fade modes, and relaid out after a window resize (resize →
 // anchored page painted, the longest main-thread task meanwhile, and the background layout after it).
 // Targets: cold open 150 ms and growing < 20 % from 1M to 10M; resize → page 100 ms; no task over 50 ms;
@@ -67,6 +68,7 @@ for (const chars of SIZES)
       if (run === 0) {
         await page.reload();
         await page.waitForSelector('[data-testid="shelf-book"]');
+        await page.waitForFunction(() => performance.getEntriesByName("qm:reader:warm").length > 0, null, { timeout: 30_000 });
         await watchTasks(page);
       }
       await page.evaluate(() => performance.clearMarks());

@@ -123,11 +123,15 @@ describe("PdfBook over real files", () => {
     book.destroy();
   });
 
-  it("opens before the outline, title and scanned state, which arrive once settled", async () => {
+  it("opens with its outline before the title and scanned state, which arrive once settled", async () => {
     const book = await PdfBook.open(pdfFixture("outline.pdf"));
-    expect([book.pageCount, book.toc, book.meta.title, book.isScanned]).toEqual([4, [], "", false]);
+    expect([book.pageCount, book.meta.title, book.isScanned]).toEqual([4, "", false]);
+    expect(book.toc.map((e) => [e.title, e.page])).toEqual([
+      ["第一章 出发 Departure", 1],
+      ["第二章 远方的城", 4],
+      ["无处可去", 0],
+    ]);
     await book.settled;
-    expect(book.toc.map((e) => e.title)).toEqual(["第一章 出发 Departure", "第二章 远方的城", "无处可去"]);
     expect(book.meta).toMatchObject({ title: "出发之书", author: "测试作者" });
     book.destroy();
 

@@ -70,7 +70,7 @@ export class PdfBook implements PagedDocument {
   aspect = DEFAULT_ASPECT;
   /** Resolves once every page's size has been tried. */
   aspectReady: Promise<void> = Promise.resolve();
-  /** Resolves once `toc`, `meta` and `isScanned` are final (at once after `load`; later after `open`). */
+  /** Resolves once `meta` and `isScanned` are final (at once after `load`; later after `open`). */
   settled: Promise<void> = Promise.resolve();
   private startDetails: () => void = () => {};
   private detailsKnown = false;
@@ -96,9 +96,9 @@ export class PdfBook implements PagedDocument {
   }
 
   /**
-   * Opens the file and returns once its first page can be drawn; the outline, the information entries and
-   * the scanned test follow (`settled`). They start with the first render (so that the worker prepares that
-   * page first), when asked for, or shortly after the opening, whichever comes first.
+   * Opens the file and returns once its first page can be drawn and its outline is read; the information
+   * entries and the scanned test follow (`settled`). They start with the first render (so that the worker
+   * prepares that page first), when asked for, or shortly after the opening, whichever comes first.
    */
   static async open(file: BookBytes): Promise<PdfBook> {
     const bytes = await readBytes(file);
@@ -117,6 +117,10 @@ export class PdfBook implements PagedDocument {
       book.aspect = first.width / first.height;
       book.sizes.set(0, { width: first.width, height: first.height });
       mark("qm:pdf:page1");
+      // the outline is wanted before the first layout: a reader that shows it beside the page lays the page
+      // out narrower
+      book.toc = await book.getToc();
+      mark("qm:pdf:toc");
     } catch (err) {
       book.destroy();
       throw err;
@@ -130,22 +134,21 @@ export class PdfBook implements PagedDocument {
     return book;
   }
 
-  /** Starts reading the outline, information entries and scanned state (once), and waits for them. */
+  /** Starts reading the information entries and the scanned state (once), and waits for them. */
   settle(): Promise<void> {
     this.startDetails();
     return this.settled;
   }
 
-  /** The outline, the information entries and the scanned test; each asks the worker on its own. */
+  /** The information entries and the scanned test; each asks the worker on its own. */
   private async readDetails(): Promise<void> {
-    const [meta, toc, scanned] = await Promise.all([this.doc.getMetadata().catch(() => null), this.getToc(), this.scannedTest()]);
+    const [meta, scanned] = await Promise.all([this.doc.getMetadata().catch(() => null), this.scannedTest()]);
     const info = (meta?.info ?? {}) as Record<string, unknown>;
     // the opener may have named an untitled book meanwhile
     const title = textOf(info.Title);
     const author = textOf(info.Author);
     if (title || !this.meta.title) this.meta.title = title;
     if (author || !this.meta.author) this.meta.author = author;
-    this.toc = toc;
     this.isScanned = scanned;
     this.detailsKnown = true;
     mark("qm:pdf:loaded");

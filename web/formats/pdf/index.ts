@@ -16,7 +16,7 @@ export const pdf: FormatModule<"pdf"> = {
   importSteps: { check: "head", read: "metadata" },
   ocrCopies: true,
   probe: async (source) => ({ ok: true, reason: "", ...(await (await import("./probe")).probePdfForImport(source)) }),
-  // the first page can be drawn before the outline and the scanned test are in (`settled`)
+  // the first page can be drawn before the information entries and the scanned test are in (`settled`)
   open: async (source) => (await import("./PdfBook")).PdfBook.open(source),
   // pdf.js and its worker take longer to start than a small PDF takes to open
   warm: () => void import("./opener").then((o) => o.warmPdfRuntime()),

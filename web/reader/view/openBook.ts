@@ -108,7 +108,7 @@ export async function openReaderBook(book: BookMeta, deps: OpenDeps, isCurrent: 
 }
 
 /**
- * A document that learns its details after opening (a PDF's outline, title and scan state): once they are in,
+ * A document that learns its details after opening (a PDF's title and scan state): once they are in,
  * the scan flag and the shelf row are brought up to date as at the opening. Resolves with the scan flag, or
  * null when the document has no late details or the opening was overtaken meanwhile.
  */

@@ -34,7 +34,7 @@ export function useReaderDocument(book: BookMeta, showToast: (text: string) => v
   const [layoutComplete, setLayoutComplete] = useState(false);
   const [reimports, setReimports] = useState(0);
   const [reimporting, setReimporting] = useState(false);
-  // bumped when a document's late details (a PDF's outline, title, scan state) arrive, to show them
+  // bumped when a document's late details (a PDF's title and scan state) arrive, to show them
   const [, setSettled] = useState(0);
   const openKey = [book.id, book.title, book.encoding, book.sourceRef, reimports].join("\u0000");
 

@@ -104,7 +104,7 @@ describe("book formats in Chromium", () => {
     expect(r).toMatchObject({ partial: false, cached: 1 });
   });
 
-  it("paints the first page from the file's first stretch exactly as a layout of the whole book does", async () => {
+  it("paints the first page from the file's first stretch exactly as a layout of the whole book does (the body at once, the whole page once complete)", async () => {
     const r = await served.session.page.evaluate(async (font) => {
       const qm = window.qm;
       const layout = { fontSize: 19, lineHeight: 1.9, fontFamily: font, theme: "paper" };
@@ -116,9 +116,14 @@ describe("book formats in Chromium", () => {
         return Array.from(c.getContext("2d")!.getImageData(0, 0, c.width, c.height).data);
       };
       const streaming = qm.TxtBook.fromBytes(bytes);
-      await streaming.render(0, 720, 960, 1, layout);
+      const firstPainted = await pixels(streaming);
       const built = streaming.blocks.length;
       const streamedLines = lines(streaming);
+      const partial = streaming.partial;
+      // the body of the page as first painted, below the running head (whose page total is not known yet)
+      const head = streaming.pages[0];
+      const bodyRow = Math.ceil((head.headerY ?? 0) + (head.chromeSize ?? 0));
+      const bodyTop = bodyRow < head.lines[0].y - head.lines[0].size ? bodyRow * 720 * 4 : -1;
       const whole = qm.buildTxtBook(qm.decodeText(bytes));
       const full = new qm.FlowBook("paper");
       full.setContent(whole.blocks, whole.toc);
@@ -128,10 +133,15 @@ describe("book formats in Chromium", () => {
       const [a, b] = [await pixels(streaming), await pixels(full)];
       let differing = a.length === b.length ? 0 : -1;
       for (let i = 0; differing >= 0 && i < a.length; i++) if (a[i] !== b[i]) differing++;
-      return { built, total: whole.blocks.length, same: streamedLines === lines(full), differing, pages: [streaming.pageCount, full.pageCount] };
+      let firstDiffering = firstPainted.length === b.length && bodyTop >= 0 ? 0 : -1;
+      for (let i = bodyTop; firstDiffering >= 0 && i < b.length; i++) if (firstPainted[i] !== b[i]) firstDiffering++;
+      const same = streamedLines === lines(full);
+      return { built, partial, total: whole.blocks.length, same, differing, firstDiffering, pages: [streaming.pageCount, full.pageCount] };
     }, FONT);
     expect(r.built).toBeLessThan(r.total / 10);
+    expect(r.partial).toBe(true);
     expect(r.same).toBe(true);
+    expect(r.firstDiffering).toBe(0);
     expect(r.differing).toBe(0);
     expect(r.pages[0]).toBe(r.pages[1]);
   });

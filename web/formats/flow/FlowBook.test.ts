@@ -35,6 +35,20 @@ describe("first layout and background layout", () => {
     expect(b.layoutCache.has(b.key)).toBe(true);
   });
 
+  it("calls back every caller of a layout still being made, once each", async () => {
+    const b = book(sampleBlocks(300));
+    const done: string[] = [];
+    await b.render(0, W, H, 1, undefined, () => done.push("first"));
+    expect(b.partial).toBe(true);
+    // the view drawn again (its first call-back dropped), and a relayout asked for with the same key
+    await b.render(0, W, H, 1, undefined, () => done.push("again"));
+    expect(b.layoutAround(b.lineAtPage(1), undefined, W, H, () => done.push("around"))).toBe(1);
+    await b.render(1, W, H, 1);
+    fake.flush();
+    expect(done).toEqual(["first", "again", "around"]);
+    expect(b.partial).toBe(false);
+  });
+
   it("asks for page 40 first and gets at least 42 pages", async () => {
     const b = book();
     await b.render(40, W, H, 1);

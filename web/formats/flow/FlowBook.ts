@@ -66,6 +66,9 @@ export class FlowBook implements BookDocument {
   private provisionalFrom = 0;
   private provisionalAnchor = 0;
   bgJob: PaginateJob | null = null;
+  /** The key the background job lays out, and everyone waiting for it to land. */
+  private bgKey = "";
+  private bgWaiting: (() => void)[] = [];
   readonly layoutCache = new Map<string, PaginateResult>();
   lastFontFamily: string = LAYOUT_DEFAULTS.fontFamily;
 
@@ -191,9 +194,15 @@ export class FlowBook implements BookDocument {
 
   /** Lays the whole book out in idle slices (timer slices where the platform has no idle callback). */
   scheduleFull(options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): void {
-    if (this.bgJob) return;
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
+    if (this.bgJob) {
+      // a second caller of the same layout (a view drawn again before it lands) hears of it too
+      if (onComplete && this.bgKey === key) this.bgWaiting.push(onComplete);
+      return;
+    }
+    this.bgKey = key;
+    this.bgWaiting = onComplete ? [onComplete] : [];
     // The job first finishes any content still being built, then lays the whole book out.
     let layout: PaginateJob | null = null;
     const job: PaginateJob = {
@@ -220,7 +229,9 @@ export class FlowBook implements BookDocument {
         this.partial = false;
         this.provisional = false;
         this.cachePut(key, result);
-        onComplete?.();
+        const waiting = this.bgWaiting;
+        this.bgWaiting = [];
+        for (const done of waiting) done();
         return true;
       },
       () => this.bgJob === job,
@@ -238,7 +249,11 @@ export class FlowBook implements BookDocument {
   layoutAround(anchor: LineAnchor | null, options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): number {
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
-    if (key === this.key && this.pages.length) return anchor ? this.pageAt(anchor) : 0;
+    if (key === this.key && this.pages.length) {
+      // the layout being made already: the caller waits for the same background job
+      if (this.partial && onComplete) this.scheduleFull(options, w, h, onComplete);
+      return anchor ? this.pageAt(anchor) : 0;
+    }
     if (!anchor || !this.pages.length || this.layoutCache.has(key) || anchor.blockIdx >= this.blocks.length || !this.isLarge()) {
       // a cached layout, or a book small enough to lay out within a frame: at once, as `render` would
       if (this.pages.length || this.layoutCache.has(key)) this.paginateWith(options, w, h);
@@ -330,6 +345,7 @@ export class FlowBook implements BookDocument {
       this.paginateWith(options, width, height, Math.max(page + 2, LIMITS.firstLayoutPages));
       if (this.partial) this.scheduleFull(options, width, height, onLayoutComplete);
     } else if (this.key !== key) this.paginateWith(options, width, height);
+    else if (this.partial && onLayoutComplete) this.scheduleFull(options, width, height, onLayoutComplete);
     if (page >= this.pageCount && this.provisional) this.extendProvisional(o, width, height, page);
     if (page >= this.pageCount) this.paginateWith(options, width, height);
     if (!this.pages.length) {
@@ -443,6 +459,7 @@ export class FlowBook implements BookDocument {
     this.partial = false;
     this.provisional = false;
     this.bgJob = null;
+    this.bgWaiting = [];
     this.pendingContent = null;
     this.layoutCache.clear();
   }

@@ -131,7 +131,7 @@ function* layout(
     } else {
       // A partial layout may stop inside a very long block (a book that is one paragraph).
       const stopsInside = !!o.untilPage && isLongText(b.text);
-      for (const line of blockLines(b.text, b.type, i, g, ctx, () => textsAfter(blocks, i))) {
+      for (const line of blockLines(b.text, b.type, i, g, ctx)) {
         // Lines come in batches of 32 between yields (the generator below yields null markers).
         if (line === null) {
           yield pages.length;
@@ -187,14 +187,6 @@ function* withProgress(inner: Generator<void, void>, pages: PageLayout[]): Gener
   for (let s = inner.next(); !s.done; s = inner.next()) yield pages.length;
 }
 
-/** The texts of the blocks after `block`, in order. */
-function* textsAfter(blocks: readonly BookBlock[], block: number): Generator<string> {
-  for (let i = block + 1; i < blocks.length; i++) {
-    const b = blocks[i];
-    if (b.type !== "img") yield b.text;
-  }
-}
-
 /** The laid-out lines of one text block (baselines set later), with a null before every 32nd line. */
 function* blockLines(
   text: string,
@@ -202,7 +194,6 @@ function* blockLines(
   block: number,
   g: PageGeometry,
   ctx: MeasureContext,
-  following?: () => Iterable<string>,
 ): Generator<LayoutLine | null> {
   if (!text) return;
   const heading = isHeading(btype);
@@ -214,7 +205,7 @@ function* blockLines(
   setFont(ctx, font);
   const source: Iterable<BrokenLine> = isLongText(text)
     ? streamLines(ctx, text, g.cw - left, indent, size, g.depth)
-    : breakLines(ctx, text, g.cw - left, indent, size, g.depth, following);
+    : breakLines(ctx, text, g.cw - left, indent, size, g.depth);
   const it = source[Symbol.iterator]();
   let next = it.next();
   for (let n = 0; !next.done; n++) {

@@ -35,6 +35,18 @@ describe("first layout and background layout", () => {
     expect(b.layoutCache.has(b.key)).toBe(true);
   });
 
+  it("tells a second caller of the same partial layout when it completes (a re-run render or layout around a place)", async () => {
+    const b = book();
+    const heard: string[] = [];
+    await b.render(0, W, H, 1, undefined, () => heard.push("first"));
+    await b.render(0, W, H, 1, undefined, () => heard.push("again"));
+    b.layoutAround(b.lineAtPage(0), undefined, W, H, () => heard.push("around"));
+    expect(heard).toEqual([]);
+    fake.flush();
+    expect(b.partial).toBe(false);
+    expect(heard).toEqual(["first", "again", "around"]);
+  });
+
   it("asks for page 40 first and gets at least 42 pages", async () => {
     const b = book();
     await b.render(40, W, H, 1);

@@ -66,6 +66,8 @@ export class FlowBook implements BookDocument {
   private provisionalFrom = 0;
   private provisionalAnchor = 0;
   bgJob: PaginateJob | null = null;
+  /** Called once the background job lands: whoever asked for the layout it completes. */
+  private bgDone: (() => void)[] = [];
   readonly layoutCache = new Map<string, PaginateResult>();
   lastFontFamily: string = LAYOUT_DEFAULTS.fontFamily;
 
@@ -191,7 +193,11 @@ export class FlowBook implements BookDocument {
 
   /** Lays the whole book out in idle slices (timer slices where the platform has no idle callback). */
   scheduleFull(options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): void {
-    if (this.bgJob) return;
+    if (this.bgJob) {
+      if (onComplete) this.bgDone.push(onComplete);
+      return;
+    }
+    this.bgDone = onComplete ? [onComplete] : [];
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
     // The job first finishes any content still being built, then lays the whole book out.
@@ -220,7 +226,9 @@ export class FlowBook implements BookDocument {
         this.partial = false;
         this.provisional = false;
         this.cachePut(key, result);
-        onComplete?.();
+        const done = this.bgDone;
+        this.bgDone = [];
+        for (const f of done) f();
         return true;
       },
       () => this.bgJob === job,
@@ -238,7 +246,11 @@ export class FlowBook implements BookDocument {
   layoutAround(anchor: LineAnchor | null, options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): number {
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
-    if (key === this.key && this.pages.length) return anchor ? this.pageAt(anchor) : 0;
+    if (key === this.key && this.pages.length) {
+      // this layout is already current: a caller asking again hears when its background job lands
+      if (this.partial && this.bgJob && onComplete) this.bgDone.push(onComplete);
+      return anchor ? this.pageAt(anchor) : 0;
+    }
     if (!anchor || !this.pages.length || this.layoutCache.has(key) || anchor.blockIdx >= this.blocks.length || !this.isLarge()) {
       // a cached layout, or a book small enough to lay out within a frame: at once, as `render` would
       if (this.pages.length || this.layoutCache.has(key)) this.paginateWith(options, w, h);
@@ -330,6 +342,7 @@ export class FlowBook implements BookDocument {
       this.paginateWith(options, width, height, Math.max(page + 2, LIMITS.firstLayoutPages));
       if (this.partial) this.scheduleFull(options, width, height, onLayoutComplete);
     } else if (this.key !== key) this.paginateWith(options, width, height);
+    else if (this.partial && this.bgJob && onLayoutComplete) this.bgDone.push(onLayoutComplete);
     if (page >= this.pageCount && this.provisional) this.extendProvisional(o, width, height, page);
     if (page >= this.pageCount) this.paginateWith(options, width, height);
     if (!this.pages.length) {
@@ -443,6 +456,7 @@ export class FlowBook implements BookDocument {
     this.partial = false;
     this.provisional = false;
     this.bgJob = null;
+    this.bgDone = [];
     this.pendingContent = null;
     this.layoutCache.clear();
   }

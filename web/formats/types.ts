@@ -295,7 +295,7 @@ export interface FormatModule<K extends string = string> {
   probe?(source: BookBytes): Promise<ImportProbe>;
   /** The caller owns the document and destroys it. */
   open(source: BookBytes, options: OpenOptions): Promise<BookDocument>;
-  /** Loads what opening needs ahead of the first book (a format whose engine is slow to start). */
+  /** Loads what opening needs ahead of the first book (an engine slow to start, a large loader). */
   warm?(): void;
 }
 

@@ -90,18 +90,64 @@ function textBytes(s: string): number {
   return n;
 }
 
+function rowBytes(row: readonly SqlValue[]): number {
+  let n = 0;
+  for (const v of row) {
+    if (typeof v === "string") n += textBytes(v);
+    else if (v instanceof Uint8Array) n += v.byteLength;
+    else n += 8;
+  }
+  return n;
+}
+
 /** About how many bytes a record takes when stored (text as UTF-8, numbers as 8 bytes). */
 export function recordBytes(r: ChangeRecord): number {
   let n = 16;
   for (const c of r.changes) {
     n += textBytes(c.sql);
-    for (const row of c.values ?? []) {
-      for (const v of row) {
-        if (typeof v === "string") n += textBytes(v);
-        else if (v instanceof Uint8Array) n += v.byteLength;
-        else n += 8;
-      }
-    }
+    for (const row of c.values ?? []) n += rowBytes(row);
   }
   return n;
+}
+
+/**
+ * The changes cut, in order, into pieces of about `limit` bytes (a statement run for many value lists is
+ * split between pieces; one value list larger than the limit makes a larger piece).
+ */
+export function splitChanges(changes: readonly Change[], limit: number): Change[][] {
+  const pieces: Change[][] = [];
+  let piece: Change[] = [];
+  let size = 0;
+  const close = () => {
+    if (piece.length > 0) pieces.push(piece);
+    piece = [];
+    size = 0;
+  };
+  const add = (c: Change, bytes: number) => {
+    if (size > 0 && size + bytes > limit) close();
+    piece.push(c);
+    size += bytes;
+  };
+  for (const c of changes) {
+    const head = textBytes(c.sql);
+    if (!c.values) {
+      add(c, head);
+      continue;
+    }
+    let from = 0;
+    let bytes = head;
+    c.values.forEach((row, i) => {
+      const b = rowBytes(row);
+      if (i > from && size + bytes + b > limit) {
+        add({ sql: c.sql, values: c.values!.slice(from, i) }, bytes);
+        close();
+        from = i;
+        bytes = head;
+      }
+      bytes += b;
+    });
+    add(from === 0 ? c : { sql: c.sql, values: c.values.slice(from) }, bytes);
+  }
+  close();
+  return pieces;
 }

@@ -1,7 +1,7 @@
 // Database images in IndexedDB: one base image per account space, stored in parts under
 // ["main-db:<space>", "base", i], with the changes saved since then beside it. An image from before the parts
 // is one value under "main-db:<space>" and still loads.
-import type { ChangeRecord, StoredSpace } from "./changeLog";
+import { recordBytes, splitChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
 const DB_NAME = "qm-main-sqlite";
 const STORE = "sqlite";
 export const LEGACY_KEY = "main-db";
@@ -34,8 +34,8 @@ function request<T>(req: IDBRequest<T>): Promise<T> {
  * 60–200 ms, a part for a few.
  */
 export const BASE_PART_BYTES = 64 * 1024;
-/** How many change records a paced read takes at a time. */
-const RECORD_BATCH = 128;
+/** How many change records a paced read takes at a time (each holds at most about a part). */
+const RECORD_BATCH = 16;
 
 /** What one write does in its transaction. */
 export type WriteOp =
@@ -79,8 +79,20 @@ export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = 
   ];
 }
 
+const pieceKey = (key: string, seq: number, j: number): IDBValidKey => [key, "piece", seq, j];
+
+/** A change record as stored: a large one holds its first piece and says how many there are. */
+type StoredRecord = ChangeRecord & { pieces?: number };
+
+/**
+ * The writes that store a change record. One larger than a part is cut into pieces of about a part: the
+ * record under [key, seq] holds the first, [key, "piece", seq, j] the others (one transaction, as always).
+ */
 export function recordOps(key: string, record: ChangeRecord): WriteOp[] {
-  return [{ put: [key, record.seq], value: record }];
+  if (recordBytes(record) <= BASE_PART_BYTES) return [{ put: [key, record.seq], value: record }];
+  const [first, ...rest] = splitChanges(record.changes, BASE_PART_BYTES);
+  const head: StoredRecord = { seq: record.seq, prev: record.prev, changes: first ?? [], pieces: rest.length + 1 };
+  return [{ put: [key, record.seq], value: head }, ...rest.map((p, j) => ({ put: pieceKey(key, record.seq, j + 1), value: p }))];
 }
 
 /**
@@ -108,6 +120,11 @@ export class DbImageStore {
   /** The change records of a space after `seq`. */
   private recordsAfter(key: string, seq: number): IDBKeyRange {
     return this.ranges().bound([key, seq], [key, Infinity], true);
+  }
+
+  /** The pieces of the records up to `seq`. */
+  private pieceRange(key: string, seq = Infinity): IDBKeyRange {
+    return this.ranges().bound([key, "piece", 0], [key, "piece", seq, Infinity]);
   }
 
   private partRange(key: string): IDBKeyRange {
@@ -178,20 +195,43 @@ export class DbImageStore {
     return joinParts(parts as Uint8Array[]);
   }
 
-  /** The space's change records in key order; a paced read takes them a batch at a time. */
+  /** The space's change records in key order, each with all its pieces; a paced read takes a batch at a time. */
   private async readRecords(store: IDBObjectStore, key: string): Promise<ChangeRecord[]> {
-    if (!this.paced) return (await request(store.getAll(this.recordRange(key)))) as ChangeRecord[];
-    const out: ChangeRecord[] = [];
-    let after = 0;
-    for (;;) {
-      const [keys, batch] = await Promise.all([
-        request(store.getAllKeys(this.recordsAfter(key, after), RECORD_BATCH)),
-        request(store.getAll(this.recordsAfter(key, after), RECORD_BATCH)),
-      ]);
-      out.push(...(batch as ChangeRecord[]));
-      if (keys.length < RECORD_BATCH) return out;
-      after = (keys[keys.length - 1] as [string, number])[1];
+    let stored: StoredRecord[];
+    if (!this.paced) {
+      stored = (await request(store.getAll(this.recordRange(key)))) as StoredRecord[];
+    } else {
+      stored = [];
+      for (let after = 0; ; ) {
+        const [keys, batch] = await Promise.all([
+          request(store.getAllKeys(this.recordsAfter(key, after), RECORD_BATCH)),
+          request(store.getAll(this.recordsAfter(key, after), RECORD_BATCH)),
+        ]);
+        stored.push(...(batch as StoredRecord[]));
+        if (keys.length < RECORD_BATCH) break;
+        after = (keys[keys.length - 1] as [string, number])[1];
+      }
     }
+    const out: ChangeRecord[] = [];
+    for (const r of stored) {
+      if (typeof r.pieces !== "number") {
+        out.push(r);
+        continue;
+      }
+      const indexes = Array.from({ length: Math.max(0, r.pieces - 1) }, (_, j) => j + 1);
+      const get = (j: number) => request(store.get(pieceKey(key, r.seq, j))) as Promise<Change[] | undefined>;
+      let rest: (Change[] | undefined)[];
+      if (this.paced) {
+        rest = [];
+        for (const j of indexes) rest.push(await get(j));
+      } else {
+        rest = await Promise.all(indexes.map(get));
+      }
+      // a record missing a piece is left out, so the chain ends before it
+      if (rest.some((p) => !Array.isArray(p))) continue;
+      out.push({ seq: r.seq, prev: r.prev, changes: [...r.changes, ...(rest as Change[][]).flat()] });
+    }
+    return out;
   }
 
   /** A space as stored: base image, what it includes, and its change records (none when unreadable). */
@@ -252,7 +292,11 @@ export class DbImageStore {
   /** Issues one operation; its request, or null once the transaction was aborted. */
   private issue(tx: IDBTransaction, store: IDBObjectStore, op: WriteOp): IDBRequest {
     if ("put" in op) return store.put(op.value, op.put);
-    if ("removeRecords" in op) return store.delete(this.recordRange(op.removeRecords.key, op.removeRecords.upTo));
+    if ("removeRecords" in op) {
+      const { key, upTo } = op.removeRecords;
+      store.delete(this.pieceRange(key, upTo));
+      return store.delete(this.recordRange(key, upTo));
+    }
     if ("removeBase" in op) {
       store.delete(op.removeBase);
       return store.delete(this.partRange(op.removeBase));

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { IDBObjectStore } from "fake-indexeddb";
 import { compactSpace } from "./compact";
+import { recordBytes, type Change } from "./changeLog";
 import { BASE_PART_BYTES, baseOps, recordOps } from "./imageStore";
 import type { BookMeta, Mark } from "./records";
 import { loadNodeEngine, newStore, newWorld, TestImages, type TestWorld } from "./testkit";
@@ -172,6 +173,7 @@ async function storedValues(world: TestWorld): Promise<{ key: IDBValidKey; value
 }
 
 const isPart = (key: unknown) => Array.isArray(key) && key[1] === "base";
+const isPiece = (key: unknown) => Array.isArray(key) && key[1] === "piece";
 
 /** Watches the object stores' puts: how many were waiting for their answer at most, and a hook per part put. */
 function watchPuts(onPart?: (n: number, store: IDBObjectStore) => void) {
@@ -237,5 +239,52 @@ describe("the base image in parts", () => {
     await world.images.write(KEY, small);
     expect(await world.images.read(KEY)).toEqual(small);
     expect((await storedValues(world)).filter((v) => isPart(v.key))).toHaveLength(1);
+  });
+});
+
+describe("a large save in pieces", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  /** A library, then one save of 20,000 marks: a change record of a few MB. */
+  async function bigSave(world: TestWorld) {
+    const store = await library(world);
+    store.repo.saveMarks(Array.from({ length: 20_000 }, (_, i) => mark("big" + i, "b" + (i % 200))));
+    await store.flushNow();
+    expect(store.state.db!.lastSave.kind).toBe("changes");
+    expect(store.state.db!.lastSave.bytes).toBeGreaterThan(20 * BASE_PART_BYTES);
+    return store;
+  }
+
+  it("stores a change record larger than a part in pieces of about a part, which read back as the one save", async () => {
+    const world = newWorld();
+    await bigSave(world);
+    const values = await storedValues(world);
+    const pieces = values.filter((v) => isPiece(v.key));
+    expect(pieces.length).toBeGreaterThan(20);
+    for (const p of pieces) expect(recordBytes({ seq: 0, prev: 0, changes: p.value as Change[] })).toBeLessThanOrEqual(BASE_PART_BYTES + 16);
+    expect((await nextPage(world)).repo.countMarks()).toBe(20_000);
+    // the worker's fold reads it piece by piece, and its new base drops the pieces
+    expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY)).toBe(true);
+    expect((await storedValues(world)).filter((v) => isPiece(v.key))).toEqual([]);
+    expect((await nextPage(world)).repo.countMarks()).toBe(20_000);
+  });
+
+  it("a record that lost a piece is not applied: the save before it loads, never a part of it", async () => {
+    const world = newWorld();
+    await bigSave(world);
+    const lost = (await storedValues(world)).filter((v) => isPiece(v.key))[3].key;
+    const db = await new Promise<IDBDatabase>((ok) => {
+      const r = world.images.factory.open("qm-main-sqlite");
+      r.onsuccess = () => ok(r.result);
+    });
+    await new Promise<void>((ok) => {
+      const tx = db.transaction("sqlite", "readwrite");
+      tx.objectStore("sqlite").delete(lost);
+      tx.oncomplete = () => ok();
+    });
+    db.close();
+    const next = await nextPage(world);
+    expect(next.repo.countMarks()).toBe(2000);
+    expect(next.repo.listMarksAll().some((m) => m.id.startsWith("big"))).toBe(false);
   });
 });

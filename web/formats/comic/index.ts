@@ -14,4 +14,6 @@ export const comic: FormatModule<"comic"> = {
   importSteps: { check: "head", read: "comic-cover" },
   probe: async (source) => (await import("./probe")).probeComic(source),
   open: async (source) => (await import("./ComicBook")).ComicBook.load(source),
+  // the loader's code (the archive reader) loads while the book's bytes are read
+  warm: () => void import("./ComicBook").catch(() => {}),
 };

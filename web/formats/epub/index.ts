@@ -13,4 +13,6 @@ export const epub: FormatModule<"epub"> = {
   importSteps: { read: "cover" },
   probe: async (source) => (await import("./probe")).probeEpub(source),
   open: async (source) => (await import("./EpubBook")).EpubBook.load(source),
+  // the loader's code (the archive reader, the block walk) loads while the book's bytes are read
+  warm: () => void import("./EpubBook").catch(() => {}),
 };

@@ -35,16 +35,18 @@ describe("first layout and background layout", () => {
     expect(b.layoutCache.has(b.key)).toBe(true);
   });
 
-  it("tells a second caller of the same partial layout when it completes (a re-run render or layout around a place)", async () => {
-    const b = book();
-    const heard: string[] = [];
-    await b.render(0, W, H, 1, undefined, () => heard.push("first"));
-    await b.render(0, W, H, 1, undefined, () => heard.push("again"));
-    b.layoutAround(b.lineAtPage(0), undefined, W, H, () => heard.push("around"));
-    expect(heard).toEqual([]);
+  it("calls back every caller of a layout still being made, once each", async () => {
+    const b = book(sampleBlocks(300));
+    const done: string[] = [];
+    await b.render(0, W, H, 1, undefined, () => done.push("first"));
+    expect(b.partial).toBe(true);
+    // the view drawn again (its first call-back dropped), and a relayout asked for with the same key
+    await b.render(0, W, H, 1, undefined, () => done.push("again"));
+    expect(b.layoutAround(b.lineAtPage(1), undefined, W, H, () => done.push("around"))).toBe(1);
+    await b.render(1, W, H, 1);
     fake.flush();
+    expect(done).toEqual(["first", "again", "around"]);
     expect(b.partial).toBe(false);
-    expect(heard).toEqual(["first", "again", "around"]);
   });
 
   it("asks for page 40 first and gets at least 42 pages", async () => {
@@ -53,7 +55,7 @@ describe("first layout and background layout", () => {
     expect(b.pageCount).toBeGreaterThanOrEqual(42);
   });
 
-  it("completes at once for a page beyond the partial layout, and the job's callback never fires", async () => {
+  it("completes at once for a page beyond the partial layout, calling the job's waiter back then and never again", async () => {
     const b = book();
     let done = 0;
     await b.render(0, W, H, 1, undefined, () => done++);
@@ -62,8 +64,10 @@ describe("first layout and background layout", () => {
     const canvas = (await b.render(10, W, H, 1)) as unknown as RecordingCanvas;
     expect(b.partial).toBe(false);
     expect(b.bgJob).toBeNull();
+    // the reader hears that the layout is complete (its page count final), whichever way it completed
+    expect(done).toBe(1);
     fake.flush();
-    expect(done).toBe(0);
+    expect(done).toBe(1);
     expect(canvas.calls.some((c) => c.args[0] === `11 / ${b.pageCount}`)).toBe(true);
   });
 

@@ -66,8 +66,9 @@ export class FlowBook implements BookDocument {
   private provisionalFrom = 0;
   private provisionalAnchor = 0;
   bgJob: PaginateJob | null = null;
-  /** Called once the background job lands: whoever asked for the layout it completes. */
-  private bgDone: (() => void)[] = [];
+  /** The key the background job lays out, and everyone waiting for it to land. */
+  private bgKey = "";
+  private bgWaiting: (() => void)[] = [];
   readonly layoutCache = new Map<string, PaginateResult>();
   lastFontFamily: string = LAYOUT_DEFAULTS.fontFamily;
 
@@ -181,6 +182,7 @@ export class FlowBook implements BookDocument {
     if (cached) {
       this.apply(cached);
       this.partial = false;
+      this.landed(key);
       return;
     }
     const result = paginateAll(this.blocks, this.paginateOptions(o, w, h, pageLimit));
@@ -188,18 +190,28 @@ export class FlowBook implements BookDocument {
     if (pageLimit === undefined) {
       this.cachePut(key, result);
       this.partial = false;
+      this.landed(key);
     } else this.partial = true;
+  }
+
+  /** The layout of `key` is complete: whoever waited for its background job hears of it now. */
+  private landed(key: string): void {
+    const waiting = this.bgKey === key ? this.bgWaiting : [];
+    this.bgWaiting = [];
+    for (const done of waiting) done();
   }
 
   /** Lays the whole book out in idle slices (timer slices where the platform has no idle callback). */
   scheduleFull(options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): void {
-    if (this.bgJob) {
-      if (onComplete) this.bgDone.push(onComplete);
-      return;
-    }
-    this.bgDone = onComplete ? [onComplete] : [];
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
+    if (this.bgJob) {
+      // a second caller of the same layout (a view drawn again before it lands) hears of it too
+      if (onComplete && this.bgKey === key) this.bgWaiting.push(onComplete);
+      return;
+    }
+    this.bgKey = key;
+    this.bgWaiting = onComplete ? [onComplete] : [];
     // The job first finishes any content still being built, then lays the whole book out.
     let layout: PaginateJob | null = null;
     const job: PaginateJob = {
@@ -226,9 +238,7 @@ export class FlowBook implements BookDocument {
         this.partial = false;
         this.provisional = false;
         this.cachePut(key, result);
-        const done = this.bgDone;
-        this.bgDone = [];
-        for (const f of done) f();
+        this.landed(key);
         return true;
       },
       () => this.bgJob === job,
@@ -247,8 +257,8 @@ export class FlowBook implements BookDocument {
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
     if (key === this.key && this.pages.length) {
-      // this layout is already current: a caller asking again hears when its background job lands
-      if (this.partial && this.bgJob && onComplete) this.bgDone.push(onComplete);
+      // the layout being made already: the caller waits for the same background job
+      if (this.partial && onComplete) this.scheduleFull(options, w, h, onComplete);
       return anchor ? this.pageAt(anchor) : 0;
     }
     if (!anchor || !this.pages.length || this.layoutCache.has(key) || anchor.blockIdx >= this.blocks.length || !this.isLarge()) {
@@ -342,7 +352,7 @@ export class FlowBook implements BookDocument {
       this.paginateWith(options, width, height, Math.max(page + 2, LIMITS.firstLayoutPages));
       if (this.partial) this.scheduleFull(options, width, height, onLayoutComplete);
     } else if (this.key !== key) this.paginateWith(options, width, height);
-    else if (this.partial && this.bgJob && onLayoutComplete) this.bgDone.push(onLayoutComplete);
+    else if (this.partial && onLayoutComplete) this.scheduleFull(options, width, height, onLayoutComplete);
     if (page >= this.pageCount && this.provisional) this.extendProvisional(o, width, height, page);
     if (page >= this.pageCount) this.paginateWith(options, width, height);
     if (!this.pages.length) {
@@ -456,7 +466,7 @@ export class FlowBook implements BookDocument {
     this.partial = false;
     this.provisional = false;
     this.bgJob = null;
-    this.bgDone = [];
+    this.bgWaiting = [];
     this.pendingContent = null;
     this.layoutCache.clear();
   }

@@ -6,7 +6,7 @@
 import { LIMITS } from "../messages";
 import { glueCodes, glyphUnits, isHyphenable, isNoEnd, isNoStart, isPairTail } from "./chars";
 import { fontOf, measurerFor, naturalWidth, unitWidth, type Measure, type MeasureContext } from "./measure";
-import { wordSegments } from "./segment";
+import { segmentWithFollowing, wordSegments } from "./segment";
 import type { WordSegments } from "../platform";
 
 export interface BrokenLine {
@@ -59,6 +59,7 @@ export function breakLines(
   firstIndent: number,
   size: number,
   depth: number,
+  following?: () => Iterable<string>,
 ): readonly BrokenLine[] {
   if (!text) return NONE;
   const font = fontOf(ctx);
@@ -73,6 +74,8 @@ export function breakLines(
     for (const l of streamLines(ctx, text, width, firstIndent, size, depth)) all.push(l);
     lines = Object.freeze(all);
   } else {
+    // the texts after this one are likely broken next: one segmenter run serves them all
+    if (following) segmentWithFollowing(text, following);
     const spans = greedyFill(text, 0, width, firstIndent, size, measure, Infinity).spans;
     lines = freeze(text, finish(text, spans, true, width, firstIndent, size, measure, d), size, measure);
   }

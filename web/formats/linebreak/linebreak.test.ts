@@ -2,8 +2,8 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { approximateContext } from "./approx";
 import { applyKinsoku, breakLines } from "./breakLines";
 import { charOffsets, lineHasGlue, makeMeasurer, measuredFontCount, measurerFor, textWidth } from "./measure";
-import { fallbackSegments, segmentWords } from "./segment";
-import { setPlatform } from "../platform";
+import { fallbackSegments, segmentWithFollowing, segmentWords, wordSegments } from "./segment";
+import { setPlatform, type WordSegments } from "../platform";
 import { fixedSegments, installFakePlatform, type FakePlatform } from "../testkit/fakes";
 
 const SIZE = 20;
@@ -160,5 +160,33 @@ describe("measuring caches and segmentation", () => {
     ]);
     setPlatform({ segmentWords: (t) => fixedSegments([{ segment: "", index: 0 }, { segment: t, index: 0 }]) });
     expect(segmentWords("ab")).toEqual([{ segment: "ab", index: 0 }]);
+  });
+
+  it("finds every text's own word segments in a group run of the segmenter", () => {
+    const zh = new Intl.Segmenter("zh", { granularity: "word" });
+    let runs = 0;
+    setPlatform({
+      segmentWords: (t) => {
+        runs++;
+        return zh.segment(t) as unknown as WordSegments;
+      },
+    });
+    // Chinese words, Latin runs, numbers with a full-width comma, combining marks and joiners, a pair,
+    // kana and hangul, and texts ending in a carriage return or starting with a mark
+    const texts = ["　　我们今天已经知道，他们的故乡在远方。", "Wi-Fi 3.5 iPhone，1，2 还有 e\u0301 和 a\u200db", "𠀀字カタカナー한국어", "行末\r", "\u0301开头", "重复", "重复", "终"];
+    segmentWithFollowing(texts[0], () => texts.slice(1));
+    expect(runs).toBe(1);
+    for (const t of texts) {
+      const own = zh.segment(t);
+      const grouped = wordSegments(t);
+      for (let i = 0; i < t.length; i++) {
+        const a = own.containing(i)!;
+        const b = grouped.containing(i)!;
+        expect([b.index, b.segment], `${JSON.stringify(t)} at ${i}`).toEqual([a.index, a.segment]);
+      }
+      expect(grouped.containing(t.length)).toBeUndefined();
+    }
+    // one run for the group, one for the text whose last segment reached past it ("\r\n" stays whole)
+    expect(runs).toBe(2);
   });
 });

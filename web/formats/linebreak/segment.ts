@@ -1,6 +1,8 @@
 // Word boundaries for line breaking: the platform's "zh" word segmenter, or runs of Latin text,
 // runs of whitespace and single other characters (a surrogate pair stays whole). A very long text asks
-// the segmenter about the stretch around a break only.
+// the segmenter about the stretch around a break only. The short texts of a layout are segmented a group
+// at a time, joined by line feeds (words always break at a line feed, so every text keeps its own
+// segments): one segmenter run per group instead of one per paragraph.
 import { platform, type WordSegment, type WordSegments } from "../platform";
 import { glyphUnits, isPairTail } from "./chars";
 import { LIMITS } from "../messages";
@@ -53,9 +55,57 @@ function windowedContaining(text: string, seg: (text: string) => WordSegments, i
   }
 }
 
+/** Texts segmented together in one run, and where each begins in it; the latest group only. */
+let group: { segments: WordSegments; at: Map<string, number>; seg: (text: string) => WordSegments } | null = null;
+
+/** Texts of a group at most, and its length at most (UTF-16 units). */
+const GROUP_TEXTS = 64;
+const GROUP_CHARS = 16_384;
+
+/**
+ * Segments `text` together with the texts that follow it in the book (a group run) unless a group run
+ * already holds it; their lookups through `wordSegments` then share that run.
+ */
+export function segmentWithFollowing(text: string, following: () => Iterable<string>): void {
+  const seg = platform().segmentWords;
+  if (!seg || !text || text.length > LIMITS.longBlock) return;
+  if (group && group.seg === seg && group.at.has(text)) return;
+  const at = new Map<string, number>([[text, 0]]);
+  const parts = [text];
+  let length = text.length + 1;
+  for (const t of following()) {
+    if (parts.length >= GROUP_TEXTS || length + t.length > GROUP_CHARS) break;
+    if (!t || at.has(t)) continue;
+    at.set(t, length);
+    parts.push(t);
+    length += t.length + 1;
+  }
+  group = { segments: seg(parts.join("\n")), at, seg };
+}
+
+/** The segments of a text from the group run that holds it, or null. */
+function fromGroup(text: string, seg: (text: string) => WordSegments): WordSegments | null {
+  const g = group;
+  const at = g && g.seg === seg ? g.at.get(text) : undefined;
+  if (!g || at === undefined) return null;
+  let own: WordSegments | null = null;
+  return {
+    [Symbol.iterator]: () => seg(text)[Symbol.iterator](),
+    containing: (i) => {
+      if (i < 0 || i >= text.length) return undefined;
+      const s = g.segments.containing(at + i);
+      // a segment reaching past the text (never seen: a line feed always breaks) is looked up on its own
+      if (!s || s.index < at || s.index + s.segment.length > at + text.length) return (own ??= seg(text)).containing(i);
+      return { segment: s.segment, index: s.index - at };
+    },
+  };
+}
+
 /** The segments of a text through the platform's segmenter, or the fallback splitter. */
 export function wordSegments(text: string): WordSegments {
   const seg = platform().segmentWords;
+  const grouped = seg && text.length <= LIMITS.longBlock ? fromGroup(text, seg) : null;
+  if (grouped) return grouped;
   if (seg && text.length > LIMITS.longBlock)
     return {
       [Symbol.iterator]: () => seg(text)[Symbol.iterator](),

@@ -131,7 +131,7 @@ function* layout(
     } else {
       // A partial layout may stop inside a very long block (a book that is one paragraph).
       const stopsInside = !!o.untilPage && isLongText(b.text);
-      for (const line of blockLines(b.text, b.type, i, g, ctx)) {
+      for (const line of blockLines(b.text, b.type, i, g, ctx, () => textsAfter(blocks, i))) {
         // Lines come in batches of 32 between yields (the generator below yields null markers).
         if (line === null) {
           yield pages.length;
@@ -170,10 +170,13 @@ function* layout(
   yield* withProgress(refitAll(pages, g), pages);
 
   const blockStartPage = new Array<number>(blocks.length).fill(-1);
-  pages.forEach((p, n) => {
+  for (let n = 0; n < pages.length; n++) {
+    // a whole book's pages are many: this pass yields like the others
+    if (n % 256 === 255) yield pages.length;
+    const p = pages[n];
     for (const l of p.lines) if (blockStartPage[l.block] < 0) blockStartPage[l.block] = n;
     for (const im of p.images) if (blockStartPage[im.block] < 0) blockStartPage[im.block] = n;
-  });
+  }
   const last = Math.max(0, pages.length - 1);
   for (let i = 0; i < blockStartPage.length; i++) if (blockStartPage[i] < 0) blockStartPage[i] = last;
   state.pages = pages.length;
@@ -184,6 +187,14 @@ function* withProgress(inner: Generator<void, void>, pages: PageLayout[]): Gener
   for (let s = inner.next(); !s.done; s = inner.next()) yield pages.length;
 }
 
+/** The texts of the blocks after `block`, in order. */
+function* textsAfter(blocks: readonly BookBlock[], block: number): Generator<string> {
+  for (let i = block + 1; i < blocks.length; i++) {
+    const b = blocks[i];
+    if (b.type !== "img") yield b.text;
+  }
+}
+
 /** The laid-out lines of one text block (baselines set later), with a null before every 32nd line. */
 function* blockLines(
   text: string,
@@ -191,6 +202,7 @@ function* blockLines(
   block: number,
   g: PageGeometry,
   ctx: MeasureContext,
+  following?: () => Iterable<string>,
 ): Generator<LayoutLine | null> {
   if (!text) return;
   const heading = isHeading(btype);
@@ -202,7 +214,7 @@ function* blockLines(
   setFont(ctx, font);
   const source: Iterable<BrokenLine> = isLongText(text)
     ? streamLines(ctx, text, g.cw - left, indent, size, g.depth)
-    : breakLines(ctx, text, g.cw - left, indent, size, g.depth);
+    : breakLines(ctx, text, g.cw - left, indent, size, g.depth, following);
   const it = source[Symbol.iterator]();
   let next = it.next();
   for (let n = 0; !next.done; n++) {

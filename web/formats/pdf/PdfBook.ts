@@ -113,13 +113,14 @@ export class PdfBook implements PagedDocument {
     }
     const book = new PdfBook(doc);
     try {
+      // the outline is wanted before the first layout: a reader that shows it beside the page lays the page
+      // out narrower
+      const toc = book.getToc();
       const first = (await doc.getPage(1)).getViewport({ scale: 1 });
       book.aspect = first.width / first.height;
       book.sizes.set(0, { width: first.width, height: first.height });
       mark("qm:pdf:page1");
-      // the outline is wanted before the first layout: a reader that shows it beside the page lays the page
-      // out narrower
-      book.toc = await book.getToc();
+      book.toc = await toc;
       mark("qm:pdf:toc");
     } catch (err) {
       book.destroy();

@@ -18,6 +18,9 @@ export const pdf: FormatModule<"pdf"> = {
   probe: async (source) => ({ ok: true, reason: "", ...(await (await import("./probe")).probePdfForImport(source)) }),
   // the first page can be drawn before the information entries and the scanned test are in (`settled`)
   open: async (source) => (await import("./PdfBook")).PdfBook.open(source),
-  // pdf.js and its worker take longer to start than a small PDF takes to open
-  warm: () => void import("./opener").then((o) => o.warmPdfRuntime()),
+  // pdf.js and its worker take longer to start than a small PDF takes to open; the book's own code loads too
+  warm: () => {
+    void import("./opener").then((o) => o.warmPdfRuntime());
+    void import("./PdfBook").catch(() => {});
+  },
 };

@@ -29,7 +29,7 @@ import {
 } from "../controls";
 import { useEscapeLayer } from "../../ui/keys";
 import { TocPanel, tocOpenAtStart, useToc } from "../toc";
-import { readerGeometry } from "./geometry";
+import { readerGeometry, spreadPage } from "./geometry";
 import { effectiveTheme, layoutOptions } from "./theme";
 import { ZOOM_IN, ZOOM_OUT } from "./zoom";
 import { useStageSize } from "./useStageSize";
@@ -184,6 +184,7 @@ export function ReaderView(props: ReaderViewProps) {
     page,
     pageRef,
     setPage,
+    shownPage: spread ? spreadPage : undefined,
   });
   const renderPage = usePagePainter({ rd, cache, opts, optsKey, theme: theme.theme, layoutKey: applied?.key, pageRef });
 

@@ -31,6 +31,8 @@ export interface BookLayoutInput {
   page: number;
   pageRef: MutableRefObject<number>;
   setPage(page: number): void;
+  /** The page the view shows for a page (the left page of its spread in a two-page view). */
+  shownPage?(page: number): number;
 }
 
 export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
@@ -87,7 +89,8 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
         if (place && d.pageAt) setPage(clamp(d.pageAt(place)));
         completed();
       });
-      shown = clamp(p);
+      // the page the view settles on, so a turn made meanwhile is told apart from the spread's own step
+      shown = live.current.shownPage?.(clamp(p)) ?? clamp(p);
       setPage(shown);
       setApplied({ ...box, key });
       // a layout that was already whole (a short book) may not call back: it is complete now

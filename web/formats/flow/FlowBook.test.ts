@@ -55,7 +55,7 @@ describe("first layout and background layout", () => {
     expect(b.pageCount).toBeGreaterThanOrEqual(42);
   });
 
-  it("completes at once for a page beyond the partial layout, and the job's callback never fires", async () => {
+  it("completes at once for a page beyond the partial layout, calling the job's waiter back then and never again", async () => {
     const b = book();
     let done = 0;
     await b.render(0, W, H, 1, undefined, () => done++);
@@ -64,8 +64,10 @@ describe("first layout and background layout", () => {
     const canvas = (await b.render(10, W, H, 1)) as unknown as RecordingCanvas;
     expect(b.partial).toBe(false);
     expect(b.bgJob).toBeNull();
+    // the reader hears that the layout is complete (its page count final), whichever way it completed
+    expect(done).toBe(1);
     fake.flush();
-    expect(done).toBe(0);
+    expect(done).toBe(1);
     expect(canvas.calls.some((c) => c.args[0] === `11 / ${b.pageCount}`)).toBe(true);
   });
 

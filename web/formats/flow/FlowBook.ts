@@ -182,6 +182,7 @@ export class FlowBook implements BookDocument {
     if (cached) {
       this.apply(cached);
       this.partial = false;
+      this.landed(key);
       return;
     }
     const result = paginateAll(this.blocks, this.paginateOptions(o, w, h, pageLimit));
@@ -189,7 +190,15 @@ export class FlowBook implements BookDocument {
     if (pageLimit === undefined) {
       this.cachePut(key, result);
       this.partial = false;
+      this.landed(key);
     } else this.partial = true;
+  }
+
+  /** The layout of `key` is complete: whoever waited for its background job hears of it now. */
+  private landed(key: string): void {
+    const waiting = this.bgKey === key ? this.bgWaiting : [];
+    this.bgWaiting = [];
+    for (const done of waiting) done();
   }
 
   /** Lays the whole book out in idle slices (timer slices where the platform has no idle callback). */
@@ -229,9 +238,7 @@ export class FlowBook implements BookDocument {
         this.partial = false;
         this.provisional = false;
         this.cachePut(key, result);
-        const waiting = this.bgWaiting;
-        this.bgWaiting = [];
-        for (const done of waiting) done();
+        this.landed(key);
         return true;
       },
       () => this.bgJob === job,

@@ -10,7 +10,7 @@ import { writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { shownWindows, until } from "../tests/gui/kit/desktop.mjs";
-import { CANVAS_PIXELS, captureWindow, comparePageArea } from "../tests/gui/kit/screen.mjs";
+import { SHOWN_PAGE_PIXELS, captureWindow, compareShownPage } from "../tests/gui/kit/screen.mjs";
 import { startApp } from "../tests/gui/kit/webdriver.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
@@ -49,10 +49,10 @@ try {
     const start = Date.now();
     await app.run(`const titles = ${JSON.stringify(titles)}; [...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => !titles || titles.includes(c.dataset.bookTitle)).click();`);
     for (;;) {
-      const report = await app.run(`if (!performance.getEntriesByName("qm:firstpage:painted").length || document.querySelector(".flip-root, .spread-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas, .sp-left .sp-canvas")}`).catch(() => null);
+      const report = await app.run(`if (!performance.getEntriesByName("qm:firstpage:painted").length || document.querySelector(".flip-root, .spread-root")?.getAttribute("data-phase") !== "idle") return null; ${SHOWN_PAGE_PIXELS}`).catch(() => null);
       if (report) {
         const t0 = Date.now();
-        const cmp = comparePageArea(captureWindow(win), report);
+        const cmp = compareShownPage(captureWindow(win), report);
         captures.push(Date.now() - t0);
         if (cmp.ink > 0.01 && cmp.mismatch <= 0.002) break;
       }

@@ -13,7 +13,7 @@ import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { shownWindows, until } from "../tests/gui/kit/desktop.mjs";
-import { CANVAS_PIXELS, captureWindow, comparePageArea } from "../tests/gui/kit/screen.mjs";
+import { SHOWN_PAGE_PIXELS, captureWindow, compareShownPage } from "../tests/gui/kit/screen.mjs";
 import { startApp } from "../tests/gui/kit/webdriver.mjs";
 
 const WEB = join(import.meta.dirname, "..", "web");
@@ -132,10 +132,10 @@ for (const chars of SIZES) {
       let shown = -1;
       const captures = [];
       while (Date.now() - seen < 10000) {
-        const report = await app.run(`if (document.querySelector(".flip-root, .spread-root")?.getAttribute("data-phase") !== "idle") return null; ${CANVAS_PIXELS(".flip-front canvas, .sp-left .sp-canvas")}`).catch(() => null);
+        const report = await app.run(`if (document.querySelector(".flip-root, .spread-root")?.getAttribute("data-phase") !== "idle") return null; ${SHOWN_PAGE_PIXELS}`).catch(() => null);
         if (!report) continue;
         const t0 = Date.now();
-        const cmp = comparePageArea(captureWindow(win), report);
+        const cmp = compareShownPage(captureWindow(win), report);
         captures.push(Date.now() - t0);
         if (cmp.ink > 0.01 && cmp.mismatch <= 0.002) {
           shown = Date.now() - seen;

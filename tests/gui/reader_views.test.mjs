@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { shownWindows, until } from "./kit/desktop.mjs";
-import { CANVAS_PIXELS, captureWindow, comparePageArea, windowGeometry } from "./kit/screen.mjs";
+import { CANVAS_PIXELS, captureWindow, comparePageArea, cropReport, windowGeometry } from "./kit/screen.mjs";
 import { startApp } from "./kit/webdriver.mjs";
 
 const TMP = process.env.QM_TEST_TMP;
@@ -35,24 +35,7 @@ const IDLE = `return document.querySelector(".flip-root")?.getAttribute("data-ph
 async function compare(selector, cols = [0, 1], rows = [0, 1]) {
   const report = await app.run(CANVAS_PIXELS(selector));
   assert.ok(report, `${selector} has pixels`);
-  const x0 = Math.floor(report.pw * cols[0]);
-  const x1 = Math.ceil(report.pw * cols[1]);
-  const y0 = Math.floor(report.ph * rows[0]);
-  const y1 = Math.ceil(report.ph * rows[1]);
-  const src = Buffer.from(report.data, "base64");
-  const out = Buffer.alloc((x1 - x0) * (y1 - y0) * 3);
-  for (let y = y0; y < y1; y++) src.copy(out, (y - y0) * (x1 - x0) * 3, (y * report.pw + x0) * 3, (y * report.pw + x1) * 3);
-  const cut = {
-    ...report,
-    pw: x1 - x0,
-    ph: y1 - y0,
-    data: out.toString("base64"),
-    x: report.x + (report.w * x0) / report.pw,
-    y: report.y + (report.h * y0) / report.ph,
-    w: (report.w * (x1 - x0)) / report.pw,
-    h: (report.h * (y1 - y0)) / report.ph,
-  };
-  return comparePageArea(captureWindow(win), cut);
+  return comparePageArea(captureWindow(win), cropReport(report, cols, rows));
 }
 
 /** Waits until the window shows the canvas's picture; fails with both pictures saved otherwise. */

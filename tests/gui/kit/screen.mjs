@@ -199,6 +199,43 @@ export function inkShare(pic) {
 }
 
 /**
+ * A canvas report cut to the part within `cols` and `rows` (fractions of its width and height), placed where
+ * that part lies in the viewport: a spread's page is compared without the spine's shadow drawn over it.
+ */
+export function cropReport(report, cols = [0, 1], rows = [0, 1]) {
+  const x0 = Math.floor(report.pw * cols[0]);
+  const x1 = Math.ceil(report.pw * cols[1]);
+  const y0 = Math.floor(report.ph * rows[0]);
+  const y1 = Math.ceil(report.ph * rows[1]);
+  const src = Buffer.from(report.data, "base64");
+  const out = Buffer.alloc((x1 - x0) * (y1 - y0) * 3);
+  for (let y = y0; y < y1; y++) src.copy(out, (y - y0) * (x1 - x0) * 3, (y * report.pw + x0) * 3, (y * report.pw + x1) * 3);
+  return {
+    ...report,
+    pw: x1 - x0,
+    ph: y1 - y0,
+    data: out.toString("base64"),
+    x: report.x + (report.w * x0) / report.pw,
+    y: report.y + (report.h * y0) / report.ph,
+    w: (report.w * (x1 - x0)) / report.pw,
+    h: (report.h * (y1 - y0)) / report.ph,
+  };
+}
+
+/** The page the reader shows first, as a canvas report: the single page, or a spread's left page without the spine's shadow. */
+export const SHOWN_PAGE_PIXELS = `
+  const spread = document.querySelector(".sp-left .sp-canvas");
+  const c = spread ?? document.querySelector(".flip-front canvas");
+  if (!c || !c.width || !c.height) return null;
+  const r = c.getBoundingClientRect();
+  const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+  const spreadLeft = !!spread;
+  ${REPORT.replace("data: btoa(s) };", "data: btoa(s), spreadLeft };")}`;
+
+/** Compares the window with the page `SHOWN_PAGE_PIXELS` reported (a spread's left page up to its spine shadow). */
+export const compareShownPage = (windowPic, report) => comparePageArea(windowPic, report.spreadLeft ? cropReport(report, [0, 0.85]) : report);
+
+/**
  * Compares the window's picture of a canvas with the canvas's own pixels. The web view fills the window's
  * inside, so viewport coordinates are window coordinates. Returns {mismatch, ink, screen, canvas}:
  * `mismatch` is the share of the canvas's area that the window shows differently (beyond `tolerance` per

@@ -24,38 +24,18 @@ export const PDFJS_ASSET_DIR = "pdfjs/";
 function browserRuntime(): PdfRuntime {
   const base = typeof document !== "undefined" ? document.baseURI : globalThis.location?.href ?? "http://localhost/";
   let lib: Promise<PdfLib> | null = null;
-  let workerSrc = "";
-  let port: Worker | null = null;
   let worker: PDFWorker | null = null;
-  // The worker's script starts loading as soon as its address is known, while pdf.js itself still loads here.
-  const startPort = () => {
-    port?.terminate();
-    port = null;
-    try {
-      port = new Worker(workerSrc, { type: "module" });
-    } catch {
-      // pdf.js starts its own worker (or works without one)
-    }
-  };
   return {
     lib: () =>
-      (lib ??= (async () => {
-        const pdfjs = import("pdfjs-dist");
-        workerSrc = (await import("pdfjs-dist/build/pdf.worker.min.mjs?url")).default;
-        startPort();
-        const loaded = await pdfjs;
-        loaded.GlobalWorkerOptions.workerSrc = workerSrc;
-        return loaded;
-      })()),
+      (lib ??= Promise.all([import("pdfjs-dist"), import("pdfjs-dist/build/pdf.worker.min.mjs?url")]).then(([pdfjs, worker]) => {
+        pdfjs.GlobalWorkerOptions.workerSrc = worker.default;
+        return pdfjs;
+      })),
     cMapUrl: new URL(PDFJS_ASSET_DIR + "cmaps/", base).href,
     standardFontDataUrl: new URL(PDFJS_ASSET_DIR + "standard_fonts/", base).href,
     worker: (pdfjs) => {
-      if (worker && !worker.destroyed) return worker;
-      // a destroyed worker let go of its port: the next one gets a fresh script
-      if (worker) startPort();
-      const next: PDFWorker = port ? pdfjs.PDFWorker.fromPort({ port }) : new pdfjs.PDFWorker();
-      worker = next;
-      return next;
+      if (!worker || worker.destroyed) worker = new pdfjs.PDFWorker();
+      return worker;
     },
   };
 }

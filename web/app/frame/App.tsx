@@ -127,9 +127,15 @@ export function App() {
 
   // The reader's font and layout code are warmed on the first idle moment after start-up, so the first
   // book opened does not load them between the click and its first page.
+  // A book opened before the shelf was idle pays these costs itself: the warm-up would only compete with it.
+  const bookOpen = useRef(false);
+  bookOpen.current = open !== null;
   useEffect(() => {
     let cancelIdle = () => {};
-    const timer = setTimeout(() => (cancelIdle = whenIdle(() => void warmReader(repo.getSettings()).then(() => mark("qm:reader:warm")))), WARM_READER_AFTER_MS);
+    const warm = () => {
+      if (!bookOpen.current) void warmReader(repo.getSettings()).then(() => mark("qm:reader:warm"));
+    };
+    const timer = setTimeout(() => (cancelIdle = whenIdle(warm)), WARM_READER_AFTER_MS);
     return () => {
       clearTimeout(timer);
       cancelIdle();

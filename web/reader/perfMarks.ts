@@ -1,4 +1,6 @@
 // Named points in time that the benchmarks read (performance.getEntriesByName).
+import { perfMark } from "../formats/perfMark";
+
 export type ReaderMark =
   | "qm:reader:warm"
   | "qm:open:click"
@@ -13,9 +15,5 @@ export type ReaderMark =
   | "qm:resize:painted";
 
 export function mark(name: ReaderMark): void {
-  try {
-    performance.mark(name);
-  } catch {
-    // no performance timeline
-  }
+  perfMark(name);
 }

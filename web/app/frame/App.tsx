@@ -56,6 +56,16 @@ const WARM_FORMATS_AFTER_MS = 1500;
 /** The first shelf is painted before the reader is warmed, ms. */
 const WARM_READER_AFTER_MS = 300;
 
+/** Runs `run` on the first idle moment at least `ms` from now; returns what cancels it. */
+function idleAfter(ms: number, run: () => void): () => void {
+  let cancelIdle = () => {};
+  const timer = setTimeout(() => (cancelIdle = whenIdle(run)), ms);
+  return () => {
+    clearTimeout(timer);
+    cancelIdle();
+  };
+}
+
 export function App() {
   const [view, setView] = useState<View>("shelf");
   const [search, setSearch] = useState(emptySearchTexts);
@@ -116,31 +126,20 @@ export function App() {
 
   // The engines of the shelf's formats that are slow to start (pdf.js and its worker) start while the shelf
   // is idle after start-up, so the first book opened does not wait for them.
-  useEffect(() => {
-    let cancelIdle = () => {};
-    const timer = setTimeout(() => (cancelIdle = whenIdle(() => warmFormats(loadBooks().map((b) => b.format)))), WARM_FORMATS_AFTER_MS);
-    return () => {
-      clearTimeout(timer);
-      cancelIdle();
-    };
-  }, []);
+  useEffect(() => idleAfter(WARM_FORMATS_AFTER_MS, () => warmFormats(loadBooks().map((b) => b.format))), []);
 
   // The reader's font and layout code are warmed on the first idle moment after start-up, so the first
   // book opened does not load them between the click and its first page.
   // A book opened before the shelf was idle pays these costs itself: the warm-up would only compete with it.
   const bookOpen = useRef(false);
   bookOpen.current = open !== null;
-  useEffect(() => {
-    let cancelIdle = () => {};
-    const warm = () => {
-      if (!bookOpen.current) void warmReader(repo.getSettings()).then(() => mark("qm:reader:warm"));
-    };
-    const timer = setTimeout(() => (cancelIdle = whenIdle(warm)), WARM_READER_AFTER_MS);
-    return () => {
-      clearTimeout(timer);
-      cancelIdle();
-    };
-  }, []);
+  useEffect(
+    () =>
+      idleAfter(WARM_READER_AFTER_MS, () => {
+        if (!bookOpen.current) void warmReader(repo.getSettings()).then(() => mark("qm:reader:warm"));
+      }),
+    [],
+  );
 
   /** Covers for books that have none; the shelf shows them when any were set. */
   const fillCovers = useCallback(async () => {

@@ -5,6 +5,7 @@ import type { PDFDocumentProxy, RenderTask } from "pdfjs-dist";
 import { describeFileHeader, hasPdfHeader } from "../sniff";
 import { findInText, searchKey } from "../flow/textOps";
 import { LIMITS, canvasUnavailable } from "../messages";
+import { perfMark } from "../perfMark";
 import { platform } from "../platform";
 import { readBytes, type BookBytes } from "../txt/TxtBook";
 import {
@@ -46,15 +47,6 @@ interface Flight {
   promise: Promise<PageCanvas>;
   task: RenderTask | null;
   next: Promise<PageCanvas> | null;
-}
-
-/** Points in the opening that the benchmarks read (performance.getEntriesByName). */
-function mark(name: string): void {
-  try {
-    performance.mark(name);
-  } catch {
-    // no performance timeline
-  }
 }
 
 const isCancelled = (err: unknown) => (err as { name?: string } | null)?.name === "RenderingCancelledException";
@@ -105,9 +97,9 @@ export class PdfBook implements PagedDocument {
     if (!hasPdfHeader(bytes.subarray(0, HEAD_BYTES))) throw new PdfOpenError("not-pdf", notPdfMessage(describeFileHeader(bytes.subarray(0, HEAD_BYTES)), bytes.length));
     let doc: PDFDocumentProxy;
     try {
-      mark("qm:pdf:open");
+      perfMark("qm:pdf:open");
       doc = await openPdfDocument(bytes);
-      mark("qm:pdf:document");
+      perfMark("qm:pdf:document");
     } catch (err) {
       throw openFailure(err);
     }
@@ -119,9 +111,9 @@ export class PdfBook implements PagedDocument {
       const first = (await doc.getPage(1)).getViewport({ scale: 1 });
       book.aspect = first.width / first.height;
       book.sizes.set(0, { width: first.width, height: first.height });
-      mark("qm:pdf:page1");
+      perfMark("qm:pdf:page1");
       book.toc = await toc;
-      mark("qm:pdf:toc");
+      perfMark("qm:pdf:toc");
     } catch (err) {
       book.destroy();
       throw err;
@@ -152,7 +144,7 @@ export class PdfBook implements PagedDocument {
     if (author || !this.meta.author) this.meta.author = author;
     this.isScanned = scanned;
     this.detailsKnown = true;
-    mark("qm:pdf:loaded");
+    perfMark("qm:pdf:loaded");
   }
 
   /** Every page's size at scale 1, 12 pages at a time; failures keep the default aspect. */

@@ -2,6 +2,7 @@
 // come from the app's own assets (so Chinese PDFs with non-embedded fonts show and extract their text), and
 // font programs are never compiled with eval (the desktop's content policy forbids it anyway).
 import type { PDFDocumentProxy, PDFWorker } from "pdfjs-dist";
+import { perfMark } from "../perfMark";
 
 export type PdfLib = typeof import("pdfjs-dist");
 
@@ -67,11 +68,7 @@ export function warmPdfRuntime(): void {
 export async function openPdfDocument(bytes: Uint8Array): Promise<PDFDocumentProxy> {
   const rt = pdfRuntime();
   const pdfjs = await rt.lib();
-  try {
-    performance.mark("qm:pdf:lib");
-  } catch {
-    // no performance timeline
-  }
+  perfMark("qm:pdf:lib");
   const task = pdfjs.getDocument({
     data: bytes.slice(),
     worker: rt.worker?.(pdfjs),

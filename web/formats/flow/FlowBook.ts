@@ -99,6 +99,9 @@ export class FlowBook implements BookDocument {
     this.blocks = blocks;
     this.rawToc = rawToc;
     this.pendingContent = rest ?? null;
+    // the contents are known before the first layout (their pages with it): a reader that shows them
+    // beside the pages lays the pages out once, for the room the contents leave
+    this.finalizeToc();
   }
 
   /**
@@ -296,7 +299,9 @@ export class FlowBook implements BookDocument {
    * out in the background; `onComplete` is called when it lands. Returns the place's page in the layout
    * made current (`pageAt` in a provisional one).
    */
-  layoutAround(anchor: LineAnchor | null, options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): number {
+  layoutAround(place: LineAnchor | null, options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): number {
+    // a layout without a known place (a relayout before the reader found its line) keeps the book's start
+    const anchor = place ?? (this.pages.length ? { blockIdx: 0, offset: 0 } : null);
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
     if (key === this.key && this.pages.length) {

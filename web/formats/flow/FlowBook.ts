@@ -95,6 +95,9 @@ export class FlowBook implements BookDocument {
     this.blocks = blocks;
     this.rawToc = rawToc;
     this.pendingContent = rest ?? null;
+    // the contents are there before the first layout (a reader showing them beside the page lays it out at
+    // its final width); their pages follow with each layout
+    this.finalizeToc();
   }
 
   /**

@@ -321,7 +321,7 @@ export function ReaderView(props: ReaderViewProps) {
       <div ref={topRef as React.RefObject<HTMLDivElement>} className={"rd-top-wrap" + (layers.focus.peek ? " peek" : "")}>
         <ReaderTopBar
           title={title}
-          subtitle={titleLine(author, book.format, pageCount, textMode ? opened.doc?.pageCount : undefined)}
+          subtitle={titleLine(author, book.format, pageCount, textMode ? opened.doc?.pageCount : undefined, layoutComplete)}
           textMode={book.format === "pdf" ? text : undefined}
           scanBadge={book.format === "pdf" && opened.scanned ? <ReaderOcrBadge book={book} pages={opened.doc?.pageCount} /> : undefined}
           bookmarkCount={bookmarks.bookmarks.length}
@@ -493,6 +493,7 @@ export function ReaderView(props: ReaderViewProps) {
         <ReaderBottomBar
           page={page}
           pageCount={pageCount}
+          countFinal={layoutComplete}
           spread={spread}
           settings={settings}
           onPage={goTo}

@@ -312,6 +312,7 @@ export class EpubBook extends FlowBook {
 
     // The table of contents is there from the start (a reader showing it beside the page lays the first
     // page out at its final width); an entry into a chapter not yet built points at its block once it is.
+    await breathe();
     const rawToc = builder.readToc();
     if (next >= pkg.spine.length) {
       book.setContent(builder.blocks, rawToc);

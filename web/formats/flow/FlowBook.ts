@@ -99,8 +99,8 @@ export class FlowBook implements BookDocument {
     this.blocks = blocks;
     this.rawToc = rawToc;
     this.pendingContent = rest ?? null;
-    // the contents are known before the first layout (their pages with it): a reader that shows them
-    // beside the pages lays the pages out once, for the room the contents leave
+    // the contents are there before the first layout (a reader showing them beside the page lays it out at
+    // its final width); their pages follow with each layout
     this.finalizeToc();
   }
 

@@ -155,9 +155,10 @@ export function ReaderView(props: ReaderViewProps) {
   });
 
   const spread = geo.view === "spread";
-  // a spread always starts on an even page
+  // a spread always starts on an even page; the update reads the newest page, so a jump made before this
+  // effect runs (a click right after landing on an odd page) is kept, not replaced by this render's page
   useEffect(() => {
-    if (spread && page % 2 === 1) setPage(page - 1);
+    if (spread && page % 2 === 1) setPage((p) => (p % 2 === 1 ? p - 1 : p));
   }, [spread, page]);
 
   const strip = geo.view === "strip";

@@ -1,7 +1,8 @@
 // The measured size of the page area. The first measurement applies at once; later changes settle for a
 // moment first, so dragging a window edge costs one layout, not one per pixel. A new `phase` (the book
-// opened: its bars and contents took their place) measures afresh and applies at once too; until that
-// measurement is in, the size counts as not measured, so nothing is laid out for the room of the phase before.
+// opened: its bars and contents took their place) measures afresh and applies at once too, and until that
+// measurement the size counts as not measured: a first layout made for the size before it would be made
+// again at once.
 import { useEffect, useState, type RefObject } from "react";
 import type { Box } from "./geometry";
 import { MIN_SIDE } from "./geometry";

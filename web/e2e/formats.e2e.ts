@@ -115,7 +115,8 @@ describe("book formats in Chromium", () => {
         const c = await b.render(0, 720, 960, 1, layout);
         return Array.from(c.getContext("2d")!.getImageData(0, 0, c.width, c.height).data);
       };
-      const streaming = qm.TxtBook.fromBytes(bytes);
+      // as the reader opens a stored file: its head read first, the rest behind it
+      const streaming = await qm.TxtBook.load(new Blob([bytes]));
       const firstPainted = await pixels(streaming);
       const built = streaming.blocks.length;
       const streamedLines = lines(streaming);
@@ -129,6 +130,7 @@ describe("book formats in Chromium", () => {
       full.setContent(whole.blocks, whole.toc);
       full.paginateWith(layout, 720, 960);
       // once its layout is complete the streamed book paints its first page as the whole book's
+      await streaming.completeContent();
       streaming.paginateWith(layout, 720, 960);
       const [a, b] = [await pixels(streaming), await pixels(full)];
       let differing = a.length === b.length ? 0 : -1;

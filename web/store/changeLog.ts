@@ -90,17 +90,18 @@ function textBytes(s: string): number {
   return n;
 }
 
+/** A value list's size; the structured clone adds a few bytes per list and per text (tags, lengths). */
 function rowBytes(row: readonly SqlValue[]): number {
-  let n = 0;
+  let n = 4;
   for (const v of row) {
-    if (typeof v === "string") n += textBytes(v);
+    if (typeof v === "string") n += 2 + textBytes(v);
     else if (v instanceof Uint8Array) n += v.byteLength;
     else n += 8;
   }
   return n;
 }
 
-/** About how many bytes a record takes when stored (text as UTF-8, numbers as 8 bytes). */
+/** About how many bytes a record takes when stored (text as UTF-8, numbers as 8 bytes, a few per value). */
 export function recordBytes(r: ChangeRecord): number {
   let n = 16;
   for (const c of r.changes) {
@@ -112,12 +113,14 @@ export function recordBytes(r: ChangeRecord): number {
 
 /**
  * The changes cut, in order, into pieces of about `limit` bytes (a statement run for many value lists is
- * split between pieces; one value list larger than the limit makes a larger piece).
+ * split between pieces; one value list larger than the limit makes a larger piece), and the pieces' size in
+ * all as `recordBytes` counts it (a split statement's text counts once per piece), measured in the same pass.
  */
-export function splitChanges(changes: readonly Change[], limit: number): Change[][] {
+export function splitChanges(changes: readonly Change[], limit: number): { pieces: Change[][]; bytes: number } {
   const pieces: Change[][] = [];
   let piece: Change[] = [];
   let size = 0;
+  let total = 0;
   const close = () => {
     if (piece.length > 0) pieces.push(piece);
     piece = [];
@@ -127,6 +130,7 @@ export function splitChanges(changes: readonly Change[], limit: number): Change[
     if (size > 0 && size + bytes > limit) close();
     piece.push(c);
     size += bytes;
+    total += bytes;
   };
   for (const c of changes) {
     const head = textBytes(c.sql);
@@ -149,5 +153,5 @@ export function splitChanges(changes: readonly Change[], limit: number): Change[
     add(from === 0 ? c : { sql: c.sql, values: c.values.slice(from) }, bytes);
   }
   close();
-  return pieces;
+  return { pieces, bytes: total };
 }

@@ -1,7 +1,7 @@
 // Database images in IndexedDB: one base image per account space, stored in parts under
 // ["main-db:<space>", "base", i], with the changes saved since then beside it. An image from before the parts
 // is one value under "main-db:<space>" and still loads.
-import { recordBytes, splitChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
+import { splitChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
 const DB_NAME = "qm-main-sqlite";
 const STORE = "sqlite";
 export const LEGACY_KEY = "main-db";
@@ -31,10 +31,18 @@ function request<T>(req: IDBRequest<T>): Promise<T> {
 /**
  * A base image is stored in parts of this size. WebKitGTK passes every IndexedDB value through the page's main
  * thread, also for a worker, and holds it there in proportion to the value's size: one 4 MB value held it for
- * 60–200 ms, a part for a few.
+ * 60–200 ms, a part for a few. Chromium stores a value whose serialized form reaches 64 KiB as a blob beside
+ * the record, which costs its put three to four times as much: a part stays below that with room for the
+ * serialization's own bytes.
  */
-export const BASE_PART_BYTES = 64 * 1024;
-/** How many change records a paced read takes at a time (each holds at most about a part). */
+export const BASE_PART_BYTES = 60 * 1024;
+/**
+ * A change record larger than this is stored in pieces of about this size (as `recordBytes` counts: text as
+ * UTF-8, numbers as 8 bytes). The serialized form differs (a tag and length per value, two bytes per
+ * character of non-Latin text), so the limit leaves a quarter of room below Chromium's 64 KiB.
+ */
+export const RECORD_PIECE_BYTES = 48 * 1024;
+/** How many change records a paced read takes at a time (each holds at most about a piece). */
 const RECORD_BATCH = 16;
 
 /** What one write does in its transaction. */
@@ -81,16 +89,22 @@ export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = 
 
 const pieceKey = (key: string, seq: number, j: number): IDBValidKey => [key, "piece", seq, j];
 
+/** The changes of a record cut into the pieces it is stored in (one: stored whole), and its size. */
+export function recordPieces(changes: readonly Change[]): { pieces: Change[][]; bytes: number } {
+  const { pieces, bytes } = splitChanges(changes, RECORD_PIECE_BYTES);
+  return { pieces, bytes: bytes + 16 };
+}
+
 /** A change record as stored: a large one holds its first piece and says how many there are. */
 type StoredRecord = ChangeRecord & { pieces?: number };
 
 /**
- * The writes that store a change record. One larger than a part is cut into pieces of about a part: the
+ * The writes that store a change record. One larger than a piece is cut into pieces: the
  * record under [key, seq] holds the first, [key, "piece", seq, j] the others (one transaction, as always).
  */
-export function recordOps(key: string, record: ChangeRecord): WriteOp[] {
-  if (recordBytes(record) <= BASE_PART_BYTES) return [{ put: [key, record.seq], value: record }];
-  const [first, ...rest] = splitChanges(record.changes, BASE_PART_BYTES);
+export function recordOps(key: string, record: ChangeRecord, pieces = recordPieces(record.changes).pieces): WriteOp[] {
+  if (pieces.length <= 1) return [{ put: [key, record.seq], value: record }];
+  const [first, ...rest] = pieces;
   const head: StoredRecord = { seq: record.seq, prev: record.prev, changes: first ?? [], pieces: rest.length + 1 };
   return [{ put: [key, record.seq], value: head }, ...rest.map((p, j) => ({ put: pieceKey(key, record.seq, j + 1), value: p }))];
 }
@@ -99,8 +113,11 @@ export function recordOps(key: string, record: ChangeRecord): WriteOp[] {
  * Database images in IndexedDB. A space keeps its base image in parts under [key, "base", i], and the changes
  * saved since then as numbered records under [key, seq] beside it (with [key, 0] naming the last record the
  * base includes and how many parts it has); every write is one transaction, so a save lands whole or not at
- * all. A paced store (the folding worker's) issues the requests of a transaction one after the other, so
- * that the page's main thread, which WebKitGTK passes them through, handles one part at a time.
+ * all. A paced write issues the requests of its transaction one after the other, each once the one before has
+ * answered, so that the page's main thread handles one part at a time: it clones each value as it is put, and
+ * WebKitGTK passes a worker's requests through it too. The folding worker's store paces everything; the
+ * page's paces a write of more than one part or piece, except a page-hide write, which must be issued whole
+ * before the page goes.
  */
 export class DbImageStore {
   /** A connection kept open so that writes are issued at once, also inside a page-hide event. */
@@ -258,24 +275,28 @@ export class DbImageStore {
 
   /**
    * Runs the writes in one transaction; a failed or aborted transaction rejects. On the kept connection the
-   * transaction is issued before this returns, so a page that goes away right after still gets it.
+   * transaction is begun before this returns; a write of several values is paced (see the class).
    */
   async run(_key: string, ops: WriteOp[]): Promise<void> {
+    const paced = this.paced || ops.filter((op) => "put" in op).length > 1;
     const tx = this.keptTransaction();
-    if (tx) return this.apply(tx, ops);
+    if (tx) return this.apply(tx, ops, paced);
     const db = await this.open();
     if (!db) return;
     try {
-      await this.apply(db.transaction(STORE, "readwrite"), ops);
+      await this.apply(db.transaction(STORE, "readwrite"), ops, paced);
     } finally {
       db.close();
     }
   }
 
-  /** Issues the writes at once on the kept connection; false when there is none (take `run` then). */
+  /**
+   * Issues all the writes at once on the kept connection, so that a page going away right after still gets
+   * them; false when there is no kept connection (take `run` then).
+   */
   runSync(_key: string, ops: WriteOp[]): Promise<void> | null {
     const tx = this.keptTransaction();
-    return tx ? this.apply(tx, ops) : null;
+    return tx ? this.apply(tx, ops, false) : null;
   }
 
   private keptTransaction(): IDBTransaction | null {
@@ -314,7 +335,7 @@ export class DbImageStore {
    * Issues the operations on the transaction; settles when it completes or fails. Paced, each is issued once
    * the one before has succeeded (all inside the same transaction).
    */
-  private apply(tx: IDBTransaction, ops: WriteOp[]): Promise<void> {
+  private apply(tx: IDBTransaction, ops: WriteOp[], paced: boolean): Promise<void> {
     let ended = false;
     const done = new Promise<void>((ok, fail) => {
       tx.oncomplete = () => ok();
@@ -327,9 +348,21 @@ export class DbImageStore {
     const finish = () => {
       if (this.issued(tx) && !checks) (tx as IDBTransaction & { commit?: () => void }).commit?.();
     };
-    if (!this.paced) {
-      for (const op of ops) this.issue(tx, store, op);
-      finish();
+    if (!paced) {
+      try {
+        for (const op of ops) this.issue(tx, store, op);
+        finish();
+      } catch (e) {
+        // a request refused as it was made (the transaction ended): the write fails as a whole, through
+        // the promise, so that the caller's undo runs also for a write issued at page hide
+        done.catch(() => undefined);
+        try {
+          tx.abort();
+        } catch {
+          // already ended
+        }
+        return Promise.reject(e);
+      }
       return done;
     }
     const next = (i: number) => {

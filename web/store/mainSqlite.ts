@@ -4,7 +4,7 @@
 // failed, and when the records are folded into a new base (`compactSpace`).
 import type { Database, SqlJsStatic, SqlValue } from "sql.js";
 import { chainOf, recordBytes, replay, type Change, type ChangeRecord } from "./changeLog";
-import { baseOps, DbImageStore, DbSpace, recordOps, spaceKey, type WriteOp } from "./imageStore";
+import { baseOps, DbImageStore, DbSpace, recordOps, recordPieces, spaceKey, type WriteOp } from "./imageStore";
 
 export type EngineLoader = () => Promise<SqlJsStatic>;
 
@@ -250,10 +250,11 @@ export class MainSqlite {
     const record: ChangeRecord = { seq: this.lastSeq + 1, prev: this.lastSeq, changes: this.changes };
     this.changes = [];
     this.lastSeq = record.seq;
-    const bytes = recordBytes(record);
+    // one pass over the values measures the record and cuts it into the pieces it is stored in
+    const { pieces, bytes } = recordPieces(record.changes);
     this.recordBytes += bytes;
     // A lost record breaks the chain for every later one: the next save writes the whole image instead.
-    return { ops: recordOps(key, record), facts: { kind: "changes", bytes }, undo: () => void (this.needsImage = true) };
+    return { ops: recordOps(key, record, pieces), facts: { kind: "changes", bytes }, undo: () => void (this.needsImage = true) };
   }
 
   private settle(key: string, ops: WriteOp[], write: Promise<void>, undo: () => void): Promise<void> {

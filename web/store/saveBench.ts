@@ -1,7 +1,8 @@
 // Test builds only (the Chromium benchmark page and the desktop window's test hooks; never part of the
 // production bundle): times the saves of a large library with the real engine and IndexedDB: a position-only
-// save, the save after one import, the save of one new mark, and a full rewrite of the image (the worker's fold
-// of the change records), each with the longest main-thread task and the bytes written.
+// save, the save after one import, the save of one new mark, a full rewrite of the image (the worker's fold of
+// the change records) and the write of a save of 20,000 changed rows, each with the longest main-thread task and
+// the bytes written.
 import { loadBrowserEngine } from "./engine";
 import type { BookMeta, Mark } from "./records";
 import { CoverStore, type CoverRecord } from "./coverStore";
@@ -28,6 +29,8 @@ export interface BenchFigures {
   afterImport: CaseFigures;
   /** A new mark: the 20,000-row table is compared with what was written last. */
   markAdd: CaseFigures;
+  /** The write of a save of 20,000 changed rows (the statements run untimed before it). */
+  largeSave: CaseFigures;
   fullRewrite: CaseFigures;
 }
 
@@ -54,6 +57,8 @@ async function watchMainThread<T>(work: () => Promise<T>): Promise<{ result: T; 
   channel.port1.onmessage = () => {
     const now = performance.now();
     longest = Math.max(longest, now - last);
+    // a long gap is named in a trace of the benchmark (QM_BENCH_TRACE), to be taken apart there
+    if (now - last > 16) performance.measure("main-thread gap", { start: last, end: now });
     last = now;
     if (running) channel.port2.postMessage(0);
   };
@@ -66,17 +71,22 @@ async function watchMainThread<T>(work: () => Promise<T>): Promise<{ result: T; 
   return { result, longestMs: longest };
 }
 
-/** Times `save` `runs` times; `prepare` runs before each, untimed. */
-async function timeCase(runs: number, save: (r: number) => Promise<number>, prepare?: () => Promise<void>): Promise<CaseFigures> {
+/**
+ * Times `save` `runs` times; `prepare` runs before each, untimed. Each run is a user-timing measure named
+ * "<name> #<run>", so that a trace of the benchmark can say which save a long task belongs to.
+ */
+async function timeCase(name: string, runs: number, save: (r: number) => Promise<number>, prepare?: (r: number) => Promise<void>): Promise<CaseFigures> {
   const times: number[] = [];
   let longest = 0;
   let longestWarm = 0;
   let bytes = 0;
   for (let r = 0; r < runs; r++) {
-    await prepare?.();
+    await prepare?.(r);
+    await new Promise((ok) => setTimeout(ok, 0)); // the save starts in a task of its own
     const a = performance.now();
     const { result, longestMs } = await watchMainThread(() => save(r));
     times.push(performance.now() - a);
+    performance.measure(`${name} #${r}`, { start: a });
     longest = Math.max(longest, longestMs);
     if (r > 0) longestWarm = Math.max(longestWarm, longestMs);
     bytes = Math.max(bytes, result);
@@ -131,24 +141,25 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
     return db.lastSave.bytes + covers.written - before;
   };
   // a page turn: one progress row changes
-  const positionOnly = await timeCase(opts.runs, async (r) => {
+  const positionOnly = await timeCase("positionOnly", opts.runs, async (r) => {
     repo.setProgress({ bookId: "bk" + (r % opts.books), page: 10 + r, ratio: 0.1, updatedAt: Date.now() });
     return saved();
   });
-  // an import: one new book (with its cover) goes first on the shelf
-  const afterImport = await timeCase(opts.runs, async (r) => {
-    repo.upsertBook({ ...book(opts.books + r), lastReadAt: Date.now() });
+  // an import: one new book (with its cover, made beforehand) goes first on the shelf
+  let imported: BookMeta | null = null;
+  const afterImport = await timeCase("afterImport", opts.runs, async () => {
+    repo.upsertBook({ ...imported!, lastReadAt: Date.now() });
     return saved();
-  });
+  }, async (r) => void (imported = book(opts.books + r)));
   // a highlight: one new row in the largest table
-  const markAdd = await timeCase(opts.runs, async (r) => {
+  const markAdd = await timeCase("markAdd", opts.runs, async (r) => {
     repo.addMark({ ...marks[r], id: "add" + r });
     return saved();
   });
   // a full rewrite: the worker folds the change records into a new base image
   const worker = new Worker(new URL("./compactWorker.ts", import.meta.url), { type: "module" });
   let fold = 0;
-  const fullRewrite = await timeCase(opts.runs, async () => {
+  const fullRewrite = await timeCase("fullRewrite", opts.runs, async () => {
     await new Promise<void>((ok, fail) => {
       worker.onmessage = (e: MessageEvent<{ ok: boolean; error?: string }>) => (e.data.ok ? ok() : fail(new Error(e.data.error)));
       worker.postMessage(key);
@@ -160,7 +171,15 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
   });
   worker.terminate();
   fullRewrite.bytes = db.exportImage().byteLength; // what the fold wrote: the whole image
-  return { books: repo.listBooks().length, marks: repo.countMarks(), sessions: repo.listReadingSessions().length, imageBytes, positionOnly, afterImport, markAdd, fullRewrite };
+  // a large save (after the fold, which it would slow): every mark's text and note changed, a change record
+  // of 20,000 rows and some MB; only the save's own write is timed, the statements run beforehand
+  const largeSave = await timeCase("largeSave", opts.runs, async () => {
+    await db.persist();
+    return db.lastSave.bytes;
+  }, async (r) => {
+    db.transaction(() => db.execMany("UPDATE marks SET text = ?, note = ? WHERE id = ?", marks.map((m) => [m.text + r, m.note + r, m.id])));
+  });
+  return { books: repo.listBooks().length, marks: repo.countMarks(), sessions: repo.listReadingSessions().length, imageBytes, positionOnly, afterImport, markAdd, largeSave, fullRewrite };
 }
 
 /** The figures as the benchmarks print them. */
@@ -175,6 +194,7 @@ export function describeSaveBench(f: BenchFigures, where: string, coverBytes: nu
     line("save after one import", f.afterImport),
     line("save of one new mark", f.markAdd),
     line("full rewrite (worker)", f.fullRewrite),
+    line("write of 20,000 rows", f.largeSave),
     `  (warm: median of ${runs - 1} runs; written counts the change record or image and the covers stored; targets: position-only < 20 ms and < 64 KB, any save < 100 ms, no task > 16 ms)`,
   ].join("\n");
 }

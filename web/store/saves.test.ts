@@ -2,8 +2,10 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { IDBObjectStore } from "fake-indexeddb";
 import { compactSpace } from "./compact";
 import { recordBytes, type Change } from "./changeLog";
-import { BASE_PART_BYTES, baseOps, recordOps } from "./imageStore";
+import { serialize } from "node:v8";
+import { BASE_PART_BYTES, baseOps, RECORD_PIECE_BYTES, recordOps } from "./imageStore";
 import type { BookMeta, Mark } from "./records";
+import { saveOnHide } from "./flush";
 import { loadNodeEngine, newStore, newWorld, TestImages, type TestWorld } from "./testkit";
 
 const KEY = "main-db:__local__";
@@ -173,14 +175,20 @@ async function storedValues(world: TestWorld): Promise<{ key: IDBValidKey; value
 }
 
 const isPart = (key: unknown) => Array.isArray(key) && key[1] === "base";
+/** Chromium stores a value whose serialized form reaches 64 KiB as a blob beside the record, at three to four
+ * times the cost; a stored value keeps a kilobyte below (V8's serializer, as the engine uses it). */
+const unwrapped = (value: unknown) => expect(serialize(value).byteLength).toBeLessThan(63 * 1024);
 const isPiece = (key: unknown) => Array.isArray(key) && key[1] === "piece";
 
-/** Watches the object stores' puts: how many were waiting for their answer at most, and a hook per part put. */
-function watchPuts(onPart?: (n: number, store: IDBObjectStore) => void) {
+/**
+ * Watches the object stores' puts: how many were waiting for their answer at most, and a hook per part put
+ * (or per piece put, with `of` "piece").
+ */
+function watchPuts(onPart?: (n: number, store: IDBObjectStore) => void, of: "part" | "piece" = "part") {
   const put = IDBObjectStore.prototype.put;
   const seen = { parts: 0, waiting: 0, mostWaiting: 0 };
   vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, value: unknown, key?: IDBValidKey) {
-    if (isPart(key)) {
+    if (of === "part" ? isPart(key) : isPiece(key)) {
       seen.parts++;
       onPart?.(seen.parts, this);
     }
@@ -209,6 +217,7 @@ describe("the base image in parts", () => {
     const values = await storedValues(world);
     expect(values.filter((v) => isPart(v.key))).toHaveLength(seen.parts);
     for (const v of values) expect(v.value instanceof Uint8Array ? v.value.byteLength : 0).toBeLessThanOrEqual(BASE_PART_BYTES);
+    for (const v of values) unwrapped(v.value);
     const next = await nextPage(world);
     expect(next.repo.countMarks()).toBe(2001);
   });
@@ -246,8 +255,8 @@ describe("a large save in pieces", () => {
   afterEach(() => vi.restoreAllMocks());
 
   /** A library, then one save of 20,000 marks: a change record of a few MB. */
-  async function bigSave(world: TestWorld) {
-    const store = await library(world);
+  async function bigSave(world: TestWorld, store?: Awaited<ReturnType<typeof library>>) {
+    store ??= await library(world);
     store.repo.saveMarks(Array.from({ length: 20_000 }, (_, i) => mark("big" + i, "b" + (i % 200))));
     await store.flushNow();
     expect(store.state.db!.lastSave.kind).toBe("changes");
@@ -261,7 +270,8 @@ describe("a large save in pieces", () => {
     const values = await storedValues(world);
     const pieces = values.filter((v) => isPiece(v.key));
     expect(pieces.length).toBeGreaterThan(20);
-    for (const p of pieces) expect(recordBytes({ seq: 0, prev: 0, changes: p.value as Change[] })).toBeLessThanOrEqual(BASE_PART_BYTES + 16);
+    for (const p of pieces) expect(recordBytes({ seq: 0, prev: 0, changes: p.value as Change[] })).toBeLessThanOrEqual(RECORD_PIECE_BYTES + 16);
+    for (const v of values) unwrapped(v.value);
     expect((await nextPage(world)).repo.countMarks()).toBe(20_000);
     // the worker's fold reads it piece by piece, and its new base drops the pieces
     expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY)).toBe(true);
@@ -272,7 +282,9 @@ describe("a large save in pieces", () => {
   it("a record that lost a piece is not applied: the save before it loads, never a part of it", async () => {
     const world = newWorld();
     await bigSave(world);
-    const lost = (await storedValues(world)).filter((v) => isPiece(v.key))[3].key;
+    const pieces = (await storedValues(world)).filter((v) => isPiece(v.key)).map((v) => v.key as [string, string, number, number]);
+    const last = Math.max(...pieces.map((k) => k[2]));
+    const lost = pieces.filter((k) => k[2] === last)[3]; // a piece of the large save's record
     const db = await new Promise<IDBDatabase>((ok) => {
       const r = world.images.factory.open("qm-main-sqlite");
       r.onsuccess = () => ok(r.result);
@@ -286,5 +298,50 @@ describe("a large save in pieces", () => {
     const next = await nextPage(world);
     expect(next.repo.countMarks()).toBe(2000);
     expect(next.repo.listMarksAll().some((m) => m.id.startsWith("big"))).toBe(false);
+  });
+
+  it("the page writes a large save's pieces one after another, and one cut off mid-way loads the save before it", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    const before = await storedValues(world);
+    const seen = watchPuts((n, os) => {
+      if (n === 10) os.transaction.abort(); // the page goes away, or the engine gives up, mid-write
+    }, "piece");
+    store.repo.saveMarks(Array.from({ length: 20_000 }, (_, i) => mark("big" + i, "b" + (i % 200))));
+    await store.flushNow();
+    expect(seen.parts).toBe(10);
+    expect(seen.mostWaiting).toBe(1);
+    vi.restoreAllMocks();
+    expect(await storedValues(world)).toEqual(before);
+    expect((await nextPage(world)).repo.countMarks()).toBe(2000);
+
+    // the next save writes everything again (the whole image), one part at a time
+    const again = watchPuts();
+    store.repo.addMark(mark("after"));
+    await store.flushNow();
+    expect(store.state.db!.lastSave.kind).toBe("image");
+    expect(again.parts).toBeGreaterThan(2);
+    expect(again.mostWaiting).toBe(1);
+    expect((await nextPage(world)).repo.countMarks()).toBe(20_001);
+  });
+
+  it("a page hidden while its large save is under way issues that save again whole, and it loads complete", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    await store.state.db!.images.keepOpen();
+    let hidden = false;
+    watchPuts((n) => {
+      if (n !== 3 || hidden) return;
+      hidden = true;
+      store.repo.setProgress({ bookId: "b1", page: 77, ratio: 0.7, updatedAt: 5 });
+      saveOnHide(store.state); // the page goes while its paced write is a few pieces in
+    }, "piece");
+    store.repo.saveMarks(Array.from({ length: 20_000 }, (_, i) => mark("big" + i, "b" + (i % 200))));
+    await store.flushNow();
+    vi.restoreAllMocks();
+    expect(hidden).toBe(true);
+    const next = await nextPage(world);
+    expect(next.repo.countMarks()).toBe(20_000);
+    expect(next.repo.getProgress("b1")?.page).toBe(77);
   });
 });

@@ -1,10 +1,15 @@
 // Prints the saves of a large library with a real IndexedDB: a position-only save, the save after one
 // import, the save of one new mark and a full rewrite, each cold and warm, with the longest main-thread task
 // and the bytes written; in Chromium, or in the desktop window (QM_BENCH_WINDOW=desktop).
-// Run: bash benchmarks/store-save.sh
+// Run: bash benchmarks/store-save.sh (QM_BENCH_TRACE=1: Chromium's run is traced and every main-thread gap over
+// 16 ms is taken apart into its tasks, garbage collection and script calls)
+import { writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { afterAll, it } from "vitest";
 import { useServedPage } from "../harness";
 import { inDesktopWindow, openInDesktopWindow } from "./desktopWindow";
+import { describeLongGaps, TRACE_CATEGORIES } from "./longTasks";
 
 const served = useServedPage({ testPage: "store-bench" });
 let desktop: Awaited<ReturnType<typeof openInDesktopWindow>> | undefined;
@@ -27,11 +32,19 @@ it("saves of 500 books with covers, 20,000 marks and 5,000 sessions", async () =
     );
     text = String(await desktop.waitFor(`return window.__out;`, { timeout: 900_000 }));
   } else {
-    const page = served.session.page;
+    const { page, browser } = served.session;
     await page.goto(served.server.url);
     await page.waitForFunction(() => typeof window.__storeBench === "function");
+    const traced = process.env.QM_BENCH_TRACE === "1";
+    if (traced) await browser.startTracing(page, { categories: TRACE_CATEGORIES });
     const f = await page.evaluate((o) => window.__storeBench!(o), opts);
     text = await page.evaluate(([f, o]) => window.__describeSaveBench!(f, "Chromium", o.coverBytes, o.runs), [f, opts] as const);
+    if (traced) {
+      const trace = await browser.stopTracing();
+      const path = join(tmpdir(), "store-save-trace.json");
+      writeFileSync(path, trace);
+      text += `\n\nlong main-thread gaps, taken apart (trace in ${path}):\n` + describeLongGaps(JSON.parse(trace.toString()));
+    }
   }
   process.stdout.write("\n" + text + "\n");
 }, 1_000_000);

@@ -13,7 +13,8 @@ export async function buildTestPage(name: string): Promise<{ dir: string; remove
     configFile: join(WEB_DIR, "vite.config.ts"),
     root: join(WEB_DIR, "e2e", "pages", name),
     logLevel: "warn",
-    build: { outDir: dir, emptyOutDir: true },
+    // a traced benchmark (QM_BENCH_TRACE=1) names the page's own functions in its profile
+    build: { outDir: dir, emptyOutDir: true, ...(process.env.QM_BENCH_TRACE === "1" ? { minify: false } : {}) },
   });
   return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }

@@ -47,6 +47,8 @@ export function pagePadding(margin: number | undefined, viewportWidth: number): 
   return viewportWidth <= 820 ? Math.max(12, Math.min(28, m)) : Math.max(12, m);
 }
 
+const isPromiseLike = (v: unknown): v is PromiseLike<unknown> => typeof (v as PromiseLike<unknown> | null)?.then === "function";
+
 export class FlowBook implements BookDocument {
   blocks: BookBlock[] = [];
   rawToc: TocNode[] = [];
@@ -74,6 +76,8 @@ export class FlowBook implements BookDocument {
 
   /** Content still being appended to `blocks` and `rawToc` (a large plain-text book), step by step. */
   private pendingContent: Iterator<unknown> | null = null;
+  /** What the content still being built waits for (the rest of its file, still being read), once a step said so. */
+  private contentWait: PromiseLike<unknown> | null = null;
 
   /** The encoding the book's text was decoded with (text formats), and the cover picture, from the content. */
   encoding?: string;
@@ -95,21 +99,41 @@ export class FlowBook implements BookDocument {
     this.blocks = blocks;
     this.rawToc = rawToc;
     this.pendingContent = rest ?? null;
+    // the contents are there before the first layout (a reader showing them beside the page lays it out at
+    // its final width); their pages follow with each layout
+    this.finalizeToc();
   }
 
   /**
    * Finishes content still being built. The first pages may be laid out from the blocks built so far;
    * everything that needs the whole book (a complete layout, search, text, the block list) calls this.
+   * False while the rest of the book's file is still being read: what is built so far stands, and
+   * `completeContent` waits for the rest.
    */
-  ensureContent(): void {
-    while (this.pendingContent && !this.pendingContent.next().done);
-    this.pendingContent = null;
+  ensureContent(): boolean {
+    return this.advanceContent(() => false);
   }
 
-  /** Builds content until `stop` says so; true when the content is complete. */
+  /**
+   * Builds content until `stop` says so; true when the content is complete. False too when a step waits
+   * for its source (the rest of the file is still being read): `contentWait` settles when it may go on.
+   */
   private advanceContent(stop: () => boolean): boolean {
-    while (this.pendingContent && !stop()) if (this.pendingContent.next().done) this.pendingContent = null;
+    this.contentWait = null;
+    while (this.pendingContent && !stop()) {
+      const step = this.pendingContent.next();
+      if (step.done) this.pendingContent = null;
+      else if (isPromiseLike(step.value)) {
+        this.contentWait = step.value;
+        return false;
+      }
+    }
     return !this.pendingContent;
+  }
+
+  /** The whole content, built once its source is all read (search and the full text need the whole book). */
+  async completeContent(): Promise<void> {
+    while (!this.ensureContent()) await this.contentWait;
   }
 
   getBlocks(): BookBlock[] {
@@ -173,7 +197,9 @@ export class FlowBook implements BookDocument {
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
     if (key === this.key && this.pages.length && !this.partial) return;
-    if (pageLimit === undefined) this.ensureContent();
+    // while the file is still being read no layout is whole: the built blocks are laid out, and the rest behind them
+    const reading = pageLimit === undefined && !this.ensureContent();
+    if (reading && key === this.key && this.pages.length) return;
     this.bgJob = null;
     this.key = key;
     this.lastFontFamily = o.fontFamily;
@@ -187,11 +213,12 @@ export class FlowBook implements BookDocument {
     }
     const result = paginateAll(this.blocks, this.paginateOptions(o, w, h, pageLimit));
     this.apply(result);
-    if (pageLimit === undefined) {
+    if (pageLimit === undefined && !reading) {
       this.cachePut(key, result);
       this.partial = false;
       this.landed(key);
     } else this.partial = true;
+    if (reading) this.scheduleFull(options, w, h);
   }
 
   /** The layout of `key` is complete: whoever waited for its background job hears of it now. */
@@ -228,21 +255,26 @@ export class FlowBook implements BookDocument {
       },
     };
     this.bgJob = job;
-    runInSlices(
-      (shouldYield) => {
-        const result = job.run(shouldYield);
-        if (!result) return false;
-        this.bgJob = null;
-        if (this.key !== key) return true;
-        this.apply(result);
-        this.partial = false;
-        this.provisional = false;
-        this.cachePut(key, result);
-        this.landed(key);
+    const live = () => this.bgJob === job;
+    const step = (shouldYield: () => boolean): boolean => {
+      const result = job.run(shouldYield);
+      if (!result) {
+        // the content waits for the rest of its file: the slices go on once it is read
+        const wait = this.contentWait;
+        if (!wait) return false;
+        void Promise.resolve(wait).then(() => live() && runInSlices(step, live));
         return true;
-      },
-      () => this.bgJob === job,
-    );
+      }
+      this.bgJob = null;
+      if (this.key !== key) return true;
+      this.apply(result);
+      this.partial = false;
+      this.provisional = false;
+      this.cachePut(key, result);
+      this.landed(key);
+      return true;
+    };
+    runInSlices(step, live);
   }
 
   /**
@@ -367,9 +399,10 @@ export class FlowBook implements BookDocument {
       theme: o.theme,
       fontFamily: o.fontFamily,
       dpr,
-      // a provisional layout's page numbers are not the book's: none is painted until the layout is complete
+      // a provisional layout's page numbers are not the book's: none is painted until the layout is complete;
+      // a partial layout's count is not the book's: the page number stands alone until the layout is complete
       pageNo: this.provisional ? undefined : index + 1,
-      total: this.provisional ? undefined : this.pageCount,
+      total: this.partial ? undefined : this.pageCount,
     });
   }
 
@@ -444,12 +477,12 @@ export class FlowBook implements BookDocument {
   }
 
   async search(query: string): Promise<SearchHit[]> {
-    this.ensureContent();
+    await this.completeContent();
     return searchBlocks(this.blocks, query, (b) => this.blockStartPage[b] ?? 0);
   }
 
   async fullText(maxChars: number = LIMITS.fullTextChars): Promise<BookFullText> {
-    this.ensureContent();
+    await this.completeContent();
     return fullTextOf(this.blocks, this.rawToc, maxChars);
   }
 
@@ -468,6 +501,7 @@ export class FlowBook implements BookDocument {
     this.bgJob = null;
     this.bgWaiting = [];
     this.pendingContent = null;
+    this.contentWait = null;
     this.layoutCache.clear();
   }
 }

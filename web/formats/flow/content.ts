@@ -13,6 +13,8 @@ export interface FlowContent {
   /**
    * Sections still to be built, a step at a time: each step appends blocks (and TOC nodes) to the lists
    * above, so the first pages can be laid out before the whole book is built. Absent when complete.
+   * A step that cannot go on yet (the rest of the file is still being read) builds nothing and gives a
+   * promise: the book steps again once it has settled.
    */
   rest?: Iterator<unknown>;
   /** The cover picture, where the file has one. */

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { describeDocumentContract } from "../testkit/contract";
 import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
 import { buildTxtSteps, type TxtContent } from "./paragraphs";
@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { decodeInChunks } from "./decoding";
 import { buildTxtBook, decodeText } from "./text";
-import { TxtBook } from "./TxtBook";
+import { HEAD_BYTES, TxtBook } from "./TxtBook";
 
 let fake: FakePlatform;
 beforeEach(() => (fake = installFakePlatform()));
@@ -99,6 +99,110 @@ describe("building a plain-text book in steps", () => {
     await other.render(300, 400, 600, 1);
     expect(other.partial).toBe(false);
     expect(other.toc).toHaveLength(60);
+  });
+});
+
+/** A stored file whose rest after the head is handed over only when the test says so. */
+function slowFile(bytes: Uint8Array, tailFails = false) {
+  let release!: () => void;
+  const tailRead = new Promise<void>((ok) => (release = ok));
+  const blob = new Blob([bytes as Uint8Array<ArrayBuffer>]);
+  const file = {
+    size: bytes.length,
+    slice: (start: number, end?: number) => ({
+      arrayBuffer: async () => {
+        if (start > 0) {
+          await tailRead;
+          if (tailFails) throw new Error("NotReadableError");
+        }
+        return blob.slice(start, end).arrayBuffer();
+      },
+    }),
+  } as unknown as Blob;
+  return { file, release };
+}
+
+describe("opening a large stored file from its head", () => {
+  // about 1.9 MB of UTF-8: more than three times the head
+  const text = novel(800);
+  const bytes = new TextEncoder().encode(text);
+  const whole = buildTxtBook(text);
+  const settle = () => new Promise((ok) => setTimeout(ok, 0));
+
+  it("shows the first pages before the rest is read; layout, search and blocks wait for it", async () => {
+    expect(bytes.length).toBeGreaterThan(3 * HEAD_BYTES);
+    const { file, release } = slowFile(bytes);
+    const book = await TxtBook.load(file);
+    expect(book.encoding).toBe("utf-8");
+    expect(book.blocks.length).toBeGreaterThan(0);
+    let done = 0;
+    await book.render(0, 400, 600, 1, undefined, () => done++);
+    expect(book.partial).toBe(true);
+    fake.flush();
+    expect(done).toBe(0);
+    // a complete layout asked for meanwhile leaves the partial one standing
+    book.paginateWith(undefined, 400, 600);
+    expect(book.partial).toBe(true);
+    const hits = book.search("第800章");
+    release();
+    expect((await hits).map((h) => h.blockIdx)).toEqual([whole.blocks.findIndex((b) => b.type !== "img" && b.text === "第800章 远行")]);
+    await settle();
+    fake.flush();
+    expect(done).toBe(1);
+    expect(book.partial).toBe(false);
+    expect(book.getBlocks()).toEqual(whole.blocks);
+    expect(book.toc).toHaveLength(800);
+  });
+
+  it("completes the layout in the background once the rest is read", async () => {
+    const { file, release } = slowFile(bytes);
+    const book = await TxtBook.load(file);
+    let done = 0;
+    await book.render(0, 400, 600, 1, undefined, () => done++);
+    fake.flush();
+    release();
+    await settle();
+    fake.flush();
+    expect(done).toBe(1);
+    const fresh = TxtBook.fromBytes(bytes);
+    fresh.paginateWith(undefined, 400, 600);
+    expect(book.pageCount).toBe(fresh.pageCount);
+  });
+
+  it("guesses the encoding from the head as from the whole file", async () => {
+    const gbk = new Uint8Array(readFileSync(join(import.meta.dirname, "..", "fixtures", "txt", "novel-gbk.txt")));
+    const big = new Uint8Array(gbk.length * Math.ceil((1.5 * HEAD_BYTES) / gbk.length));
+    for (let at = 0; at < big.length; at += gbk.length) big.set(gbk, at);
+    const { file, release } = slowFile(big);
+    const opening = TxtBook.load(file);
+    release();
+    const book = await opening;
+    expect(book.encoding).toBe("gbk");
+    await book.completeContent();
+    expect(book.getBlocks()).toEqual(TxtBook.fromBytes(big).getBlocks());
+  });
+
+  it("waits for the whole file when its first stretch is longer than the head (one long line)", async () => {
+    const line = new TextEncoder().encode("字".repeat(HEAD_BYTES));
+    const { file, release } = slowFile(line);
+    const opening = TxtBook.load(file);
+    await settle();
+    release();
+    const book = await opening;
+    expect(book.getBlocks()).toEqual([{ type: "p", text: "字".repeat(HEAD_BYTES) }]);
+  });
+
+  it("ends the book after its head when the rest cannot be read, and says so", async () => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const { file, release } = slowFile(bytes, true);
+    const book = await TxtBook.load(file);
+    release();
+    await book.completeContent();
+    expect(error).toHaveBeenCalledTimes(1);
+    error.mockRestore();
+    const blocks = book.getBlocks();
+    expect(blocks.length).toBeGreaterThan(0);
+    expect(blocks.length).toBeLessThan(whole.blocks.length);
   });
 });
 

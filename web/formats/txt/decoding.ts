@@ -25,16 +25,41 @@ export function decoderFor(encoding: string): TextDecoder {
   }
 }
 
-/** The bytes' text a stretch per call, null after the last. */
-export function decodeInChunks(bytes: Uint8Array, encoding: string, chunkBytes = CHUNK_BYTES): () => string | null {
+/** Thrown by a file's text asked for a stretch whose bytes are still being read. */
+export class StillReading extends Error {
+  constructor() {
+    super("the rest of the file is still being read");
+  }
+}
+
+/**
+ * The bytes' text a stretch per call, null after the last. A file read in two parts gives its head as
+ * `bytes` and the rest through `rest`, which has it, or null while it is still being read (the call that
+ * needs it then throws StillReading and may be repeated once it is in).
+ */
+export function decodeInChunks(
+  bytes: Uint8Array,
+  encoding: string,
+  chunkBytes = CHUNK_BYTES,
+  rest: (() => Uint8Array | null) | null = null,
+): () => string | null {
   const decoder = decoderFor(encoding);
+  let part = bytes;
+  let more = rest;
   let at = 0;
   let done = false;
   return () => {
     if (done) return null;
-    const end = Math.min(bytes.length, at + chunkBytes);
-    const last = end >= bytes.length;
-    const text = decoder.decode(bytes.subarray(at, end), { stream: !last });
+    if (more && at >= part.length) {
+      const next = more();
+      if (next === null) throw new StillReading();
+      part = next;
+      more = null;
+      at = 0;
+    }
+    const end = Math.min(part.length, at + chunkBytes);
+    const last = !more && end >= part.length;
+    const text = decoder.decode(part.subarray(at, end), { stream: !last });
     at = end;
     done = last;
     return text;

@@ -63,6 +63,36 @@ describe("searching as the user types", () => {
     expect(view.result.current).toEqual({ hits: [], searching: false });
   });
 
+  it("a panel opened again reads as searching from its first render, never as the closed panel's or an empty result", async () => {
+    vi.useFakeTimers();
+    const { doc, calls } = slowDoc();
+    // every render's answer: the panel draws each one
+    const seen: { open: boolean; searching: boolean }[] = [];
+    const view = renderHook(
+      ({ open }) => {
+        const s = useBookSearch(doc, open, "word");
+        seen.push({ open, searching: s.searching });
+        return s;
+      },
+      { initialProps: { open: false } },
+    );
+    expect(view.result.current).toEqual({ hits: [], searching: false });
+    const reopen = () => {
+      seen.length = 0;
+      view.rerender({ open: true });
+      expect(seen.filter((r) => r.open && !r.searching)).toEqual([]);
+    };
+    reopen();
+    act(() => vi.advanceTimersByTime(SEARCH_DELAY_MS));
+    await act(async () => calls[0].answer([hit(4)]));
+    expect(view.result.current).toEqual({ hits: [hit(4)], searching: false });
+    view.rerender({ open: false });
+    reopen();
+    act(() => vi.advanceTimersByTime(SEARCH_DELAY_MS));
+    await act(async () => calls[1].answer([hit(4), hit(6)]));
+    expect(view.result.current).toEqual({ hits: [hit(4), hit(6)], searching: false });
+  });
+
   it("a failing search gives no hits", async () => {
     vi.useFakeTimers();
     const { doc, calls } = slowDoc();

@@ -1,4 +1,5 @@
 // The contents panel: the book's details, fold-all buttons and the tree of entries that open their pages.
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { countTocBranches, flattenToc, type DocumentMeta, type TocEntry } from "../../formats";
 import { isTocEntryActive, tocJumpPage } from "./tocTree";
 import "../search/search.css";
@@ -41,48 +42,114 @@ function BookDetails({ meta }: { meta: DocumentMeta }) {
   );
 }
 
-function Entries(p: TocPanelProps & { entries: readonly TocEntry[]; prefix: string; nested: boolean }) {
+/** What every row of the tree reads; a new value re-renders the branches, not the leaves. */
+interface TreeView {
+  page: number;
+  pageCount: number;
+  spread: boolean;
+  collapsed: ReadonlySet<string>;
+  onFlip(key: string): void;
+  /** Opens the page of the entry at this path in the tree as it is now. */
+  onPick(path: string): void;
+}
+
+interface RowProps {
+  entry: TocEntry;
+  path: string;
+  active: boolean;
+  folded: boolean;
+  view: TreeView;
+}
+
+/**
+ * A leaf row renders again only when its title, highlight or place changes: a relayout replaces every entry
+ * (their pages change) without changing what a row shows, so a book of many chapters is not rendered anew.
+ */
+const sameRow = (a: RowProps, b: RowProps): boolean =>
+  a.path === b.path &&
+  a.entry.title === b.entry.title &&
+  a.active === b.active &&
+  a.folded === b.folded &&
+  a.view.onPick === b.view.onPick &&
+  (a.entry.children.length === 0 && b.entry.children.length === 0 ? true : a.entry === b.entry && a.view === b.view);
+
+const Row = memo(function Row({ entry: e, path, active, folded, view }: RowProps) {
   return (
-    <ul className={"toc-list" + (p.nested ? " toc-nested" : "")}>
-      {p.entries.map((e, i) => {
-        const key = p.prefix + i;
-        const folded = p.collapsed.has(key);
-        const active = isTocEntryActive(e, p.pageCount, p.page, p.spread);
+    <li className="toc-item" data-key={path}>
+      <div className="toc-line">
+        {e.children.length > 0 ? (
+          <button
+            type="button"
+            className="toc-fold"
+            title={folded ? "展开子目录" : "折叠子目录"}
+            aria-label={folded ? "展开子目录" : "折叠子目录"}
+            aria-expanded={!folded}
+            onClick={() => view.onFlip(path)}
+          >
+            {folded ? "▸" : "▾"}
+          </button>
+        ) : (
+          <span className="toc-fold toc-fold-none" />
+        )}
+        <button type="button" className={"toc-title" + (active ? " active" : "")} aria-current={active ? "page" : undefined} onClick={() => view.onPick(path)}>
+          {e.title}
+        </button>
+      </div>
+      {e.children.length > 0 && !folded && <Entries entries={e.children} prefix={path + "."} nested view={view} />}
+    </li>
+  );
+}, sameRow);
+
+function Entries({ entries, prefix, nested, view, shown = entries.length }: { entries: readonly TocEntry[]; prefix: string; nested: boolean; view: TreeView; shown?: number }) {
+  return (
+    <ul className={"toc-list" + (nested ? " toc-nested" : "")}>
+      {entries.slice(0, shown).map((e, i) => {
+        const key = prefix + i;
         return (
-          <li key={key} className="toc-item" data-key={key}>
-            <div className="toc-line">
-              {e.children.length > 0 ? (
-                <button
-                  type="button"
-                  className="toc-fold"
-                  title={folded ? "展开子目录" : "折叠子目录"}
-                  aria-label={folded ? "展开子目录" : "折叠子目录"}
-                  aria-expanded={!folded}
-                  onClick={() => p.onFlip(key)}
-                >
-                  {folded ? "▸" : "▾"}
-                </button>
-              ) : (
-                <span className="toc-fold toc-fold-none" />
-              )}
-              <button
-                type="button"
-                className={"toc-title" + (active ? " active" : "")}
-                aria-current={active ? "page" : undefined}
-                onClick={() => p.onJump(tocJumpPage(e, p.pageCount, p.spread))}
-              >
-                {e.title}
-              </button>
-            </div>
-            {e.children.length > 0 && !folded && <Entries {...p} entries={e.children} prefix={key + "."} nested />}
-          </li>
+          <Row key={key} entry={e} path={key} active={isTocEntryActive(e, view.pageCount, view.page, view.spread)} folded={view.collapsed.has(key)} view={view} />
         );
       })}
     </ul>
   );
 }
 
+/** Rows put into the page per frame: a long contents list appears over a few frames, none of them long. */
+export const ROWS_PER_FRAME = 120;
+
+/** How many of `total` rows are in the page: all of a short list, a long one growing frame by frame. */
+function useRowsShown(total: number): number {
+  const [shown, setShown] = useState(ROWS_PER_FRAME);
+  useEffect(() => {
+    if (shown >= total) return;
+    const id = requestAnimationFrame(() => setShown((n) => n + ROWS_PER_FRAME));
+    return () => cancelAnimationFrame(id);
+  }, [shown, total]);
+  return Math.min(shown, total);
+}
+
+/** The entry at a path ("0.1.2") in the tree. */
+function entryAt(toc: readonly TocEntry[], path: string): TocEntry | undefined {
+  let list = toc;
+  let found: TocEntry | undefined;
+  for (const i of path.split(".").map(Number)) {
+    found = list[i];
+    if (!found) return undefined;
+    list = found.children;
+  }
+  return found;
+}
+
 export function TocPanel(p: TocPanelProps): JSX.Element {
+  const live = useRef(p);
+  live.current = p;
+  const onPick = useCallback((path: string) => {
+    const { toc, pageCount, spread, onJump } = live.current;
+    const entry = entryAt(toc, path);
+    if (entry) onJump(tocJumpPage(entry, pageCount, spread));
+  }, []);
+  const { page, pageCount, spread, collapsed, onFlip } = p;
+  const view = useMemo<TreeView>(() => ({ page, pageCount, spread, collapsed, onFlip, onPick }), [page, pageCount, spread, collapsed, onFlip, onPick]);
+  const shown = useRowsShown(p.toc.length);
   const many = flattenToc(p.toc).length > 1;
   const allFolded = p.collapsed.size > 0 && p.collapsed.size === countTocBranches(p.toc);
   return (
@@ -104,7 +171,7 @@ export function TocPanel(p: TocPanelProps): JSX.Element {
           </button>
         </div>
       )}
-      <Entries {...p} entries={p.toc} prefix="" nested={false} />
+      <Entries entries={p.toc} prefix="" nested={false} view={view} shown={shown} />
     </nav>
   );
 }

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, renderHook, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, renderHook, screen, waitFor } from "@testing-library/react";
 import { emptyMeta, type TocEntry } from "../../formats";
-import { TocPanel, type TocPanelProps } from "./TocPanel";
+import { ROWS_PER_FRAME, TocPanel, type TocPanelProps } from "./TocPanel";
 import { branchKeys, isTocEntryActive, tocJumpPage } from "./tocTree";
 import { tocOpenAtStart, useToc } from "./useToc";
 
@@ -106,6 +106,24 @@ describe("contents panel", () => {
   it("without publisher, ISBN, description or volume there are no details", () => {
     const { container } = render(<Harness meta={{ ...emptyMeta(), direction: "ltr" }} />);
     expect(container.querySelector(".toc-details")).toBeNull();
+  });
+
+  it("opens an entry's page in the layout current at the click, after a relayout replaced every entry", () => {
+    const onJump = vi.fn();
+    const view = render(<Harness onJump={onJump} />);
+    const relaid = [e("第一章", 1, [e("1.1", 3, [e("1.1.1", 4)]), e("1.2", 7)]), e("第二章", 15, [e("2.1", 16)]), e("附录", 19)];
+    view.rerender(<Harness onJump={onJump} toc={relaid} page={6} />);
+    fireEvent.click(button("第二章"));
+    expect(onJump).toHaveBeenLastCalledWith(14);
+    expect(button("1.2").getAttribute("aria-current")).toBe("page");
+  });
+
+  it("puts a long contents list into the page over a few frames, every entry in the end", async () => {
+    const long = Array.from({ length: ROWS_PER_FRAME * 3 + 5 }, (_, i) => e(`第${i + 1}章`, i + 1));
+    const { container } = render(<Harness toc={long} pageCount={long.length} />);
+    expect(container.querySelectorAll(".toc-title").length).toBe(ROWS_PER_FRAME);
+    await waitFor(() => expect(container.querySelectorAll(".toc-title").length).toBe(long.length));
+    fireEvent.click(button(`第${long.length}章`));
   });
 
   it("useToc toggles and closes", () => {

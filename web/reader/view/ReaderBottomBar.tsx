@@ -6,6 +6,8 @@ import { zoomLabel } from "./zoom";
 export interface ReaderBottomBarProps {
   page: number;
   pageCount: number;
+  /** The page count is the book's (a layout still being made has counted only its first pages). */
+  countFinal?: boolean;
   /** A spread is shown: numbers "a-b", a slider in steps of 2 and buttons moving by 2. */
   spread: boolean;
   settings: Pick<ReaderSettings, "fitMode" | "customScale">;
@@ -24,6 +26,11 @@ export function stepTarget(page: number, pageCount: number, spread: boolean, dir
   }
   const next = page + dir;
   return next < 0 || next > pageCount - 1 ? null : next;
+}
+
+/** A page count as the bars show it: an ellipsis while the layout that counts the pages is still being made. */
+export function pageCountText(pageCount: number, final = true): string {
+  return final ? String(pageCount) : "…";
 }
 
 export function pageLabel(page: number, pageCount: number, spread: boolean): string {
@@ -53,7 +60,7 @@ export function ReaderBottomBar(p: ReaderBottomBarProps) {
         disabled={p.pageCount <= 1}
         onChange={(e) => p.onPage(Number(e.currentTarget.value))}
       />
-      <span className="rd-page-count">/ {p.pageCount}</span>
+      <span className="rd-page-count">/ {pageCountText(p.pageCount, p.countFinal)}</span>
       <span className="rd-zoom" title="页面缩放：也可用 Ctrl + 滚轮">
         <button type="button" className="rd-btn" aria-label="缩小页面" onClick={p.onZoomOut}>
           −

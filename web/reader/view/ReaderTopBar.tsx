@@ -1,6 +1,7 @@
 // The reader's top bar: back, the panel toggles, the title block and the actions.
 import type { ReactNode } from "react";
 import { Icon, type IconName } from "../../ui/Icon";
+import { pageCountText } from "./ReaderBottomBar";
 
 export interface ReaderTopBarProps {
   title: string;
@@ -91,8 +92,12 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
   );
 }
 
-/** "author · FORMAT · N 页" under the title; in PDF text mode also the PDF's own page count. */
-export function titleLine(author: string, format: string, pageCount: number, pdfPages?: number): string {
-  const pages = pdfPages === undefined ? `${pageCount} 页` : `${pdfPages} 页 · 重排 ${pageCount} 页`;
+/**
+ * "author · FORMAT · N 页" under the title; in PDF text mode also the PDF's own page count. While the
+ * layout is still being made (`countFinal` false) the count is an ellipsis.
+ */
+export function titleLine(author: string, format: string, pageCount: number, pdfPages?: number, countFinal = true): string {
+  const count = pageCountText(pageCount, countFinal);
+  const pages = pdfPages === undefined ? `${count} 页` : `${pdfPages} 页 · 重排 ${count} 页`;
   return `${author || "未知作者"} · ${format.toUpperCase()} · ${pages}`;
 }

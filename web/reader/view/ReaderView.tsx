@@ -155,9 +155,10 @@ export function ReaderView(props: ReaderViewProps) {
   });
 
   const spread = geo.view === "spread";
-  // a spread always starts on an even page
+  // a spread always starts on an even page; the update reads the newest page, so a jump made before this
+  // effect runs (a click right after landing on an odd page) is kept, not replaced by this render's page
   useEffect(() => {
-    if (spread && page % 2 === 1) setPage(page - 1);
+    if (spread && page % 2 === 1) setPage((p) => (p % 2 === 1 ? p - 1 : p));
   }, [spread, page]);
 
   const strip = geo.view === "strip";
@@ -321,7 +322,7 @@ export function ReaderView(props: ReaderViewProps) {
       <div ref={topRef as React.RefObject<HTMLDivElement>} className={"rd-top-wrap" + (layers.focus.peek ? " peek" : "")}>
         <ReaderTopBar
           title={title}
-          subtitle={titleLine(author, book.format, pageCount, textMode ? opened.doc?.pageCount : undefined)}
+          subtitle={titleLine(author, book.format, pageCount, textMode ? opened.doc?.pageCount : undefined, layoutComplete)}
           textMode={book.format === "pdf" ? text : undefined}
           scanBadge={book.format === "pdf" && opened.scanned ? <ReaderOcrBadge book={book} pages={opened.doc?.pageCount} /> : undefined}
           bookmarkCount={bookmarks.bookmarks.length}
@@ -493,6 +494,7 @@ export function ReaderView(props: ReaderViewProps) {
         <ReaderBottomBar
           page={page}
           pageCount={pageCount}
+          countFinal={layoutComplete}
           spread={spread}
           settings={settings}
           onPage={goTo}

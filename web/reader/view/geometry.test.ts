@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { READER_SETTINGS_DEFAULTS } from "../../store/records";
 import { lastEvenPage, readerGeometry, spreadPage, type GeometryInput } from "./geometry";
-import { stepTarget, pageLabel } from "./ReaderBottomBar";
+import { pageCountText, stepTarget, pageLabel } from "./ReaderBottomBar";
+import { titleLine } from "./ReaderTopBar";
 
 const base = (over: Partial<GeometryInput> = {}, settings: Partial<GeometryInput["settings"]> = {}): GeometryInput => ({
   format: "txt",
@@ -117,5 +118,12 @@ describe("page steps", () => {
     expect(pageLabel(4, 10, true)).toBe("5-6");
     expect(pageLabel(8, 9, true)).toBe("9");
     expect(pageLabel(0, 0, false)).toBe("1");
+  });
+
+  it("shows a page count only once the layout that counts the pages is complete", () => {
+    expect(pageCountText(6, false)).toBe("…");
+    expect(pageCountText(412)).toBe("412");
+    expect(titleLine("", "txt", 6, undefined, false)).toBe("未知作者 · TXT · … 页");
+    expect(titleLine("某人", "pdf", 310, 120)).toBe("某人 · PDF · 120 页 · 重排 310 页");
   });
 });

@@ -10,7 +10,7 @@ import { mark } from "../perfMarks";
 import type { Box } from "./geometry";
 import { storePageCount } from "./openDeps";
 import type { PageCache } from "./pageCache";
-import { paintKey } from "./usePagePainter";
+import { paintKey, paintedCount } from "./usePagePainter";
 import type { ReaderDocument } from "./useReaderDocument";
 
 /** The box and options the shown pages were laid out with (applied after the layout is made). */
@@ -110,7 +110,7 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
         completed();
       });
       // the page view's first paint of page 0 is this one
-      cache.put(paintKey(0, box.w, box.h, dpr, optsKey, theme, d.pageCount), first);
+      cache.put(paintKey(0, box.w, box.h, dpr, optsKey, theme, paintedCount(d)), first);
       return first;
     });
     task.promise

@@ -7,6 +7,13 @@ import { mark } from "../perfMarks";
 import { PageCache } from "./pageCache";
 import type { ReaderDocument } from "./useReaderDocument";
 
+/**
+ * The page count as a painted page shows it: a partial layout's pages show no total, and a provisional
+ * layout's pages are not the complete layout's pages of the same index.
+ */
+export const paintedCount = (d: { pageCount: number; partial?: boolean; provisional?: boolean }): string =>
+  `${d.provisional ? "~" : d.partial ? "+" : ""}${d.pageCount}`;
+
 /** What a painted page depends on: page, box, pixel ratio, layout, theme and page count (the footer shows it). */
 export const paintKey = (p: number, w: number, h: number, dpr: number, optsKey: string, theme: string, count: number | string) =>
   [p, Math.round(w), Math.round(h), dpr, optsKey, theme, count].join("|");
@@ -47,8 +54,7 @@ export function usePagePainter({ rd, cache, opts, optsKey, theme, layoutKey, pag
           const d = docRef.current;
           if (!d) throw new Error("文档尚未就绪");
           const dpr = currentPixelRatio();
-          // a provisional layout's pages are not the complete layout's pages of the same index
-          const key = paintKey(p, w, h, dpr, optsKey, theme, d.provisional ? `~${d.pageCount}` : d.pageCount);
+          const key = paintKey(p, w, h, dpr, optsKey, theme, paintedCount(d));
           const canvas = await cache.get(key, () => d.render(p, w, h, dpr, opts));
           setPageCount(d.pageCount);
           if (!firstPaint.current && p === pageRef.current) {

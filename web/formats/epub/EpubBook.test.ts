@@ -180,17 +180,22 @@ describe("chapters into blocks", () => {
     expect(decodeChapter(gbk)).toContain("<p>中</p>");
   });
 
-  it("builds a long book's first chapters before opening and the rest on demand, TOC last", async () => {
-    const chapter = (n: number) => `<h1 id="h${n}">第${n}章</h1>` + `<p>${"字".repeat(1000)}</p>`.repeat(10);
+  it("builds a long book's first chapters before opening and the rest on demand, with its whole TOC at once", async () => {
+    // the last chapter names the first chapter's anchor "again" once more: the later chapter wins
+    const chapter = (n: number) => `<h1 id="h${n}">第${n}章</h1>` + `<p${n === 0 || n === 19 ? ' id="again"' : ""}>${"字".repeat(1000)}</p>` + `<p>${"字".repeat(1000)}</p>`.repeat(9);
     const ids = Array.from({ length: 20 }, (_, i) => `c${i}`);
-    const nav = xhtml(`<nav epub:type="toc"><ol>${ids.map((id, i) => `<li><a href="${id}.xhtml#h${i}">第${i}章</a></li>`).join("")}</ol></nav>`);
+    const links = [...ids.map((id, i) => [`${id}.xhtml#h${i}`, `第${i}章`]), ["c0.xhtml#again", "再"]];
+    const nav = xhtml(`<nav epub:type="toc"><ol>${links.map(([href, title]) => `<li><a href="${href}">${title}</a></li>`).join("")}</ol></nav>`);
     const files: Record<string, string> = { "OEBPS/nav.xhtml": nav };
     ids.forEach((id, i) => (files[`OEBPS/${id}.xhtml`] = xhtml(chapter(i))));
     const book = await load(epub({ items: item("nav", "nav.xhtml", "application/xhtml+xml", "nav") + ids.map((id) => item(id, `${id}.xhtml`)).join(""), spine: refs(...ids), files }));
-    expect(book.blocks.length).toBeLessThan(60);
-    expect(book.rawToc).toEqual([]);
+    const built = book.blocks.length;
+    expect(built).toBeLessThan(60);
+    expect(book.rawToc.map((n) => n.title)).toEqual(links.map(([, title]) => title));
+    // entries into chapters not built yet point at the start until they are
+    expect(book.rawToc.map((n) => n.blockIndex)).toEqual([...ids.map((_, i) => (i * 11 < built ? i * 11 : 0)), 1]);
     expect(book.getBlocks()).toHaveLength(220);
-    expect(book.rawToc.map((n) => n.blockIndex)).toEqual(ids.map((_, i) => i * 11));
+    expect(book.rawToc.map((n) => n.blockIndex)).toEqual([...ids.map((_, i) => i * 11), 19 * 11 + 1]);
   });
 
   it("reads long chapters in pieces: every block once, in order, and anchors in later pieces found", async () => {

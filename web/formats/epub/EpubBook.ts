@@ -3,7 +3,7 @@
 // HTML loader uses. The first chapters are built before the book opens, the rest as the reader asks for
 // them, so a long novel shows its first page at once. Styling is the reader's own.
 import { FlowBook } from "../flow/FlowBook";
-import { walkBlocks, replaceBreaks, type BlockRules } from "../html/extract";
+import { walkBlocks, replaceBreaks } from "../html/extract";
 import { encodingOfCharset, declaredEncoding } from "../html/decode";
 import { pictureSize } from "../imageBytes";
 import { loadImage as platformDecode, mediaOfName, type DecodeImage, type Picture } from "../loadImage";
@@ -16,6 +16,7 @@ import type { BookBlock, BookBytes, ImageBlock, TocNode } from "../types";
 import { decodeUtf8, normalizePath, openArchive, type Archive } from "../zip";
 import { folderOf, packagePath, parseXml, readPackage, type EpubPackage } from "./package";
 import { chapterPieces } from "./pieces";
+import { EPUB_RULES } from "./rules";
 import { readNav, readNcx, type NavEntry } from "./toc";
 
 export const EPUB_MESSAGES = {
@@ -32,21 +33,9 @@ const FIRST_CHARS = 30_000;
 const DECODE_GROUP = 8;
 /** A long chapter is parsed in pieces of about this many characters of markup. */
 const PIECE_CHARS = 8_000;
+/** While the book opens, its reading goes on in one task until it has run this long. */
+const LOAD_SLICE_MS = 10;
 const COVER_KEY = "__cover";
-
-/** Chapters: skipped with what they hold, h1–h4 headings, p/li/blockquote blocks. */
-export const EPUB_RULES: BlockRules = {
-  skipped: new Set(["STYLE", "SCRIPT", "HEAD", "TITLE", "META", "LINK", "NOSCRIPT", "TEMPLATE"]),
-  headings: {
-    H1: { type: "h1", level: 1 },
-    H2: { type: "h2", level: 2 },
-    H3: { type: "h3", level: 3 },
-    H4: { type: "h3", level: 4 },
-  },
-  textBlocks: new Set(["P", "BLOCKQUOTE", "LI"]),
-  structural: "p, blockquote, li, h1, h2, h3, h4, img",
-  preLines: false,
-};
 
 /** Font obfuscation (EPUB and Adobe) scrambles embedded fonts only; any other encryption is DRM. */
 const FONT_OBFUSCATION = new Set(["http://www.idpf.org/2008/embedding", "http://ns.adobe.com/pdf/enc#RC"]);
@@ -101,6 +90,28 @@ const safeResolve = (folder: string, href: string): string | null => {
   }
 };
 
+/** A table-of-contents entry and where its link points: the archive path of its file, and its fragment. */
+interface TocLink {
+  node: TocNode;
+  path: string | null;
+  fragment: string;
+  decoded: string;
+}
+
+/** A link written in the document at `folder`, as its file's archive path and its fragment (also decoded). */
+function splitLink(folder: string, href: string): Omit<TocLink, "node"> {
+  if (!href) return { path: null, fragment: "", decoded: "" };
+  const hash = href.indexOf("#");
+  const fragment = hash >= 0 ? href.slice(hash + 1) : "";
+  let decoded = fragment;
+  try {
+    decoded = decodeURIComponent(fragment);
+  } catch {
+    // keep it as written
+  }
+  return { path: safeResolve(folder, hash >= 0 ? href.slice(0, hash) : href), fragment, decoded };
+}
+
 interface ImageSource {
   path: string;
   media: string;
@@ -114,6 +125,7 @@ class EpubBuilder {
   readonly anchors = new Map<string, number>();
   readonly sources = new Map<string, ImageSource>();
   readonly jobs: { blockIndex: number; key: string }[] = [];
+  private tocLinks: TocLink[] = [];
   /** UTF-16 units of text built so far. */
   chars = 0;
   private coverPath = "";
@@ -190,39 +202,42 @@ class EpubBuilder {
     return size ? size.height / size.width : 1;
   }
 
-  /** Block index of a link written in the document at `folder`: its file's first block, or its anchor's. */
-  blockOfLink(folder: string, href: string): number {
-    if (!href) return 0;
-    const hash = href.indexOf("#");
-    const file = hash >= 0 ? href.slice(0, hash) : href;
-    const fragment = hash >= 0 ? href.slice(hash + 1) : "";
-    const path = safeResolve(folder, file);
-    let index = (path !== null && this.fileStarts.get(path)) || 0;
-    if (fragment) {
-      let decoded = fragment;
-      try {
-        decoded = decodeURIComponent(fragment);
-      } catch {
-        // keep it as written
-      }
-      index = this.anchors.get(fragment) ?? this.anchors.get(decoded) ?? index;
-    }
-    return index;
-  }
-
-  /** The raw TOC: the navigation document's entries, else the NCX's, else none. */
-  toc(): TocNode[] {
+  /**
+   * The table of contents: the navigation document's entries, else the NCX's, else none. Each entry points
+   * at its link's block as far as the chapters built so far tell; `resolveToc` brings them up to date.
+   */
+  readToc(): TocNode[] {
     const read = (href: string, parse: (text: string) => NavEntry[]) => {
       const path = href ? safeResolve(this.folder, href) : null;
       const text = path ? this.archive.text(path) : "";
       if (!path || !text.trim()) return [];
       const folder = folderOf(path);
       const convert = (entries: NavEntry[]): TocNode[] =>
-        entries.map((e) => ({ title: e.title, blockIndex: this.blockOfLink(folder, e.href), children: convert(e.children) }));
+        entries.map((e) => {
+          const node: TocNode = { title: e.title, blockIndex: 0, children: convert(e.children) };
+          const link = { node, ...splitLink(folder, e.href) };
+          this.tocLinks.push(link);
+          node.blockIndex = this.blockOf(link);
+          return node;
+        });
       return convert(parse(text));
     };
+    this.tocLinks = [];
     const nav = read(this.pkg.nav, (text) => readNav(parseChapter(text)));
-    return nav.length ? nav : read(this.pkg.ncx, (text) => readNcx(parseXml(text)));
+    if (nav.length) return nav;
+    this.tocLinks = [];
+    return read(this.pkg.ncx, (text) => readNcx(parseXml(text)));
+  }
+
+  /** Points the entries into the chapter at `path` (every entry without one) at their blocks. */
+  resolveToc(path?: string): void {
+    for (const link of this.tocLinks) if (path === undefined || link.path === path) link.node.blockIndex = this.blockOf(link);
+  }
+
+  /** A link's block: its anchor's (the latest chapter naming it wins), else its file's first, else 0. */
+  private blockOf(link: TocLink): number {
+    const index = (link.path !== null && this.fileStarts.get(link.path)) || 0;
+    return link.fragment ? (this.anchors.get(link.fragment) ?? this.anchors.get(link.decoded) ?? index) : index;
   }
 
   /** Decodes the pictures registered and not yet decoded, eight at a time, into their blocks. */
@@ -280,26 +295,40 @@ export class EpubBook extends FlowBook {
     book.cover = builder.addCover();
     // the cover decodes while the first chapters are read
     const cover = builder.decodePictures();
+    // The first chapters are read in tasks of a few milliseconds, as in the background: a long chapter a
+    // piece at a time, short ones several to a task.
+    let sliceStart = platform().now();
+    const breathe = async () => {
+      if (platform().now() - sliceStart < LOAD_SLICE_MS) return;
+      await platform().yieldToEventLoop();
+      sliceStart = platform().now();
+    };
     let next = 0;
-    // a long chapter's pieces are read as tasks of their own, as in the background
     while (next < pkg.spine.length && builder.chars < FIRST_CHARS) {
-      for (const _ of builder.documentSteps(pkg.spine[next++])) await platform().yieldToEventLoop();
+      await breathe();
+      for (const _ of builder.documentSteps(pkg.spine[next++])) await breathe();
     }
     await Promise.all([cover, builder.decodePictures()]);
 
-    const rawToc: TocNode[] = [];
+    // The table of contents is there from the start (a reader showing it beside the page lays the first
+    // page out at its final width); an entry into a chapter not yet built points at its block once it is.
+    await breathe();
+    const rawToc = builder.readToc();
     if (next >= pkg.spine.length) {
-      rawToc.push(...builder.toc());
       book.setContent(builder.blocks, rawToc);
       return book;
     }
-    // The other chapters, one per step; the table of contents once every chapter's first block is known.
+    // The other chapters, one per step; every entry again once all chapters are in (a later chapter may
+    // name an anchor again).
     function* rest(): Generator<void> {
       while (next < pkg.spine.length) {
-        yield* builder.documentSteps(pkg.spine[next++]);
+        const href = pkg.spine[next++];
+        yield* builder.documentSteps(href);
+        const path = safeResolve(folder, href);
+        if (path !== null) builder.resolveToc(path);
         yield;
       }
-      rawToc.push(...builder.toc());
+      builder.resolveToc();
       void builder.decodePictures();
     }
     book.setContent(builder.blocks, rawToc, rest());

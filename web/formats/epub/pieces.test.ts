@@ -1,10 +1,12 @@
 // @vitest-environment jsdom
-// Long chapters read in pieces: cuts fall only between the body's own elements, every piece is a document
-// of its own, and the pieces' blocks and anchors are those of the whole chapter.
+// Long chapters read in pieces: cuts fall only between elements, inside wrapping elements only where the
+// walk reads both halves as containers, every piece is a document of its own, and the pieces' blocks and
+// anchors are those of the whole chapter.
 import { describe, expect, it } from "vitest";
 import { walkBlocks } from "../html/extract";
-import { EPUB_RULES, parseChapter } from "./EpubBook";
+import { parseChapter } from "./EpubBook";
 import { chapterPieces } from "./pieces";
+import { EPUB_RULES } from "./rules";
 
 const HEAD = `<?xml version="1.0" encoding="utf-8"?><!DOCTYPE html><html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops"><head><title>t</title><style>p > a { color: red }</style></head><body class="c">`;
 const TAIL = `</body>\n</html>\n`;
@@ -52,5 +54,23 @@ describe("chapterPieces", () => {
     expect(pieces.map((p) => p.slice(HEAD.length, p.length - TAIL.length)).join("")).toBe(body);
     expect(read(pieces)).toEqual(read([whole]));
     expect(read(pieces).anchors.p59).toBe(read([whole]).blocks.length - 2);
+  });
+
+  const paragraphs = (n: number, from = 0) => Array.from({ length: n }, (_, i) => `<p id="q${from + i}">第${from + i}段${"文字".repeat(40)}</p>\n`).join("");
+  it.each([
+    ["one section around everything", `<section id="s1" class="c"><h1>章</h1>${paragraphs(60)}</section>`, 4],
+    ["nested wrappers", `<div id="outer"><div class="inner"><h2>节</h2>${paragraphs(30)}</div><section>${paragraphs(30, 30)}</section></div>`, 4],
+    ["a list", `<ul id="list">${Array.from({ length: 60 }, (_, i) => `<li>第${i}项${"文字".repeat(40)}</li>`).join("")}</ul>`, 4],
+    ["a wrapper ending with text that is no block", `<section>${paragraphs(40)}${["尾声一", "尾声二", "尾声三"].map((t) => `<div>${t.repeat(600)}</div>`).join("")}</section>`, 3],
+    ["a wrapper starting with text that is no block", `<div><span>开头</span><div>${"开头".repeat(1000)}</div>${paragraphs(40)}</div>`, 3],
+    ["a wrapper that may be hidden", `<div style="color: red">${paragraphs(40)}</div>`, 1],
+    ["never inside a paragraph or a quote", `<div><p>${"<span>字</span>".repeat(800)}</p><blockquote>${paragraphs(30)}</blockquote></div>`, 2],
+  ])("cuts %s only where the pieces read as the chapter", (_, inner, atLeast) => {
+    const whole = HEAD + inner + TAIL;
+    const pieces = chapterPieces(whole, 1500, 0);
+    expect(pieces.length).toBeGreaterThanOrEqual(atLeast);
+    if (atLeast <= 2) expect(pieces.length).toBe(atLeast);
+    for (const p of pieces) expect(parseChapter(p).getElementsByTagNameNS("*", "parsererror").length).toBe(0);
+    expect(read(pieces)).toEqual(read([whole]));
   });
 });

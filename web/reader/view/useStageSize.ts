@@ -1,6 +1,8 @@
 // The measured size of the page area. The first measurement applies at once; later changes settle for a
 // moment first, so dragging a window edge costs one layout, not one per pixel. A new `phase` (the book
-// opened: its bars took their place) measures afresh and applies at once too.
+// opened: its bars and contents took their place) measures afresh and applies at once too, and until that
+// measurement the size counts as not measured: a first layout made for the size before it would be made
+// again at once.
 import { useEffect, useState, type RefObject } from "react";
 import type { Box } from "./geometry";
 import { MIN_SIDE } from "./geometry";
@@ -10,7 +12,7 @@ export const PLACEHOLDER_STAGE: Box = { w: 900, h: 1150 };
 export const RESIZE_SETTLE_MS = 200;
 
 export function useStageSize(ref: RefObject<HTMLElement | null>, phase = ""): { size: Box; measured: boolean } {
-  const [state, setState] = useState<{ size: Box; measured: boolean }>({ size: PLACEHOLDER_STAGE, measured: false });
+  const [state, setState] = useState<{ size: Box; measured: boolean; phase: string }>({ size: PLACEHOLDER_STAGE, measured: false, phase });
   useEffect(() => {
     const el = ref.current;
     if (!el || typeof ResizeObserver === "undefined") return;
@@ -18,7 +20,7 @@ export function useStageSize(ref: RefObject<HTMLElement | null>, phase = ""): { 
     let first = true;
     const apply = (w: number, h: number) => {
       const size = { w: Math.max(MIN_SIDE, Math.round(w)), h: Math.max(MIN_SIDE, Math.round(h)) };
-      setState((s) => (s.measured && s.size.w === size.w && s.size.h === size.h ? s : { size, measured: true }));
+      setState((s) => (s.measured && s.phase === phase && s.size.w === size.w && s.size.h === size.h ? s : { size, measured: true, phase }));
     };
     const ro = new ResizeObserver((entries) => {
       const r = entries[entries.length - 1]?.contentRect;
@@ -41,5 +43,5 @@ export function useStageSize(ref: RefObject<HTMLElement | null>, phase = ""): { 
       if (timer) clearTimeout(timer);
     };
   }, [ref, phase]);
-  return state;
+  return { size: state.size, measured: state.measured && state.phase === phase };
 }

@@ -71,7 +71,7 @@ export function isHyphenable(text: string): boolean {
 }
 
 /** A CJK unified ideograph (the basic block or extension A): never joined to punctuation by a word segmenter. */
-const isIdeograph = (c: number) => (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf);
+export const isIdeograph = (c: number) => (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf);
 
 /**
  * True when a word segmenter that follows the Unicode word-boundary rules (or the fallback splitter)

@@ -239,5 +239,21 @@ export function describeLongGaps(trace: { traceEvents: TraceEvent[] }, minTaskMs
     for (const t of inside.filter((n) => n.e.dur! >= minTaskMs * 1000)) lines.push("    " + describeTask(t, samples));
   }
   lines.push(`${gaps.length} gaps over 16 ms, ${ms(gapTotal)} ms in all: main thread busy ${ms(busyTotal)} ms (on CPU ${ms(cpuTotal)} ms), of it GC ${ms(gcTotal)} ms`);
+  // per case: the longest task by the time the thread was on a CPU, which the machine's load barely changes
+  const byCase = new Map<string, { all: number; warm: number }>();
+  for (const r of runs) {
+    const [name, run] = r.name.split(" #");
+    // the run's tasks: those begun inside it, and the one it began in (the timer task that starts the save)
+    const own = tasks.filter((t) => t.e.ts < r.end && (t.e.ts >= r.start || (t.end > r.start && r.start - t.e.ts < 2000)));
+    // a task's CPU time counted for the part of it inside the run (the last one goes on with untimed work)
+    const inRun = (t: Node) => (Math.min(t.e.tdur ?? t.e.dur!, t.e.dur!) * (Math.min(t.end, r.end) - Math.max(t.e.ts, r.start))) / Math.max(1, t.e.dur!);
+    const cpu = Math.max(0, ...own.map(inRun));
+    const c = byCase.get(name) ?? { all: 0, warm: 0 };
+    c.all = Math.max(c.all, cpu);
+    if (run !== "0") c.warm = Math.max(c.warm, cpu);
+    byCase.set(name, c);
+  }
+  lines.push("longest main-thread task by its CPU time, per case (all runs / warm runs):");
+  for (const [name, c] of byCase) lines.push(`  ${name.padEnd(14)} ${ms(c.all).padStart(7)} ms / ${ms(c.warm).padStart(7)} ms`);
   return lines.join("\n");
 }

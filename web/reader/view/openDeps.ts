@@ -12,7 +12,7 @@ export const defaultOpenDeps = (): OpenDeps => ({
     mark("qm:file:read");
     return bytes;
   },
-  warm: (format) => warmFormats([format]),
+  warm: (format) => void warmFormats([format]),
   openDocument: (format, bytes, encoding, basePath) => openBookDocument(format, bytes, encoding, basePath),
   isDesktop: isDesktopRuntime,
   isFilesystemPath,

@@ -107,4 +107,43 @@ describe("the page store in Chromium under the desktop CSP", () => {
     });
     expect(back).toEqual({ space: null, same: [true, true, true] });
   });
+
+  it("the folding worker folds with the engine file the page loaded, and fetches no copy of its own", async () => {
+    const p = served.session.page;
+    await p.goto(served.server.url);
+    await p.evaluate(() => window.__storeProbe!.ready);
+    const wasm: string[] = [];
+    const seen = (r: { url(): string }) => void (r.url().endsWith(".wasm") && wasm.push(r.url()));
+    served.session.context.on("request", seen);
+    try {
+      const folded = await p.evaluate(async () => {
+        const { store, startFoldWorker, DbImageStore } = window.__storeProbe!;
+        for (let i = 0; i < 3; i++) {
+          store.repo.addMark({ id: "fold" + i, bookId: "bk1", blockIdx: i, start: 0, end: 1, text: "折", color: "yellow", note: "", createdAt: 9 });
+          await store.saveEverythingNow();
+        }
+        const key = "main-db:__local__";
+        const before = (await new DbImageStore().readSpace(key)).records.length;
+        const worker = startFoldWorker();
+        const answer = await new Promise<{ ok: boolean; error?: string }>((ok) => {
+          worker.onmessage = (e) => ok(e.data);
+          worker.postMessage(key);
+        });
+        worker.terminate();
+        return { before, answer, after: (await new DbImageStore().readSpace(key)).records.length };
+      });
+      expect(folded.before).toBeGreaterThan(0);
+      expect(folded).toMatchObject({ answer: { ok: true }, after: 0 });
+    } finally {
+      served.session.context.off("request", seen);
+    }
+    expect(wasm).toEqual([]);
+    await p.reload();
+    const ids = await p.evaluate(async () => {
+      const { store, ready } = window.__storeProbe!;
+      await ready;
+      return store.repo.listMarksAll().map((m) => m.id);
+    });
+    expect(ids).toEqual(expect.arrayContaining(["fold0", "fold1", "fold2"]));
+  });
 });

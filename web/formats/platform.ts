@@ -15,6 +15,12 @@ export interface WordSegments extends Iterable<WordSegment> {
   containing(index: number): WordSegment | undefined;
 }
 
+/**
+ * A word segmenter; `unicodeRules` marks one that follows the Unicode word-boundary rules (Intl's), whose
+ * breaks around punctuation line breaking may take as known without asking it.
+ */
+export type SegmentWords = ((text: string) => WordSegments) & { readonly unicodeRules?: boolean };
+
 export interface IdleDeadlineLike {
   timeRemaining(): number;
 }
@@ -23,7 +29,7 @@ export interface FormatsPlatform {
   /** A new canvas of the given device-pixel size, or null where none can be made. */
   createCanvas(width: number, height: number): PageCanvas | null;
   /** Word segmentation for "zh", or null to use the fallback splitter. */
-  segmentWords: ((text: string) => WordSegments) | null;
+  segmentWords: SegmentWords | null;
   /** The idle callback, or null where the platform has none (WebKitGTK). */
   requestIdle: ((run: (deadline: IdleDeadlineLike) => void, opts: { timeout: number }) => void) | null;
   setTimer(run: () => void, ms: number): void;
@@ -55,7 +61,7 @@ function browserCanvas(width: number, height: number): PageCanvas | null {
 function browserSegmenter(): FormatsPlatform["segmentWords"] {
   if (typeof Intl === "undefined" || typeof Intl.Segmenter !== "function") return null;
   const seg = new Intl.Segmenter("zh", { granularity: "word" });
-  return (text) => seg.segment(text) as unknown as WordSegments;
+  return Object.assign((text: string) => seg.segment(text) as unknown as WordSegments, { unicodeRules: true });
 }
 
 /**

@@ -1,18 +1,26 @@
 // The worker that folds change records into a new base image, so that the export of a large database never
-// holds the page's main thread. Message in: a space key; message out: { key, ok, error? }.
+// holds the page's main thread. Messages in: { engine } first (the page's engine file, so the worker fetches
+// nothing), then space keys; message out per key: { key, ok, error? }.
+import type { SqlJsStatic } from "sql.js";
 import { compactSpace } from "./compact";
 import { loadBrowserEngine } from "./engine";
 import { DbImageStore } from "./imageStore";
 
 // paced: the page's main thread handles one part of the image at a time
 const images = new DbImageStore(undefined, undefined, true);
+let engine: Promise<SqlJsStatic> | null = null;
 
-self.onmessage = async (e: MessageEvent<string>) => {
+self.onmessage = async (e: MessageEvent<string | { engine: ArrayBuffer | null }>) => {
+  if (typeof e.data !== "string") {
+    engine ??= loadBrowserEngine(e.data.engine ?? undefined);
+    return;
+  }
   const key = e.data;
   try {
-    await compactSpace(images, await loadBrowserEngine(), key);
+    await compactSpace(images, await (engine ??= loadBrowserEngine()), key);
     self.postMessage({ key, ok: true });
   } catch (err) {
+    engine = null; // an engine that failed to load is tried again with the next key
     self.postMessage({ key, ok: false, error: String(err) });
   }
 };

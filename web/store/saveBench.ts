@@ -6,6 +6,7 @@
 import { loadBrowserEngine } from "./engine";
 import type { BookMeta, Mark } from "./records";
 import { CoverStore, type CoverRecord } from "./coverStore";
+import { startFoldWorker } from "./foldWorker";
 import { browserDeps } from "./state";
 import { createStore } from "./store";
 
@@ -29,6 +30,8 @@ export interface BenchFigures {
   afterImport: CaseFigures;
   /** A new mark: the 20,000-row table is compared with what was written last. */
   markAdd: CaseFigures;
+  /** A new folding worker's start (its script and the engine) with nothing to fold. */
+  workerStart: CaseFigures;
   /** The write of a save of 20,000 changed rows (the statements run untimed before it). */
   largeSave: CaseFigures;
   fullRewrite: CaseFigures;
@@ -82,6 +85,10 @@ async function timeCase(name: string, runs: number, save: (r: number) => Promise
   let bytes = 0;
   for (let r = 0; r < runs; r++) {
     await prepare?.(r);
+    // Where the engine offers it (Chromium started with --expose-gc), each run starts on a collected heap:
+    // otherwise a run pays for the sweeping of what earlier runs and the heartbeat left (tens of thousands of
+    // message events over a fold), which came as one burst of C++-heap sweep tasks of up to 64-119 ms.
+    (globalThis as { gc?: () => void }).gc?.();
     await new Promise((ok) => setTimeout(ok, 0)); // the save starts in a task of its own
     const a = performance.now();
     const { result, longestMs } = await watchMainThread(() => save(r));
@@ -156,14 +163,23 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
     repo.addMark({ ...marks[r], id: "add" + r });
     return saved();
   });
+  const ask = (worker: Worker, space: string) =>
+    new Promise<void>((ok, fail) => {
+      worker.onmessage = (e: MessageEvent<{ ok: boolean; error?: string }>) => (e.data.ok ? ok() : fail(new Error(e.data.error)));
+      worker.postMessage(space);
+    });
+  // the folding worker's start alone: a new worker loads its script and the engine, and finds nothing to fold
+  const workerStart = await timeCase("workerStart", opts.runs, async () => {
+    const fresh = startFoldWorker();
+    await ask(fresh, key + ":nothing");
+    fresh.terminate();
+    return 0;
+  });
   // a full rewrite: the worker folds the change records into a new base image
-  const worker = new Worker(new URL("./compactWorker.ts", import.meta.url), { type: "module" });
+  const worker = startFoldWorker();
   let fold = 0;
   const fullRewrite = await timeCase("fullRewrite", opts.runs, async () => {
-    await new Promise<void>((ok, fail) => {
-      worker.onmessage = (e: MessageEvent<{ ok: boolean; error?: string }>) => (e.data.ok ? ok() : fail(new Error(e.data.error)));
-      worker.postMessage(key);
-    });
+    await ask(worker, key);
     return 0;
   }, async () => {
     repo.addMark({ ...marks[fold], id: "fold" + fold++ });
@@ -179,7 +195,7 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
   }, async (r) => {
     db.transaction(() => db.execMany("UPDATE marks SET text = ?, note = ? WHERE id = ?", marks.map((m) => [m.text + r, m.note + r, m.id])));
   });
-  return { books: repo.listBooks().length, marks: repo.countMarks(), sessions: repo.listReadingSessions().length, imageBytes, positionOnly, afterImport, markAdd, largeSave, fullRewrite };
+  return { books: repo.listBooks().length, marks: repo.countMarks(), sessions: repo.listReadingSessions().length, imageBytes, positionOnly, afterImport, markAdd, workerStart, largeSave, fullRewrite };
 }
 
 /** The figures as the benchmarks print them. */
@@ -193,6 +209,7 @@ export function describeSaveBench(f: BenchFigures, where: string, coverBytes: nu
     line("position-only save", f.positionOnly),
     line("save after one import", f.afterImport),
     line("save of one new mark", f.markAdd),
+    line("folding worker's start", f.workerStart),
     line("full rewrite (worker)", f.fullRewrite),
     line("write of 20,000 rows", f.largeSave),
     `  (warm: median of ${runs - 1} runs; written counts the change record or image and the covers stored; targets: position-only < 20 ms and < 64 KB, any save < 100 ms, no task > 16 ms)`,

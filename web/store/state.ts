@@ -2,6 +2,7 @@
 // dirty tables and timers. One instance serves the page; tests make their own.
 import { AsyncLock } from "./asyncLock";
 import { CoverStore, type CoverRecord } from "./coverStore";
+import { startFoldWorker } from "./foldWorker";
 import { DbImageStore } from "./imageStore";
 import { defaultStorage, type StorageLike } from "./localKeys";
 import type { EngineLoader, MainSqlite } from "./mainSqlite";
@@ -104,7 +105,7 @@ function workerCompactor(log: Pick<Console, "warn">): (key: string) => void {
   return (key) => {
     try {
       if (!worker) {
-        worker = new Worker(new URL("./compactWorker.ts", import.meta.url), { type: "module" });
+        worker = startFoldWorker();
         worker.onmessage = (e: MessageEvent<{ ok: boolean; error?: string }>) => {
           if (!e.data.ok) log.warn("[repo] folding saved changes failed", e.data.error);
         };

@@ -12,7 +12,7 @@ import { InstallGuide } from "../nav/InstallGuide";
 import { WeChatGuide } from "../nav/WeChatGuide";
 import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
-import { warmReader } from "../../reader";
+import { startReadingBook, warmReader } from "../../reader";
 import { mark } from "../../reader/perfMarks";
 import { warmFormats, whenIdle } from "../../formats";
 import { resolveOpenTarget } from "./openBook";
@@ -181,6 +181,7 @@ export function App() {
     mark("qm:open:click");
     const target = await resolveOpenTarget(book);
     if (!mounted.current) return;
+    startReadingBook(target);
     setOpen({ book: target, ai: ai || task !== undefined, task });
   }, []);
 

@@ -1,8 +1,10 @@
 // Benchmark (not a test run by scripts/test.sh): a generated 5,000,000-character Chinese novel in
-// Chromium, through the timer slices WebKitGTK uses and through idle callbacks. Run it with
-// benchmarks/flow_layout.sh; it prints the figures.
-import { it } from "vitest";
+// Chromium, through the timer slices WebKitGTK uses and through idle callbacks, or with
+// QM_BENCH_WINDOW=desktop in the desktop program's window (timer slices only: WebKitGTK has no idle
+// callback). Run it with benchmarks/flow_layout.sh; it prints the figures.
+import { afterAll, it } from "vitest";
 import { useServedPage } from "../harness";
+import { inDesktopWindow, openInDesktopWindow } from "./desktopWindow";
 import type { FlowBenchResult } from "../pages/formats/bench";
 import type { FormatsApi } from "../pages/formats/main";
 
@@ -30,10 +32,24 @@ function report(r: FlowBenchResult): string {
   ].join("\n");
 }
 
-for (const idle of [false, true])
+let desktop: Awaited<ReturnType<typeof openInDesktopWindow>> | undefined;
+afterAll(async () => desktop?.close());
+
+async function measure(idle: boolean): Promise<FlowBenchResult> {
+  const opts = { idle, chars: CHARS, chapters: CHAPTERS };
+  if (inDesktopWindow) {
+    if (!desktop) desktop = await openInDesktopWindow(served.server.url);
+    else await desktop.navigate(served.server.url);
+    await desktop.waitFor(`return document.title === "formats ready";`, { timeout: 60000 });
+    return (await desktop.run(`return window.qm.bench(arguments[0]);`, opts)) as FlowBenchResult;
+  }
+  await served.session.page.goto(served.server.url);
+  await served.session.page.waitForFunction(() => document.title === "formats ready");
+  return served.session.page.evaluate((o) => window.qm.bench(o), opts);
+}
+
+for (const idle of inDesktopWindow ? [false] : [false, true])
   it(`lays out the novel through ${idle ? "idle callbacks" : "timer slices"}`, async () => {
-    await served.session.page.goto(served.server.url);
-    await served.session.page.waitForFunction(() => document.title === "formats ready");
-    const r = await served.session.page.evaluate((o) => window.qm.bench(o), { idle, chars: CHARS, chapters: CHAPTERS });
-    process.stdout.write("\n" + report(r) + "\n");
+    const r = await measure(idle);
+    process.stdout.write(`\n(${inDesktopWindow ? "desktop window" : "Chromium"}) ` + report(r) + "\n");
   });

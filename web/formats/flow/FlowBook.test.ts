@@ -49,6 +49,20 @@ describe("first layout and background layout", () => {
     expect(b.partial).toBe(false);
   });
 
+  it("gives its contents before the first layout, every entry on page 1 until then", async () => {
+    const toc = [
+      { title: "一", blockIndex: 0, children: [] },
+      { title: "二", blockIndex: 40, children: [] },
+    ];
+    const b = book(sampleBlocks(60), toc);
+    expect(b.toc).toEqual([
+      { title: "一", page: 1, children: [] },
+      { title: "二", page: 1, children: [] },
+    ]);
+    b.paginateWith(undefined, W, H);
+    expect(b.toc[1].page).toBeGreaterThan(1);
+  });
+
   it("asks for page 40 first and gets at least 42 pages", async () => {
     const b = book();
     await b.render(40, W, H, 1);
@@ -158,6 +172,14 @@ describe("a layout change around the reader's place", () => {
     const fresh = book(sampleBlocks(100));
     expect(fresh.layoutAround(null, undefined, W, H)).toBe(0);
     expect(fresh.partial && !fresh.provisional).toBe(true);
+  });
+
+  it("relays a long book out around its start when the place is not known yet, not whole at once", () => {
+    const b = book(sampleBlocks(300));
+    b.paginateWith({ fontSize: 19 }, W, H, 6);
+    expect(b.layoutAround(null, { fontSize: 24 }, W, H)).toBe(0);
+    expect(b.provisional && b.partial).toBe(true);
+    expect(b.lineAtPage(0)).toEqual({ blockIdx: 0, offset: 0 });
   });
 });
 

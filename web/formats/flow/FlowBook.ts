@@ -221,6 +221,20 @@ export class FlowBook implements BookDocument {
     if (reading) this.scheduleFull(options, w, h);
   }
 
+  /**
+   * The first pages of a book still being built: laid out from the blocks built so far, building a step
+   * more and laying out again while they fall short of `pages` (the rest of the file may still be read).
+   */
+  private layFirstPages(options: LayoutOptions | undefined, w: number, h: number, pages: number): void {
+    this.paginateWith(options, w, h, pages);
+    while (this.partial && this.pageCount < pages && this.pendingContent) {
+      let steps = 0;
+      this.advanceContent(() => steps++ > 0);
+      if (this.contentWait) return;
+      this.paginateWith(options, w, h, pages);
+    }
+  }
+
   /** The layout of `key` is complete: whoever waited for its background job hears of it now. */
   private landed(key: string): void {
     const waiting = this.bgKey === key ? this.bgWaiting : [];
@@ -285,7 +299,9 @@ export class FlowBook implements BookDocument {
    * out in the background; `onComplete` is called when it lands. Returns the place's page in the layout
    * made current (`pageAt` in a provisional one).
    */
-  layoutAround(anchor: LineAnchor | null, options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): number {
+  layoutAround(place: LineAnchor | null, options: LayoutOptions | undefined, w: number, h: number, onComplete?: () => void): number {
+    // a layout without a known place (a relayout before the reader found its line) keeps the book's start
+    const anchor = place ?? (this.pages.length ? { blockIdx: 0, offset: 0 } : null);
     const o = this.resolve(options);
     const key = this.keyOf(o, w, h);
     if (key === this.key && this.pages.length) {
@@ -297,7 +313,7 @@ export class FlowBook implements BookDocument {
       // a cached layout, or a book small enough to lay out within a frame: at once, as `render` would
       if (this.pages.length || this.layoutCache.has(key)) this.paginateWith(options, w, h);
       else {
-        this.paginateWith(options, w, h, LIMITS.firstLayoutPages);
+        this.layFirstPages(options, w, h, LIMITS.firstLayoutPages);
         if (this.partial) this.scheduleFull(options, w, h, onComplete);
       }
       return anchor ? this.pageOfLine(anchor) : 0;
@@ -381,7 +397,7 @@ export class FlowBook implements BookDocument {
     const o = this.resolve(options);
     const key = this.keyOf(o, width, height);
     if (!this.pages.length) {
-      this.paginateWith(options, width, height, Math.max(page + 2, LIMITS.firstLayoutPages));
+      this.layFirstPages(options, width, height, Math.max(page + 2, LIMITS.firstLayoutPages));
       if (this.partial) this.scheduleFull(options, width, height, onLayoutComplete);
     } else if (this.key !== key) this.paginateWith(options, width, height);
     else if (this.partial && onLayoutComplete) this.scheduleFull(options, width, height, onLayoutComplete);

@@ -1,12 +1,12 @@
 // Breaking one block's text into lines: greedy fill over word segments with glue, per-character splitting
 // of over-long lines (hyphenated for Latin words), then kinsoku. Results are cached per font, width,
 // indent and depth (one table per setting, a few settings kept, each as large as the book needs), and are
-// frozen: callers share them and must not change them. A very long block (a book that is one paragraph)
-// is broken lazily in batches, so its first page costs what any page costs.
+// shared: callers must not change them (frozen in development). A very long block (a book that is one
+// paragraph) is broken lazily in batches, so its first page costs what any page costs.
 import { LIMITS } from "../messages";
-import { glueCodes, glyphUnits, isHyphenable, isNoEnd, isNoStart, isPairTail } from "./chars";
-import { fontOf, measurerFor, naturalWidth, unitWidth, type Measure, type MeasureContext } from "./measure";
-import { wordSegments } from "./segment";
+import { codePointCount, glueCodes, glyphUnits, isHyphenable, isNoEnd, isNoStart, isPairTail, knownBreakBefore } from "./chars";
+import { fontOf, lineHasGlue, measurerFor, naturalWidth, unitWidth, type Measure, type MeasureContext } from "./measure";
+import { breaksAreKnown, wordSegments } from "./segment";
 import type { WordSegments } from "../platform";
 
 export interface BrokenLine {
@@ -18,6 +18,9 @@ export interface BrokenLine {
   readonly hyphens?: readonly number[];
   /** Natural width of `text` (as `textWidth` gives it). */
   readonly width: number;
+  /** Glyphs of `text` (a surrogate pair counts once), and whether two of its neighbours have glue. */
+  readonly chars: number;
+  readonly glue: boolean;
 }
 
 interface Span {
@@ -35,6 +38,17 @@ const SPACE = /\s/;
 
 export const clampDepth = (depth: number) => Math.max(1, Math.min(3, Math.round(depth) || 1));
 
+/** The setting of the latest call and its table: a layout asks for the same setting block after block. */
+let last: { font: string; width: number; indent: number; depth: number; table: Map<string, readonly BrokenLine[]> } | null = null;
+
+function tableOf(font: string, width: number, indent: number, depth: number): Map<string, readonly BrokenLine[]> {
+  const l = last;
+  if (l && l.font === font && l.width === width && l.indent === indent && l.depth === depth) return l.table;
+  const table = tableFor(`${font}\u0001${width}\u0001${indent}\u0001${depth}`);
+  last = { font, width, indent, depth, table };
+  return table;
+}
+
 function tableFor(setting: string): Map<string, readonly BrokenLine[]> {
   let table = cache.get(setting);
   if (table) {
@@ -43,7 +57,11 @@ function tableFor(setting: string): Map<string, readonly BrokenLine[]> {
     cache.set(setting, table);
     return table;
   }
-  if (cache.size >= LIMITS.lineBreakSettings) cache.delete(cache.keys().next().value!);
+  if (cache.size >= LIMITS.lineBreakSettings) {
+    const gone = cache.keys().next().value!;
+    if (last?.table === cache.get(gone)) last = null;
+    cache.delete(gone);
+  }
   table = new Map();
   cache.set(setting, table);
   return table;
@@ -63,7 +81,7 @@ export function breakLines(
   if (!text) return NONE;
   const font = fontOf(ctx);
   const d = clampDepth(depth);
-  const table = tableFor(`${font}\u0001${Math.round(width)}\u0001${Math.round(firstIndent)}\u0001${d}`);
+  const table = tableOf(font, Math.round(width), Math.round(firstIndent), d);
   const hit = table.get(text);
   if (hit) return hit;
   const measure = measurerFor(ctx, font);
@@ -71,7 +89,7 @@ export function breakLines(
   if (isLongText(text)) {
     const all: BrokenLine[] = [];
     for (const l of streamLines(ctx, text, width, firstIndent, size, depth)) all.push(l);
-    lines = Object.freeze(all);
+    lines = shared(all);
   } else {
     const spans = greedyFill(text, 0, width, firstIndent, size, measure, Infinity).spans;
     lines = freeze(text, finish(text, spans, true, width, firstIndent, size, measure, d), size, measure);
@@ -124,7 +142,8 @@ export function* streamLines(ctx: MeasureContext, text: string, width: number, f
  * Greedy fill: each line takes glyphs (with glue) while they fit the available width; where one does
  * not, the line ends at the start of the word segment holding it, or, when that segment began the line,
  * after the whole segment (split later as over-long). Only the segment at each break is looked up, so a
- * long block costs one segmenter query per line. A new line drops its leading whitespace.
+ * long block costs one segmenter query per line, and none where the break is known without asking (at
+ * punctuation that is a word of its own). A new line drops its leading whitespace.
  */
 function greedyFill(
   text: string,
@@ -141,6 +160,7 @@ function greedyFill(
   const code = measure.code ?? ((c: number) => measure(String.fromCharCode(c)));
   const widths = measure.widths ?? new Float64Array(0);
   let segments: WordSegments | null = null;
+  const known = breaksAreKnown();
   let pos = from;
   while (pos < n && lines.length < maxLines) {
     const avail = lines.length === 0 ? width - indent : width;
@@ -162,6 +182,12 @@ function greedyFill(
       lines.push({ start: pos, end: n });
       pos = n;
       break;
+    }
+    if (i > pos && known && knownBreakBefore(text, i)) {
+      lines.push({ start: pos, end: i });
+      pos = i;
+      while (pos < n && SPACE.test(text[pos])) pos++;
+      continue;
     }
     segments ??= wordSegments(text);
     const seg = segments.containing(i);
@@ -288,18 +314,29 @@ function settle(text: string, lines: Span[], width: number, indent: number, size
   return moved;
 }
 
+/** Shared results are frozen in development, so a caller that changes one fails loudly (freezing costs in production). */
+const shared = <T extends object>(o: T): T => (import.meta.env?.DEV ? Object.freeze(o) : o);
+
 function freeze(text: string, spans: Span[], size: number, measure: Measure | null): readonly BrokenLine[] {
-  return Object.freeze(
-    spans.map((s) => {
-      const line: { text: string; start: number; width: number; hyphens?: readonly number[] } = {
-        text: text.slice(s.start, s.end),
-        start: s.start,
-        width: measure ? naturalWidth(text, s.start, s.end, size, measure) : Number.NaN,
-      };
-      if (s.hyphens) line.hyphens = Object.freeze(s.hyphens.slice());
-      return Object.freeze(line);
-    }),
-  );
+  const out: BrokenLine[] = new Array(spans.length);
+  for (let k = 0; k < spans.length; k++) {
+    const s = spans[k];
+    const line: { text: string; start: number; width: number; chars: number; glue: boolean; hyphens?: readonly number[] } = {
+      text: text.slice(s.start, s.end),
+      start: s.start,
+      width: Number.NaN,
+      chars: 0,
+      glue: false,
+    };
+    if (measure) line.width = naturalWidth(text, s.start, s.end, size, measure, line);
+    else {
+      line.chars = codePointCount(line.text);
+      line.glue = lineHasGlue(line.text);
+    }
+    if (s.hyphens) line.hyphens = shared(s.hyphens.slice());
+    out[k] = shared(line);
+  }
+  return shared(out);
 }
 
 /** Public form of kinsoku over broken lines of one block's text. */
@@ -318,4 +355,5 @@ export function applyKinsoku(text: string, lines: readonly { text: string; start
 
 export function clearLineBreakCache(): void {
   cache.clear();
+  last = null;
 }

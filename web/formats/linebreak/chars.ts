@@ -6,6 +6,10 @@ const NO_START = 4;
 const NO_END = 8;
 const COMPRESSIBLE = 16;
 const HYPHENABLE = 32;
+/** Punctuation that is a word of its own wherever it stands (for word boundaries, see `knownBreakBefore`). */
+const LONE = 64;
+/** Full-width comma, semicolon and colon: a word of their own next to a Chinese ideograph. */
+const LONE_BY_HAN = 128;
 
 /** Closing marks: may not begin a line (27). */
 export const NO_START_CHARS = "，。、；：？！）］｝」』】〉》”’%,.;:!?)]}";
@@ -40,6 +44,11 @@ markAll("‐'.-", HYPHENABLE);
 markAll(NO_START_CHARS, NO_START);
 markAll(NO_END_CHARS, NO_END);
 markAll(COMPRESSIBLE_CHARS, COMPRESSIBLE);
+// Word-boundary classes of the Unicode rules: these are "Other" (never joined to a neighbour; no emoji
+// among them), and the fallback splitter gives each a segment of its own too. The full-width comma,
+// semicolon and colon join digits or letters on both sides only.
+markAll("。、“”「」『』《》〈〉【】〔〕〖〗（）！？…—", LONE);
+markAll("，；：", LONE_BY_HAN);
 
 export const isChineseCode = (c: number) => (flags[c] & CHINESE) !== 0;
 export const isLatinCode = (c: number) => (flags[c] & LATIN) !== 0;
@@ -59,6 +68,25 @@ export function isHyphenable(text: string): boolean {
   if (!text) return false;
   for (let i = 0; i < text.length; i++) if (!(flags[text.charCodeAt(i)] & HYPHENABLE)) return false;
   return true;
+}
+
+/** A CJK unified ideograph (the basic block or extension A): never joined to punctuation by a word segmenter. */
+export const isIdeograph = (c: number) => (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf);
+
+/**
+ * True when a word segmenter that follows the Unicode word-boundary rules (or the fallback splitter)
+ * certainly puts a boundary before text[i]: at punctuation that is a word of its own, and between such
+ * punctuation and an ideograph. Elsewhere (between ideographs, within Latin text) only the segmenter knows.
+ */
+export function knownBreakBefore(text: string, i: number): boolean {
+  if (i <= 0 || i >= text.length) return false;
+  const a = text.charCodeAt(i - 1);
+  const b = text.charCodeAt(i);
+  const fa = flags[a];
+  const fb = flags[b];
+  if (fb & LONE) return true;
+  if (fb & LONE_BY_HAN) return isIdeograph(a);
+  return (fa & (LONE | LONE_BY_HAN)) !== 0 && isIdeograph(b);
 }
 
 export const isHighSurrogate = (c: number) => c >= 0xd800 && c <= 0xdbff;

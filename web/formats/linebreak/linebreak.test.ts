@@ -3,7 +3,8 @@ import { approximateContext } from "./approx";
 import { applyKinsoku, breakLines } from "./breakLines";
 import { charOffsets, lineHasGlue, makeMeasurer, measuredFontCount, measurerFor, textWidth } from "./measure";
 import { fallbackSegments, segmentWords } from "./segment";
-import { setPlatform } from "../platform";
+import { setPlatform, type SegmentWords, type WordSegments } from "../platform";
+import { knownBreakBefore } from "./chars";
 import { fixedSegments, installFakePlatform, type FakePlatform } from "../testkit/fakes";
 
 const SIZE = 20;
@@ -160,5 +161,48 @@ describe("measuring caches and segmentation", () => {
     ]);
     setPlatform({ segmentWords: (t) => fixedSegments([{ segment: "", index: 0 }, { segment: t, index: 0 }]) });
     expect(segmentWords("ab")).toEqual([{ segment: "ab", index: 0 }]);
+  });
+
+  // Chinese words and punctuation of every kind next to ideographs, digits and letters (a full-width comma
+  // between digits joins them), combining marks and joiners, a pair, kana and spaces
+  const MIXED =
+    "　　他说：“我们今天已经知道了。”她问（为什么？）……【秘籍】《天下》〈江湖〉「剑客」『书生』〔门派〕〖宝剑〗——" +
+    "1，2；3：4 a，b；c：d Wi-Fi，3.5；iPhone：好。e\u0301。和\u200d。𠀀，字、カタカナ，ー。한국어！？终";
+
+  it("knows a break before punctuation only where the platform's word segmenter has one", () => {
+    const zh = new Intl.Segmenter("zh", { granularity: "word" });
+    for (const text of [MIXED, MIXED.split("").reverse().join("")]) {
+      const starts = new Set([...zh.segment(text)].map((s) => s.index));
+      const fallback = new Set(fallbackSegments(text).map((s) => s.index));
+      let known = 0;
+      for (let i = 0; i < text.length; i++)
+        if (knownBreakBefore(text, i)) {
+          known++;
+          expect(starts.has(i) && fallback.has(i), `${JSON.stringify(text.slice(Math.max(0, i - 2), i + 2))} at ${i}`).toBe(true);
+        }
+      expect(known).toBeGreaterThan(40);
+    }
+  });
+
+  it("breaks lines as the segmenter alone would where it takes known breaks without asking", () => {
+    const zh = new Intl.Segmenter("zh", { granularity: "word" });
+    let asked = 0;
+    const plain = (t: string) => {
+      asked++;
+      return zh.segment(t) as unknown as WordSegments;
+    };
+    const ruled: SegmentWords = Object.assign((t: string) => plain(t), { unicodeRules: true });
+    const text = MIXED.repeat(4);
+    for (const width of [47, 90, 133, 260]) {
+      setPlatform({ segmentWords: plain });
+      const alone = breakLines(ctx, text, width, 2 * SIZE, SIZE, 2).map((l) => [l.text, l.start]);
+      setPlatform({ segmentWords: ruled });
+      asked = 0;
+      expect(breakLines(ctx, text, width, 2 * SIZE, SIZE, 2).map((l) => [l.text, l.start]), `width ${width}`).toEqual(alone);
+    }
+    // a paragraph whose every break falls at punctuation never asks the segmenter
+    asked = 0;
+    expect(breakLines(ctx, "甲乙丙丁戊。己庚辛壬，子丑寅卯", 5 * SIZE + 5, 0, SIZE, 1).map((l) => l.text)).toEqual(["甲乙丙丁戊。", "己庚辛壬，", "子丑寅卯"]);
+    expect(asked).toBe(0);
   });
 });

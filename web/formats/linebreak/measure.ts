@@ -44,11 +44,17 @@ function remember(table: Map<string, number>, s: string, w: number): number {
   return w;
 }
 
+/** The context this module set a font on last, and that font (the common case, checked first). */
+let lastSet: { ctx: MeasureContext; font: string } | null = null;
+
 /** Sets a context's font, skipping the assignment when this module already set that font. */
 export function setFont(ctx: MeasureContext, font: string): void {
-  if (fontSetByUs.get(ctx) === font) return;
-  ctx.font = font;
-  fontSetByUs.set(ctx, font);
+  if (lastSet && lastSet.ctx === ctx && lastSet.font === font) return;
+  if (fontSetByUs.get(ctx) !== font) {
+    ctx.font = font;
+    fontSetByUs.set(ctx, font);
+  }
+  lastSet = { ctx, font };
 }
 
 /** The font a context was last given through `setFont`, else what the context reports. */
@@ -127,8 +133,14 @@ export function unitWidth(text: string, i: number, measure: Measure): number {
   return measure.code ? measure.code(c) : measure(text[i]);
 }
 
-/** Natural width of text[start, end) without slicing it (no cache). */
-export function naturalWidth(text: string, start: number, end: number, size: number, measure: Measure): number {
+/** What measuring a line also finds: its glyphs (a surrogate pair counts once) and whether it has glue. */
+export interface LineFacts {
+  chars: number;
+  glue: boolean;
+}
+
+/** Natural width of text[start, end) without slicing it (no cache); `facts`, when given, is filled in too. */
+export function naturalWidth(text: string, start: number, end: number, size: number, measure: Measure, facts?: LineFacts): number {
   let run = end;
   while (run > start && isCompressible(text.charCodeAt(run - 1))) run--;
   const glue = 0.25 * size;
@@ -136,13 +148,25 @@ export function naturalWidth(text: string, start: number, end: number, size: num
   const widths = measure.widths;
   let sum = 0;
   let prev = -1;
+  let glued = false;
+  let tails = 0;
   for (let i = start; i < end; i++) {
     const c = text.charCodeAt(i);
-    if (prev >= 0 && glueCodes(prev, c)) sum += glue;
+    if (prev >= 0 && glueCodes(prev, c)) {
+      sum += glue;
+      glued = true;
+    }
     prev = c;
     let w = widths && (c < 0xd800 || c > 0xdfff) ? widths[c] - 1 : -1;
-    if (w < 0) w = unitWidth(text, i, measure);
+    if (w < 0) {
+      w = unitWidth(text, i, measure);
+      if (i > start && isPairTail(text, i)) tails++;
+    }
     sum += i >= run && w > half ? half : w;
+  }
+  if (facts) {
+    facts.chars = end - start - tails;
+    facts.glue = glued;
   }
   return sum;
 }

@@ -53,6 +53,12 @@ function windowedContaining(text: string, seg: (text: string) => WordSegments, i
   }
 }
 
+/** True when the segmenter in use (Intl's, or the fallback splitter) follows the Unicode word-boundary rules. */
+export function breaksAreKnown(): boolean {
+  const seg = platform().segmentWords;
+  return !seg || seg.unicodeRules === true;
+}
+
 /** The segments of a text through the platform's segmenter, or the fallback splitter. */
 export function wordSegments(text: string): WordSegments {
   const seg = platform().segmentWords;

@@ -2,7 +2,6 @@
 // as a job that gives control back before every 4th block and every 32nd line so it can run in slices.
 import { approximateContext } from "../linebreak/approx";
 import { breakLines, isLongText, streamLines, type BrokenLine } from "../linebreak/breakLines";
-import { glueCodes } from "../linebreak/chars";
 import { measurerFor, setFont, type MeasureContext } from "../linebreak/measure";
 import { ELLIPSIS } from "../messages";
 import { newContext2d } from "../platform";
@@ -213,16 +212,7 @@ function* blockLines(
     const bl = next.value;
     next = it.next();
     const last = !!next.done;
-    // code points and glue of the line in one pass (a surrogate pair counts once)
-    const t = bl.text;
-    let chars = t.length;
-    let glued = false;
-    for (let k = 1, prev = t.charCodeAt(0); k < t.length; k++) {
-      const c = t.charCodeAt(k);
-      if (c >= 0xdc00 && c <= 0xdfff && prev >= 0xd800 && prev <= 0xdbff) chars--;
-      if (!glued && glueCodes(prev, c)) glued = true;
-      prev = c;
-    }
+    const chars = bl.chars;
     let spacing = 0;
     if (!heading && !last) {
       if (chars > 1) {
@@ -241,7 +231,7 @@ function* blockLines(
       weight,
       dim: btype === "quote",
       spacing,
-      hasGlue: glued,
+      hasGlue: bl.glue,
       btype,
       firstInBlock: n === 0,
       lastInBlock: last,

@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakePlatform, type FakePlatform, type RecordingCanvas } from "../testkit/fakes";
+import { charOffsets, measurerFor } from "../linebreak/measure";
+import { setPlatform } from "../platform";
+import { installFakePlatform, recordingCanvas, type FakePlatform, type RecordingCanvas } from "../testkit/fakes";
 import { layoutHitTest, layoutRangeRects, layoutSpanRects } from "./geometry";
 import type { LayoutLine, PageLayout } from "./layout";
 import { renderFlowPage } from "./painter";
@@ -42,6 +44,25 @@ describe("renderFlowPage", () => {
     const c = paint({ lines: [line({ text: "中文abc𠀀", hasGlue: true })], images: [] });
     expect(texts(c)).toEqual(["中", "文", "a", "b", "c", "𠀀"]);
     expect(c.calls.filter((k) => k.op === "fillText").map((k) => k.args[1])).toEqual([10, 30, 55, 65, 75, 85]);
+  });
+
+  it("draws a justified line's runs of ideographs in one call each, spaced by the canvas, at the glyphs' offsets", () => {
+    setPlatform({ createCanvas: (w, h) => recordingCanvas(w, h, { letterSpacing: true }) as never });
+    const text = "天地玄黄，宇宙洪荒。日a";
+    const c = paint({ lines: [line({ text, spacing: 2, hasGlue: true })], images: [] });
+    const ctx = c.getContext("2d") as { letterSpacing: string };
+    const offsets = charOffsets(text, 20, measurerFor(ctx as never, "400 20px serif"), 2);
+    const drawn = c.calls.filter((k) => k.op === "fillText").map((k) => [k.args[0], k.args[1], k.letterSpacing]);
+    expect(drawn).toEqual([
+      ["天地玄黄", 10 + offsets[0], "2px"],
+      ["，", 10 + offsets[4], "2px"],
+      ["宇宙洪荒", 10 + offsets[5], "2px"],
+      ["。", 10 + offsets[9], "2px"],
+      ["日", 10 + offsets[10], "2px"],
+      ["a", 10 + offsets[11], "2px"],
+    ]);
+    // the spacing is the line's own: the canvas is back to none after it
+    expect(ctx.letterSpacing).toBe("0px");
   });
 
   it("draws a hyphen right after a hyphenated character and quotes in the dim colour", () => {

@@ -1,6 +1,7 @@
 // Paints one laid-out page onto a new canvas in a reader theme: background, running head and page
-// number, lines (as one string, or glyph by glyph where glue, hyphens or justification apply) and images.
-import { isPairTail, glyphUnits } from "../linebreak/chars";
+// number, lines (as one string, or glyph by glyph where glue, hyphens or justification apply, a run of
+// ideographs at a time where the canvas has letter spacing) and images.
+import { isIdeograph, isPairTail, glyphUnits } from "../linebreak/chars";
 import { charBoxes, measurerFor, setFont } from "../linebreak/measure";
 import { HYPHEN, IMAGE_FALLBACK, canvasUnavailable } from "../messages";
 import { platform } from "../platform";
@@ -10,7 +11,9 @@ import { themeOf } from "./themes";
 
 export function renderFlowPage(page: PageLayout, o: PaintOptions): PageCanvas {
   const canvas = platform().createCanvas(Math.max(1, Math.round(o.w * o.dpr)), Math.max(1, Math.round(o.h * o.dpr)));
-  const ctx = canvas?.getContext("2d") as CanvasRenderingContext2D | null | undefined;
+  // A page is drawn once and then copied onto the views' canvases: a canvas in memory is made and filled
+  // many times faster than an accelerated one (tens of ms for a page at ratio 2 without a fast GPU).
+  const ctx = canvas?.getContext("2d", { willReadFrequently: true }) as CanvasRenderingContext2D | null | undefined;
   if (!canvas || !ctx) throw new Error(canvasUnavailable);
   const theme = themeOf(o.theme);
   ctx.fillStyle = theme.bg;
@@ -18,6 +21,7 @@ export function renderFlowPage(page: PageLayout, o: PaintOptions): PageCanvas {
   ctx.scale(o.dpr, o.dpr);
   ctx.textBaseline = "alphabetic";
   ctx.textAlign = "left";
+  const spaced = "letterSpacing" in ctx;
 
   if (page.chromeSize !== undefined && page.headerY !== undefined) {
     setFont(ctx, fontString(400, page.chromeSize, o.fontFamily));
@@ -44,12 +48,25 @@ export function renderFlowPage(page: PageLayout, o: PaintOptions): PageCanvas {
     const measure = measurerFor(ctx, font);
     const { offsets, widths } = charBoxes(line.text, line.size, measure, line.spacing, line.hyphens);
     const hyphens = new Set(line.hyphens ?? []);
-    for (let i = 0; i < line.text.length; i++) {
-      if (isPairTail(line.text, i)) continue;
-      const n = glyphUnits(line.text, i);
-      ctx.fillText(n === 1 ? line.text[i] : line.text.slice(i, i + n), line.x + offsets[i], line.y);
+    const t = line.text;
+    for (let i = 0; i < t.length; i++) {
+      if (isPairTail(t, i)) continue;
+      // A run of ideographs (fixed advances, no kerning, glue or hyphen among them) is drawn in one call,
+      // spaced by the canvas's letter spacing, at the offsets glyph-by-glyph drawing would use.
+      let end = i + 1;
+      if (spaced) while (end < t.length && isIdeograph(t.charCodeAt(end)) && isIdeograph(t.charCodeAt(end - 1))) end++;
+      if (end > i + 1) {
+        const spacing = `${line.spacing}px`;
+        if (ctx.letterSpacing !== spacing) ctx.letterSpacing = spacing;
+        ctx.fillText(t.slice(i, end), line.x + offsets[i], line.y);
+        i = end - 1;
+        continue;
+      }
+      const n = glyphUnits(t, i);
+      ctx.fillText(n === 1 ? t[i] : t.slice(i, i + n), line.x + offsets[i], line.y);
       if (hyphens.has(i)) ctx.fillText(HYPHEN, line.x + offsets[i] + widths[i], line.y);
     }
+    if (spaced && ctx.letterSpacing !== "0px") ctx.letterSpacing = "0px";
   }
 
   for (const im of page.images) {

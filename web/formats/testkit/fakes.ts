@@ -14,6 +14,8 @@ export interface DrawCall {
   fillStyle: string;
   font: string;
   textAlign: string;
+  /** The canvas's letter spacing at the call, on a canvas made with letter spacing. */
+  letterSpacing?: string;
 }
 
 export interface RecordingCanvas {
@@ -23,7 +25,8 @@ export interface RecordingCanvas {
   getContext(kind: "2d"): unknown;
 }
 
-export function recordingCanvas(width: number, height: number): RecordingCanvas {
+/** A canvas whose 2D context records what is drawn; `letterSpacing` gives the context that property. */
+export function recordingCanvas(width: number, height: number, opts: { letterSpacing?: boolean } = {}): RecordingCanvas {
   const measurer = approximateContext();
   const calls: DrawCall[] = [];
   const ctx = {
@@ -42,11 +45,14 @@ export function recordingCanvas(width: number, height: number): RecordingCanvas 
     scale() {},
     setTransform() {},
   } as Record<string, unknown>;
+  if (opts.letterSpacing) ctx.letterSpacing = "0px";
   const record =
     (op: DrawCall["op"]) =>
     (...args: unknown[]) => {
       if (op === "drawImage" && (args[0] as { broken?: boolean })?.broken) throw new Error("broken image");
-      calls.push({ op, args, fillStyle: String(ctx.fillStyle), font: measurer.font, textAlign: String(ctx.textAlign) });
+      const call: DrawCall = { op, args, fillStyle: String(ctx.fillStyle), font: measurer.font, textAlign: String(ctx.textAlign) };
+      if (opts.letterSpacing) call.letterSpacing = String(ctx.letterSpacing);
+      calls.push(call);
     };
   for (const op of ["fillText", "fillRect", "drawImage", "strokeRect"] as const) ctx[op] = record(op);
   return { width, height, calls, getContext: () => ctx };

@@ -64,6 +64,18 @@ describe("building a plain-text book in steps", () => {
     expect(book.pageCount).toBe(fresh.pageCount);
   });
 
+  it("builds more of the book for the first pages while the first stretch falls short of them", async () => {
+    // lines that end in a full stop stay paragraphs of their own: a step of lines fills little of a tall page
+    const text = Array.from({ length: 3000 }, (_, i) => `第${i}句。`).join("\n");
+    const book = TxtBook.fromText(text, "utf-8");
+    await book.render(0, 400, 2400, 1);
+    expect(book.partial).toBe(true);
+    expect(book.pageCount).toBeGreaterThanOrEqual(6);
+    const fresh = TxtBook.fromText(text, "utf-8");
+    fresh.paginateWith(undefined, 400, 2400);
+    expect(book.pages.slice(0, 5)).toEqual(fresh.pages.slice(0, 5));
+  });
+
   it("decodes a file a stretch at a time into the blocks that decoding it whole gives", () => {
     const dir = join(import.meta.dirname, "..", "fixtures", "txt");
     for (const [file, encoding] of [
@@ -152,6 +164,17 @@ describe("opening a large stored file from its head", () => {
     expect(book.partial).toBe(false);
     expect(book.getBlocks()).toEqual(whole.blocks);
     expect(book.toc).toHaveLength(800);
+  });
+
+  it("opens a file without blank lines from its head too", async () => {
+    const solid = text.replace(/\n\n+/g, "\n");
+    const { file, release } = slowFile(new TextEncoder().encode(solid));
+    const book = await TxtBook.load(file);
+    expect(book.blocks.length).toBeGreaterThan(0);
+    expect(book.blocks.length).toBeLessThan(whole.blocks.length / 10);
+    release();
+    await book.completeContent();
+    expect(book.getBlocks()).toEqual(buildTxtBook(solid).blocks);
   });
 
   it("completes the layout in the background once the rest is read", async () => {

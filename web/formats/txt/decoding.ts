@@ -3,6 +3,8 @@
 // byte-order mark is consumed, as decoding at once does.
 
 const CHUNK_BYTES = 262_144;
+/** The first stretch is short: the first pages need little text. */
+const FIRST_CHUNK_BYTES = 32_768;
 
 function labelOf(encoding: string): string {
   return encoding === "utf-16le"
@@ -48,6 +50,7 @@ export function decodeInChunks(
   let more = rest;
   let at = 0;
   let done = false;
+  let size = Math.min(chunkBytes, FIRST_CHUNK_BYTES);
   return () => {
     if (done) return null;
     if (more && at >= part.length) {
@@ -57,7 +60,8 @@ export function decodeInChunks(
       more = null;
       at = 0;
     }
-    const end = Math.min(part.length, at + chunkBytes);
+    const end = Math.min(part.length, at + size);
+    size = chunkBytes;
     const last = !more && end >= part.length;
     const text = decoder.decode(part.subarray(at, end), { stream: !last });
     at = end;

@@ -1,6 +1,7 @@
 // Turning plain text into blocks: headings, bullets and paragraphs rejoined from hard-wrapped lines.
-// The work can run in steps that end only at blank lines (where no paragraph is open), so the result is
-// the same however it is divided; a large book shows its first pages before the rest is built.
+// The work can run in steps of a few lines; a step may end inside an open paragraph (it is appended once
+// it closes), so the result is the same however it is divided, and a large book shows its first pages
+// before the rest is built, whether or not its text has blank lines.
 import type { BookBlock, TocNode } from "../types";
 import { classifyHeading, normalizePunctuation, normalizeTxt } from "./text";
 
@@ -15,6 +16,8 @@ const SENTENCE_END = new Set(["。", "！", "？", "!", "?", ".", "…", "）", 
 const WS_RUN = /\s+/g;
 
 const PIECE = 65_536;
+/** The first piece is short: the first pages need little text, and cleaning it comes before them. */
+const FIRST_PIECE = 8_192;
 
 /** Text given a stretch at a time (a file decoded as it is read); null once it has all been given. */
 export type TextChunks = () => string | null;
@@ -29,6 +32,7 @@ class LazyLines {
   private rest = "";
   private scanned = 0;
   private ended = false;
+  private piece = FIRST_PIECE;
   private readonly source: TextChunks;
 
   constructor(text: string | TextChunks) {
@@ -63,10 +67,10 @@ class LazyLines {
   }
 
   private more(): void {
-    // Take text until a line feed stands at least PIECE characters in, or the source ends.
+    // Take text until a line feed stands at least a piece's length in, or the source ends.
     let cut = -1;
     for (;;) {
-      cut = this.rest.indexOf("\n", Math.max(this.scanned, PIECE));
+      cut = this.rest.indexOf("\n", Math.max(this.scanned, this.piece));
       if (cut >= 0 || this.ended) break;
       this.scanned = Math.max(this.scanned, this.rest.length);
       const chunk = this.source();
@@ -78,6 +82,7 @@ class LazyLines {
     const piece = normalizeTxt(this.rest.slice(0, end));
     this.rest = this.rest.slice(end);
     this.scanned = 0;
+    this.piece = PIECE;
     const parts = piece.split("\n");
     if (piece.endsWith("\n")) parts.pop();
     for (const p of parts) this.lines.push(p);
@@ -91,10 +96,10 @@ export interface TxtContent {
 }
 
 /**
- * Builds into `out`, yielding at a blank line once at least `stepLines` lines were taken since the last
- * yield; blocks and TOC nodes only ever get appended.
+ * Builds into `out`, yielding before a line once at least `stepLines` lines were taken since the last
+ * yield; blocks and TOC nodes only ever get appended, each one finished.
  */
-export function* buildTxtSteps(text: string | TextChunks, options: TxtBuildOptions, out: TxtContent, stepLines = 400): Generator<void, void> {
+export function* buildTxtSteps(text: string | TextChunks, options: TxtBuildOptions, out: TxtContent, stepLines = 100): Generator<void, void> {
   const novel = (options.punctuation ?? "novel") === "novel";
   const merge = options.mergeSoftReturns ?? true;
   const lines = new LazyLines(text);
@@ -122,15 +127,15 @@ export function* buildTxtSteps(text: string | TextChunks, options: TxtBuildOptio
   };
 
   for (let i = 0; lines.has(i); ) {
+    if (i - mark >= stepLines) {
+      mark = i;
+      yield;
+    }
     const raw = lines.at(i);
     const t = raw.trim();
     if (!t) {
       flush();
       i++;
-      if (i - mark >= stepLines) {
-        mark = i;
-        yield;
-      }
       continue;
     }
     const h = headingOf(t);

@@ -33,6 +33,21 @@ describe("sniffEncoding", () => {
     expect(all[262_144]).toBe(0xad); // the last byte of 中 lies just past the sample
     expect(sniffEncoding(all)).toBe("utf-8");
   });
+
+  it.each([
+    ["a 4-byte character cut after 1 byte", [0xf0], "utf-8"],
+    ["a 4-byte character cut after 3 bytes", [0xf0, 0x9f, 0x98], "utf-8"],
+    ["a 3-byte character cut after 2 bytes", [0xe4, 0xb8], "utf-8"],
+    ["a complete character", [0xe4, 0xb8, 0xad], "utf-8"],
+    ["stray continuation bytes at the end", [0x80, 0x80], "utf-8"],
+    ["two GBK characters", [0xd6, 0xd0, 0xce, 0xc4], "gbk"],
+  ])("a sample ending in %s → %s", (_, end, expected) => {
+    const head = utf8("中" + "a".repeat(262_144));
+    const sample = new Uint8Array(262_144);
+    sample.set(head.subarray(0, 262_144 - end.length));
+    sample.set(end, 262_144 - end.length);
+    expect(sniffEncoding(sample)).toBe(expected);
+  });
 });
 
 describe("decodeText", () => {

@@ -26,6 +26,16 @@ export function sniffEncoding(bytes: Uint8Array): "utf-8" | "utf-16le" | "utf-16
     }
   if (!high) return "utf-8";
   const strict = new TextDecoder("utf-8", { fatal: true });
+  // a sample that is UTF-8 up to a character cut by its end is decoded once, without that character
+  const whole = utf8Boundary(sample);
+  if (whole < sample.length) {
+    try {
+      strict.decode(sample.subarray(0, whole));
+      return "utf-8";
+    } catch {
+      // not UTF-8 there: the cuts below decide
+    }
+  }
   for (let cut = 0; cut <= 3 && sample.length - cut > 0; cut++) {
     try {
       strict.decode(sample.subarray(0, sample.length - cut));
@@ -35,6 +45,17 @@ export function sniffEncoding(bytes: Uint8Array): "utf-8" | "utf-16le" | "utf-16
     }
   }
   return "gbk";
+}
+
+/** Where the last UTF-8 character of the bytes starts when the bytes end before it is complete, else their length. */
+function utf8Boundary(bytes: Uint8Array): number {
+  for (let back = 1; back <= 3 && back <= bytes.length; back++) {
+    const b = bytes[bytes.length - back];
+    if ((b & 0xc0) === 0x80) continue; // a continuation byte: its lead stands further back
+    const need = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+    return need > back ? bytes.length - back : bytes.length;
+  }
+  return bytes.length;
 }
 
 /** Decodes all bytes without failing (replacement characters); a leading byte-order mark is consumed. */

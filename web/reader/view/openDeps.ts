@@ -2,15 +2,38 @@
 import { openBookDocument, warmFormats } from "../../formats";
 import { getFileStore, isDesktopRuntime, isFilesystemPath } from "../../store/files";
 import { repo } from "../../store";
+import { bookRef, type BookMeta } from "../../store/records";
 import { logRenderFailure } from "../../host/errorlog";
 import { mark } from "../perfMarks";
+import type { BookBytes } from "../../formats";
 import type { OpenDeps } from "./openBook";
 
+async function readBook(ref: string): Promise<BookBytes> {
+  const bytes = await getFileStore().readBook(ref);
+  mark("qm:file:read");
+  return bytes;
+}
+
+/** The read started when the latest book was chosen; its opening takes it, once. */
+let early: { ref: string; bytes: Promise<BookBytes> } | null = null;
+
+/**
+ * Starts reading a chosen book's bytes, and its format's engine, while the reader comes on screen: the
+ * opening then takes the read already under way. A failed read is reported by that opening.
+ */
+export function startReadingBook(book: BookMeta): void {
+  const ref = bookRef(book);
+  warmFormats([book.format]);
+  const bytes = readBook(ref);
+  bytes.catch(() => undefined);
+  early = { ref, bytes };
+}
+
 export const defaultOpenDeps = (): OpenDeps => ({
-  read: async (ref) => {
-    const bytes = await getFileStore().readBook(ref);
-    mark("qm:file:read");
-    return bytes;
+  read: (ref) => {
+    const started = early?.ref === ref ? early.bytes : null;
+    early = null;
+    return started ?? readBook(ref);
   },
   warm: (format) => void warmFormats([format]),
   openDocument: (format, bytes, encoding, basePath) => openBookDocument(format, bytes, encoding, basePath),

@@ -1,0 +1,39 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { BookMeta } from "../../store/records";
+
+const readBook = vi.fn();
+vi.mock("../../store/files", () => ({
+  getFileStore: () => ({ readBook }),
+  isDesktopRuntime: () => false,
+  isFilesystemPath: () => false,
+}));
+vi.mock("../../formats", () => ({ openBookDocument: vi.fn(), warmFormats: vi.fn() }));
+
+const { defaultOpenDeps, startReadingBook } = await import("./openDeps");
+
+const book = (id: string): BookMeta => ({ id, title: id, author: "", format: "txt", size: 1, pageCount: 0, cover: null, addedAt: 0, lastReadAt: 0, sourceRef: id });
+
+describe("reading a chosen book's bytes early", () => {
+  beforeEach(() => readBook.mockReset());
+
+  it("hands the opening the read started when the book was chosen, once", async () => {
+    readBook.mockResolvedValueOnce("early bytes").mockResolvedValueOnce("late bytes");
+    startReadingBook(book("a"));
+    expect(readBook).toHaveBeenCalledTimes(1);
+    const deps = defaultOpenDeps();
+    expect(await deps.read("a")).toBe("early bytes");
+    expect(await deps.read("a")).toBe("late bytes");
+  });
+
+  it("reads afresh for another book", async () => {
+    readBook.mockResolvedValueOnce("a bytes").mockResolvedValueOnce("b bytes");
+    startReadingBook(book("a"));
+    expect(await defaultOpenDeps().read("b")).toBe("b bytes");
+  });
+
+  it("leaves a failed early read to the opening to report", async () => {
+    readBook.mockRejectedValueOnce(new Error("gone"));
+    startReadingBook(book("a"));
+    await expect(defaultOpenDeps().read("a")).rejects.toThrow("gone");
+  });
+});

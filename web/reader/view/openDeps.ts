@@ -23,7 +23,7 @@ let early: { ref: string; bytes: Promise<BookBytes> } | null = null;
  */
 export function startReadingBook(book: BookMeta): void {
   const ref = bookRef(book);
-  warmFormats([book.format]);
+  void warmFormats([book.format]);
   const bytes = readBook(ref);
   bytes.catch(() => undefined);
   early = { ref, bytes };

@@ -85,6 +85,10 @@ async function timeCase(name: string, runs: number, save: (r: number) => Promise
   let bytes = 0;
   for (let r = 0; r < runs; r++) {
     await prepare?.(r);
+    // Where the engine offers it (Chromium started with --expose-gc), each run starts on a collected heap:
+    // otherwise a run pays for the sweeping of what earlier runs and the heartbeat left (tens of thousands of
+    // message events over a fold), which came as one burst of C++-heap sweep tasks of up to 64-119 ms.
+    (globalThis as { gc?: () => void }).gc?.();
     await new Promise((ok) => setTimeout(ok, 0)); // the save starts in a task of its own
     const a = performance.now();
     const { result, longestMs } = await watchMainThread(() => save(r));

@@ -1,7 +1,8 @@
 // Benchmarks only: takes apart the long main-thread gaps of a traced Chromium run. The page marks each gap
 // it saw (a user-timing measure "main-thread gap") and each timed run ("<case> #<run>"); for every gap this
-// lists the main thread's tasks inside it, how much of each was garbage collection, and the script calls
-// and other work that took the rest.
+// lists the main thread's tasks inside it, how much of each was garbage collection (V8's, and the sweeping of
+// Blink's C++ heap, which runs as tasks of its own), how much of its time the thread was on a CPU (the rest it
+// waited for one), and the script calls and other work that took the rest.
 
 /** The trace categories the analysis reads. */
 export const TRACE_CATEGORIES = [
@@ -30,6 +31,7 @@ interface TraceEvent {
   id2?: { local?: string; global?: string };
   args?: {
     name?: string;
+    src_file?: string;
     data?: {
       functionName?: string;
       url?: string;
@@ -157,10 +159,13 @@ function forest(events: readonly TraceEvent[]): Node[] {
   return roots;
 }
 
+/** A task that is garbage collection: V8's, or Blink's C++ heap (Oilpan) sweeping, posted from cppgc. */
+const isGcTask = (n: Node) => GC.test(n.e.name) || /cppgc|blink\/renderer\/platform\/heap/.test(n.e.args?.src_file ?? "");
+
 /** The outermost descendants of `n` whose name matches. */
 function outermost(n: Node, re: RegExp, out: Node[] = []): Node[] {
   for (const c of n.children) {
-    if (re.test(c.e.name)) out.push(c);
+    if (re.test(c.e.name) || (re === GC && isGcTask(c))) out.push(c);
     else outermost(c, re, out);
   }
   return out;
@@ -186,6 +191,7 @@ function describeTask(task: Node, samples: Samples): string {
   for (const g of gcs) gcKinds.set(g.e.name, (gcKinds.get(g.e.name) ?? 0) + g.e.dur!);
   const parts = [`task ${ms(task.e.dur!)} ms, on CPU ${task.e.tdur === undefined ? "?" : ms(task.e.tdur)} ms (${task.e.name})`];
   if (gc > 0) parts.push(`GC ${ms(gc)} ms [${[...gcKinds].map(([k, v]) => `${k} ${ms(v)}`).join(", ")}]`);
+  else if (isGcTask(task)) parts.push("GC: the C++ heap's sweeping");
   const top = scripts.sort((a, b) => b.e.dur! - a.e.dur!).slice(0, 3);
   for (const s of top) {
     const inner = outermost(s, GC).reduce((t, n) => t + n.e.dur!, 0);
@@ -224,7 +230,7 @@ export function describeLongGaps(trace: { traceEvents: TraceEvent[] }, minTaskMs
     // the share of a task's CPU time that falls inside the gap, counted in proportion to its wall time
     const cpu = inside.reduce((t, n) => t + ((n.e.tdur ?? n.e.dur!) * (Math.min(n.end, g.end) - Math.max(n.e.ts, g.start))) / Math.max(1, n.e.dur!), 0);
     const clip = (n: Node) => Math.max(0, Math.min(n.end, g.end) - Math.max(n.e.ts, g.start));
-    const gc = inside.reduce((t, n) => t + (GC.test(n.e.name) ? clip(n) : outermost(n, GC).reduce((u, c) => u + clip(c), 0)), 0);
+    const gc = inside.reduce((t, n) => t + (isGcTask(n) ? clip(n) : outermost(n, GC).reduce((u, c) => u + clip(c), 0)), 0);
     gapTotal += g.end - g.start;
     busyTotal += busy;
     gcTotal += gc;

@@ -97,8 +97,10 @@ for (const chars of SIZES)
       await page.evaluate((m) => (window as unknown as Probe).__qmTest!.reader!.setSettings({ flipMode: m }), mode);
       await page.waitForSelector(`.flip-root[data-mode="${mode}"][data-phase="idle"], .spread-root[data-mode="${mode}"][data-phase="idle"]`);
       const paints: number[] = [];
+      const starts: number[] = [];
       for (let i = 0; i < TURNS; i++) {
         await page.evaluate(() => {
+          performance.clearMarks("qm:turn:start");
           performance.clearMarks("qm:turn:painted");
           performance.clearMarks("qm:turn:end");
           (window as unknown as { __keyAt: number }).__keyAt = performance.now();
@@ -106,12 +108,16 @@ for (const chars of SIZES)
         await page.keyboard.press("ArrowRight");
         await page.waitForFunction(() => performance.getEntriesByName("qm:turn:end").length > 0, null, { timeout: 10_000 });
         await page.waitForSelector(PAGE_VIEW.idle);
-        paints.push(
-          await page.evaluate(() => (performance.getEntriesByName("qm:turn:painted")[0]?.startTime ?? NaN) - (window as unknown as { __keyAt: number }).__keyAt),
+        const [start, painted] = await page.evaluate(() =>
+          ["qm:turn:start", "qm:turn:painted"].map((n) => (performance.getEntriesByName(n)[0]?.startTime ?? NaN) - (window as unknown as { __keyAt: number }).__keyAt),
         );
+        starts.push(start);
+        paints.push(painted);
       }
       const p = stats(paints);
-      lines.push(`  ${mode.padEnd(5)} key → next page painted       median ${ms(p.median)}, p95 ${ms(p.p95)} over ${TURNS} turns (target 16 ms median)`);
+      lines.push(
+        `  ${mode.padEnd(5)} key → next page painted       median ${ms(p.median)}, p95 ${ms(p.p95)} over ${TURNS} turns (target 16 ms median); key → turn started median ${ms(stats(starts).median)}`,
+      );
     }
 
     // a new window size: the anchored page from a provisional layout, the whole book behind it

@@ -11,7 +11,8 @@ import { useServedPage } from "../harness";
 import { inDesktopWindow, openInDesktopWindow } from "./desktopWindow";
 import { describeLongGaps, TRACE_CATEGORIES } from "./longTasks";
 
-const served = useServedPage({ testPage: "store-bench" });
+// gc(): each run starts on a collected heap (see timeCase)
+const served = useServedPage({ testPage: "store-bench", args: ["--js-flags=--expose-gc"] });
 let desktop: Awaited<ReturnType<typeof openInDesktopWindow>> | undefined;
 afterAll(async () => desktop?.close());
 

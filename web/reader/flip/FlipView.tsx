@@ -2,13 +2,14 @@
 // the view leads with its own front page and reports a turn only once the new page is on screen. The
 // canvases' paints, the turn's motion, the turns themselves and pointer and key input live beside this file.
 import { useCallback, useEffect, useRef } from "react";
-import { LAYOUT_DEFAULTS, themeOf, whenIdle, type LayoutOptions } from "../../formats";
+import { LAYOUT_DEFAULTS, themeOf, type LayoutOptions } from "../../formats";
 import type { Mark } from "../../store/records";
 import { useCurlRenderer, type PageCurlRenderer } from "./curlRenderer";
 import { frontLayerStyle, shadeStyle, shownEffect } from "./effects";
 import type { FlipViewProps, PagePainter } from "./flipProps";
 import { useFlipPointer } from "./flipPointer";
 import { usePageCanvases } from "./pageCanvases";
+import { paintAhead } from "./paintAhead";
 import { useTurns, type Turns } from "./pageTurns";
 import { canvasPixels, useDevicePixelRatio } from "./pixelRatio";
 import { useViewSelection, type SelectionLayer } from "./selectionSeam";
@@ -24,7 +25,6 @@ export type { PageImage } from "./paintPage";
 const NO_MARKS: Mark[] = [];
 const DEFAULT_OPTS: LayoutOptions = LAYOUT_DEFAULTS;
 /** The neighbouring pages are painted ahead within this many ms even when the page is never idle. */
-const NEIGHBOUR_IDLE_TIMEOUT = 500;
 
 
 export function FlipView(props: FlipViewProps): JSX.Element {
@@ -117,9 +117,7 @@ export function FlipView(props: FlipViewProps): JSX.Element {
     if (prev?.page === page && !surfaceChanged) return;
     const w = box.w;
     const h = box.h;
-    return whenIdle(() => {
-      for (const n of [page + 1, page - 1]) if (n >= 0 && n < live.current.pageCount) void renderPage(n, w, h).promise.catch(() => {});
-    }, NEIGHBOUR_IDLE_TIMEOUT);
+    return paintAhead([[page + 1], [page - 1]], live.current.pageCount, renderPage, w, h);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [page, box.w, box.h, pw, ph, renderPage, page < pageCount]);
 

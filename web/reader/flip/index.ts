@@ -24,6 +24,7 @@ export {
   type KeyAction,
 } from "./turnMath";
 export { drawFitted } from "./paintPage";
+export { paintAhead } from "./paintAhead";
 export { curlStrips, STRIP_COUNT, FLIP_MAX_ANGLE, type StripBox } from "./curlStrips";
 export { StripCurl, type StripCurlProps } from "./StripCurl";
 export { curlShade, curlShadeOpacity } from "./effects";

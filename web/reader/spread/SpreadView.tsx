@@ -2,13 +2,14 @@
 // curled (GPU or CSS strips), slid or faded. Turns have a fixed length and no velocity; keys are not
 // mirrored for right-to-left books, only the pairing and the leaf's direction are.
 import { useCallback, useEffect, useRef, type PointerEvent as ReactPointerEvent, type WheelEvent as ReactWheelEvent } from "react";
-import { LAYOUT_DEFAULTS, themeOf, whenIdle, type BlockRange, type BookDocument, type LayoutOptions } from "../../formats";
+import { LAYOUT_DEFAULTS, themeOf, type BlockRange, type BookDocument, type LayoutOptions } from "../../formats";
 import type { Mark } from "../../store/records";
 import { isComposingKey } from "../../ui/keys";
 import {
   canvasPixels,
   CLICK_SLOP_PX,
   keyAction,
+  paintAhead,
   StripCurl,
   useDevicePixelRatio,
   useViewSelection,
@@ -55,8 +56,6 @@ export interface SpreadViewProps {
   useSelectionEngine?: UseSelectionEngine;
   createCurlRenderer?: CurlRendererFactory;
 }
-
-const NEIGHBOUR_IDLE_TIMEOUT = 500;
 
 interface Press {
   id: number;
@@ -134,9 +133,17 @@ export function SpreadView(props: SpreadViewProps): JSX.Element {
     press.current = null;
     turns.show(page);
     shownRef.current = page;
-    return whenIdle(() => {
-      for (const n of [page + 2, page - 2]) if (n >= 0 && n < live.current.pageCount) void renderPage(n, size.w, size.h).promise.catch(() => {});
-    }, NEIGHBOUR_IDLE_TIMEOUT);
+    // both halves of the next spread, then of the one before: what a turn either way shows
+    return paintAhead(
+      [
+        [page + 2, page + 3],
+        [page - 2, page - 1],
+      ],
+      live.current.pageCount,
+      renderPage,
+      size.w,
+      size.h,
+    );
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [page, rtl, pw, ph, renderPage, pageCount, size.w, size.h, theme]);
 

@@ -1,6 +1,7 @@
 // The last few painted pages of a flow document, so that a turn's back page (painted ahead as a neighbour)
-// comes from memory. Keys carry everything the picture depends on; a new document starts a new cache.
-export const PAGE_CACHE_SIZE = 4;
+// comes from memory: a spread's two halves and both halves of the spreads either side of it. Keys carry
+// everything the picture depends on; a new document starts a new cache.
+export const PAGE_CACHE_SIZE = 6;
 
 export class PageCache<T> {
   private entries = new Map<string, Promise<T>>();

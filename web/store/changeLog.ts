@@ -28,6 +28,8 @@ export interface StoredSpace {
   upTo: number;
   gen: string;
   records: ChangeRecord[];
+  /** True when a stored record was left out for a missing piece (its place is to be taken). */
+  incomplete?: boolean;
 }
 
 /** The records that follow each other from `upTo` on, in order; the first break ends the chain. */

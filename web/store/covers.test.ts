@@ -133,7 +133,7 @@ describe("covers live beside the database image", () => {
     const { world, store } = await secondSaveAborted();
     store.repo.setProgress({ bookId: "a", page: 1, ratio: 0, updatedAt: 1 });
     await store.flushNow();
-    expect(store.state.db!.lastSave.kind).toBe("image");
+    expect(store.state.db!.lastSave.kind).toBe("changes"); // the lost save's statements, written again
     expect(coversOf(await nextPage(world))).toEqual({ a: cover(1), b: cover(2) });
   });
 

@@ -52,6 +52,8 @@ export type WriteOp =
   | { removeBase: string }
   /** Drops the space's change records up to `upTo` (Infinity: all). */
   | { removeRecords: { key: string; upTo: number } }
+  /** Drops the space's change records after `seq` (ones a crash or a failed save left off the chain). */
+  | { removeAfter: { key: string; seq: number } }
   /** Aborts the write unless the space's base is still the one read (its generation). */
   | { expectBase: { key: string; gen: string } };
 
@@ -139,6 +141,11 @@ export class DbImageStore {
     return this.ranges().bound([key, seq], [key, Infinity], true);
   }
 
+  /** The pieces of the records after `seq`. */
+  private piecesAfter(key: string, seq: number): IDBKeyRange {
+    return this.ranges().bound([key, "piece", seq, Infinity], [key, "piece", Infinity], true);
+  }
+
   /** The pieces of the records up to `seq`. */
   private pieceRange(key: string, seq = Infinity): IDBKeyRange {
     return this.ranges().bound([key, "piece", 0], [key, "piece", seq, Infinity]);
@@ -213,7 +220,7 @@ export class DbImageStore {
   }
 
   /** The space's change records in key order, each with all its pieces; a paced read takes a batch at a time. */
-  private async readRecords(store: IDBObjectStore, key: string): Promise<ChangeRecord[]> {
+  private async readRecords(store: IDBObjectStore, key: string): Promise<{ records: ChangeRecord[]; incomplete: boolean }> {
     let stored: StoredRecord[];
     if (!this.paced) {
       stored = (await request(store.getAll(this.recordRange(key)))) as StoredRecord[];
@@ -230,6 +237,7 @@ export class DbImageStore {
       }
     }
     const out: ChangeRecord[] = [];
+    let incomplete = false;
     for (const r of stored) {
       if (typeof r.pieces !== "number") {
         out.push(r);
@@ -245,10 +253,13 @@ export class DbImageStore {
         rest = await Promise.all(indexes.map(get));
       }
       // a record missing a piece is left out, so the chain ends before it
-      if (rest.some((p) => !Array.isArray(p))) continue;
+      if (rest.some((p) => !Array.isArray(p))) {
+        incomplete = true;
+        continue;
+      }
       out.push({ seq: r.seq, prev: r.prev, changes: [...r.changes, ...(rest as Change[][]).flat()] });
     }
-    return out;
+    return { records: out, incomplete };
   }
 
   /** A space as stored: base image, what it includes, and its change records (none when unreadable). */
@@ -256,7 +267,7 @@ export class DbImageStore {
     const none: StoredSpace = { image: null, upTo: 0, gen: "", records: [] };
     return this.reading(async (store) => {
       const meta = await request(store.get(metaKey(key)));
-      const [image, records] = await Promise.all([this.readBase(store, key, meta), this.readRecords(store, key)]);
+      const [image, { records, incomplete }] = await Promise.all([this.readBase(store, key, meta), this.readRecords(store, key)]);
       const m = (meta ?? {}) as { upTo?: unknown; gen?: unknown };
       const upTo = Number(m.upTo ?? 0);
       return {
@@ -264,6 +275,7 @@ export class DbImageStore {
         upTo: Number.isFinite(upTo) ? upTo : 0,
         gen: typeof m.gen === "string" ? m.gen : "",
         records,
+        ...(incomplete ? { incomplete } : {}),
       };
     }, none);
   }
@@ -317,6 +329,11 @@ export class DbImageStore {
       const { key, upTo } = op.removeRecords;
       store.delete(this.pieceRange(key, upTo));
       return store.delete(this.recordRange(key, upTo));
+    }
+    if ("removeAfter" in op) {
+      const { key, seq } = op.removeAfter;
+      store.delete(this.piecesAfter(key, seq));
+      return store.delete(this.recordsAfter(key, seq));
     }
     if ("removeBase" in op) {
       store.delete(op.removeBase);

@@ -1,7 +1,7 @@
 // The page database: sql.js in page memory, one image per account space in IndexedDB. Every statement that
 // changes the database is kept with its values until the next save, which writes just those (a change
-// record) instead of the whole image; the whole image is written when a space has no base yet, after a save
-// failed, and when the records are folded into a new base (`compactSpace`).
+// record) instead of the whole image; the whole image is written when a space has no base yet, after a failed
+// save that later ones were built on, and when the records are folded into a new base (`compactSpace`).
 import type { Database, SqlJsStatic, SqlValue } from "sql.js";
 import { chainOf, recordBytes, replay, type Change, type ChangeRecord } from "./changeLog";
 import { baseOps, DbImageStore, DbSpace, recordOps, recordPieces, spaceKey, type WriteOp } from "./imageStore";
@@ -40,8 +40,13 @@ export class MainSqlite {
   private changes: Change[] = [];
   /** The last change record issued for the open space (or the base's `upTo`). */
   private lastSeq = 0;
-  /** The next save writes the whole image: no base yet, a failed save, or stray records after the chain. */
+  /** The next save writes the whole image: no base yet, or a failed save that later ones were built on. */
   private needsImage = true;
+  /**
+   * Stored records after the last one applied or confirmed may be off the chain (a crash, a failed save): the
+   * next record drops them in its own transaction and follows `lastSeq` again, so no image is exported.
+   */
+  private dropAfter = false;
   /** Bytes of change records written since the base; past `COMPACT_BYTES` the records are folded. */
   private recordBytes = 0;
   lastSave: SaveFacts = { kind: "none", bytes: 0 };
@@ -189,7 +194,8 @@ export class MainSqlite {
     // Records that could not be applied, or that follow a gap, must not be built on: the next save writes a
     // whole new base, which drops them.
     const stray = stored.records.some((r) => r.seq > applied.last);
-    this.needsImage = !stored.image || !applied.complete || stray;
+    this.needsImage = !stored.image;
+    this.dropAfter = !applied.complete || stray || stored.incomplete === true;
     this.recordBytes = chain.reduce((n, r) => n + recordBytes(r), 0);
   }
 
@@ -236,6 +242,7 @@ export class MainSqlite {
       const changes = this.changes;
       this.changes = [];
       this.needsImage = false;
+      this.dropAfter = false; // the new base drops every record
       this.recordBytes = 0;
       return {
         ops: baseOps(key, bytes, upTo, true),
@@ -248,13 +255,32 @@ export class MainSqlite {
     }
     if (this.changes.length === 0) return null;
     const record: ChangeRecord = { seq: this.lastSeq + 1, prev: this.lastSeq, changes: this.changes };
+    const dropped = this.dropAfter;
     this.changes = [];
     this.lastSeq = record.seq;
+    this.dropAfter = false;
     // one pass over the values measures the record and cuts it into the pieces it is stored in
     const { pieces, bytes } = recordPieces(record.changes);
     this.recordBytes += bytes;
-    // A lost record breaks the chain for every later one: the next save writes the whole image instead.
-    return { ops: recordOps(key, record, pieces), facts: { kind: "changes", bytes }, undo: () => void (this.needsImage = true) };
+    const ops = recordOps(key, record, pieces);
+    if (dropped) ops.unshift({ removeAfter: { key, seq: record.prev } });
+    return {
+      ops,
+      facts: { kind: "changes", bytes },
+      undo: () => {
+        if (this.lastSeq !== record.seq) {
+          // a later record was built on this one: the next save writes the whole image instead
+          this.needsImage = true;
+          return;
+        }
+        // The last record failed as a whole (one transaction): its changes go into the next record, which
+        // takes its place and drops whatever of it a page-hide write may have stored meanwhile.
+        this.changes = [...record.changes, ...this.changes];
+        this.lastSeq = record.prev;
+        this.recordBytes -= bytes;
+        this.dropAfter = true;
+      },
+    };
   }
 
   private settle(key: string, ops: WriteOp[], write: Promise<void>, undo: () => void): Promise<void> {

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { IDBObjectStore } from "fake-indexeddb";
 import { compactSpace } from "./compact";
-import { recordBytes, type Change } from "./changeLog";
+import { chainOf, recordBytes, type Change } from "./changeLog";
 import { serialize } from "node:v8";
 import { BASE_PART_BYTES, baseOps, RECORD_PIECE_BYTES, recordOps } from "./imageStore";
 import type { BookMeta, Mark } from "./records";
@@ -89,7 +89,7 @@ describe("saves write what changed", () => {
 });
 
 describe("crash safety: a save that does not finish leaves the last complete save", () => {
-  it("an aborted IndexedDB transaction loads the previous state, and the next save writes the whole image", async () => {
+  it("an aborted IndexedDB transaction loads the previous state, and the next save writes its changes again (no image)", async () => {
     const world = newWorld();
     const store = await library(world);
     store.repo.addMark(mark("lost"));
@@ -101,9 +101,11 @@ describe("crash safety: a save that does not finish leaves the last complete sav
 
     store.repo.addMark(mark("kept"));
     await store.flushNow();
-    expect(store.state.db!.lastSave.kind).toBe("image");
+    expect(store.state.db!.lastSave.kind).toBe("changes");
     next = await nextPage(world);
     expect(next.repo.listMarksAll().map((m) => m.id)).toEqual(expect.arrayContaining(["lost", "kept"]));
+    const stored = await world.images.readSpace(KEY);
+    expect(chainOf(stored)).toHaveLength(stored.records.length); // one chain, nothing left off it
   });
 
   it("a page closed while its save is under way loads the state before that save", async () => {
@@ -120,7 +122,7 @@ describe("crash safety: a save that does not finish leaves the last complete sav
     expect(next.repo.countMarks()).toBe(2000);
   });
 
-  it("never applies a record whose predecessor is missing (no mixture), and rewrites the base next", async () => {
+  it("never applies a record whose predecessor is missing (no mixture), and the next save drops it", async () => {
     const world = newWorld();
     const store = await library(world);
     const base = store.state.db!.exportImage();
@@ -129,10 +131,13 @@ describe("crash safety: a save that does not finish leaves the last complete sav
     await world.images.run(KEY, recordOps(KEY, { seq: 2, prev: 1, changes: [{ sql: insert, values: [["second"]] }] }));
     const next = await nextPage(world);
     expect(next.repo.listMarksAll().some((m) => m.id === "second")).toBe(false);
-    // the opening saved a whole new base, which dropped the stray record
-    expect((await world.images.readSpace(KEY)).records).toEqual([]);
     next.repo.addMark(mark("later"));
     await next.flushNow();
+    // that save took the stray record's place in its own transaction, without exporting an image
+    expect(next.state.db!.lastSave.kind).toBe("changes");
+    const stored = await world.images.readSpace(KEY);
+    expect(JSON.stringify(stored.records)).not.toContain("second");
+    expect(chainOf(stored)).toHaveLength(stored.records.length);
     const third = await nextPage(world);
     expect(third.repo.listMarksAll().map((m) => m.id)).toContain("later");
     expect(third.repo.listMarksAll().some((m) => m.id === "second")).toBe(false);
@@ -201,6 +206,29 @@ function watchPuts(onPart?: (n: number, store: IDBObjectStore) => void, of: "par
   });
   return seen;
 }
+
+describe("a failed save", () => {
+  it("that a page-hide write had already built on makes the next save write the whole image", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    await store.state.db!.images.keepOpen();
+    const release = world.images.hold();
+    store.repo.addMark(mark("first"));
+    const flushing = store.flushNow(); // its write waits
+    await vi.waitFor(() => expect(world.images.writes.length).toBeGreaterThan(0));
+    store.repo.addMark(mark("second"));
+    saveOnHide(store.state); // writes the waiting record again with a new one built on it
+    world.images.failWrites = true; // and the waiting write itself then fails
+    release();
+    await flushing;
+    world.images.failWrites = false;
+    store.repo.addMark(mark("third"));
+    await store.flushNow();
+    expect(store.state.db!.lastSave.kind).toBe("image");
+    const ids = (await nextPage(world)).repo.listMarksAll().map((m) => m.id);
+    expect(ids).toEqual(expect.arrayContaining(["first", "second", "third"]));
+  });
+});
 
 describe("the base image in parts", () => {
   afterEach(() => vi.restoreAllMocks());
@@ -298,6 +326,12 @@ describe("a large save in pieces", () => {
     const next = await nextPage(world);
     expect(next.repo.countMarks()).toBe(2000);
     expect(next.repo.listMarksAll().some((m) => m.id.startsWith("big"))).toBe(false);
+    // the next save takes that record's place and drops the pieces it left
+    next.repo.addMark(mark("after"));
+    await next.flushNow();
+    const left = (await storedValues(world)).filter((v) => isPiece(v.key) && (v.key as unknown[])[2] === last);
+    expect(left).toEqual([]);
+    expect((await nextPage(world)).repo.countMarks()).toBe(2001);
   });
 
   it("the page writes a large save's pieces one after another, and one cut off mid-way loads the save before it", async () => {
@@ -315,11 +349,11 @@ describe("a large save in pieces", () => {
     expect(await storedValues(world)).toEqual(before);
     expect((await nextPage(world)).repo.countMarks()).toBe(2000);
 
-    // the next save writes everything again (the whole image), one part at a time
-    const again = watchPuts();
+    // the next save writes the lost record's changes again, with its own, one piece at a time
+    const again = watchPuts(undefined, "piece");
     store.repo.addMark(mark("after"));
     await store.flushNow();
-    expect(store.state.db!.lastSave.kind).toBe("image");
+    expect(store.state.db!.lastSave.kind).toBe("changes");
     expect(again.parts).toBeGreaterThan(2);
     expect(again.mostWaiting).toBe(1);
     expect((await nextPage(world)).repo.countMarks()).toBe(20_001);

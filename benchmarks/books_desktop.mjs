@@ -1,7 +1,8 @@
 // The EPUB and comic benchmark in the desktop window (WebKitGTK, default renderer, under Xvfb): the
 // generated 300-chapter EPUB and 200-page CBZ (bench_books.mjs), or with `--pdf <file>` that PDF (pdf.sh
 // passes the novel its Chromium part printed), are imported by path, then each is opened
-// by a click: the first open after a page reload (cold), then two more (warm). The figures are the page's own
+// by a click: the first open after a page reload once the shelf's idle warm-ups have landed (cold), then two
+// more (warm). The figures are the page's own
 // performance marks read back through the driver (click → file read → document loaded → first page painted,
 // plus the loaders' marks); each open is also confirmed on the X screen (the window's page area equals the
 // front canvas's pixels), which is polled and so exact only to one capture (printed beside it).
@@ -72,13 +73,19 @@ try {
     const shown = [];
     await app.navigate("quillmar://localhost/index.html");
     await app.waitFor(CARDS, { timeout: 30000 });
+    // the cold opening is the first after the shelf's idle warm-ups (the reader's and the formats' engines)
+    const warmed = [];
+    for (const name of ["qm:reader:warm", "qm:formats:warm"]) {
+      await app.waitFor(`return performance.getEntriesByName(${JSON.stringify(name)}).length > 0;`, { timeout: 30000 });
+      warmed.push(`${name.slice(3)} ${Math.round(await app.run(`return performance.getEntriesByName(${JSON.stringify(name)})[0].startTime;`))} ms`);
+    }
     for (let r = 0; r < 3; r++) {
       shown.push(await openShown(title));
       await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
       await app.waitFor(SHELF, { timeout: 30000 });
     }
     const firsts = shown.map((s) => s.first);
-    lines.push(`  ${label}: click → first page painted, cold ${firsts[0]} ms, warm median ${median(firsts.slice(1))} ms (${firsts.join(", ")} ms; target ${target} ms); the X screen showed it by ${shown.map((s) => s.screen).join(", ")} ms`);
+    lines.push(`  ${label}: click → first page painted, cold ${firsts[0]} ms, warm median ${median(firsts.slice(1))} ms (${firsts.join(", ")} ms; target ${target} ms); the X screen showed it by ${shown.map((s) => s.screen).join(", ")} ms; the shelf's warm-ups landed (after the page's start) ${warmed.join(", ")}`);
     for (const [i, s] of shown.entries()) {
       lines.push(`    ${i === 0 ? "cold" : "warm"}: ${s.marks.filter(([n]) => n !== "qm:open:click").map(([n, t]) => `${n.replace(/^qm:/, "")} ${t}`).join(" · ")}`);
     }

@@ -48,9 +48,12 @@ export function detectFormat(name: string, head: Uint8Array): BookFormat | null 
   return formatFromName(name) ?? formatFromHead(head);
 }
 
-/** Starts the engines of these formats (keys as stored; repeats and unknown keys are fine) ahead of an opening. */
-export function warmFormats(keys: Iterable<string>): void {
-  for (const key of new Set(keys)) byKey.get(key)?.warm?.();
+/**
+ * Starts the engines of these formats (keys as stored; repeats and unknown keys are fine) ahead of an opening;
+ * `idle` while the page is idle (see `FormatModule.warm`). Resolves when they are warm; never rejects.
+ */
+export async function warmFormats(keys: Iterable<string>, idle = false): Promise<void> {
+  await Promise.all([...new Set(keys)].map(async (key) => byKey.get(key)?.warm?.(idle)));
 }
 
 /** Book-file extensions the import offers, and "zip" for a single-book package. */

@@ -295,8 +295,11 @@ export interface FormatModule<K extends string = string> {
   probe?(source: BookBytes): Promise<ImportProbe>;
   /** The caller owns the document and destroys it. */
   open(source: BookBytes, options: OpenOptions): Promise<BookDocument>;
-  /** Loads what opening needs ahead of the first book (an engine slow to start, a large loader). */
-  warm?(): void;
+  /**
+   * Loads what opening needs ahead of the first book (an engine slow to start, a large loader). `idle`: the
+   * page has nothing else to do, and the engine may also run through a sample; resolves when it has.
+   */
+  warm?(idle?: boolean): void | Promise<void>;
 }
 
 /** Stored text encodings of a book. */

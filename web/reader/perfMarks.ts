@@ -3,6 +3,7 @@ import { perfMark } from "../formats/perfMark";
 
 export type ReaderMark =
   | "qm:reader:warm"
+  | "qm:formats:warm"
   | "qm:open:click"
   | "qm:file:read"
   | "qm:doc:loaded"

@@ -124,15 +124,23 @@ export function App() {
     return () => repo.setRepoChangeHook(null);
   }, []);
 
+  // A book opened before the shelf was idle pays the costs below itself: a warm-up would only compete with it.
+  const bookOpen = useRef(false);
+  bookOpen.current = open !== null;
+
   // The engines of the shelf's formats that are slow to start (pdf.js and its worker) start while the shelf
-  // is idle after start-up, so the first book opened does not wait for them.
-  useEffect(() => idleAfter(WARM_FORMATS_AFTER_MS, () => warmFormats(loadBooks().map((b) => b.format))), []);
+  // is idle after start-up, and run through a sample, so the first book opened does not wait for them.
+  useEffect(
+    () =>
+      idleAfter(WARM_FORMATS_AFTER_MS, () => {
+        const idle = !bookOpen.current;
+        void warmFormats(loadBooks().map((b) => b.format), idle).then(() => idle && mark("qm:formats:warm"));
+      }),
+    [],
+  );
 
   // The reader's font and layout code are warmed on the first idle moment after start-up, so the first
   // book opened does not load them between the click and its first page.
-  // A book opened before the shelf was idle pays these costs itself: the warm-up would only compete with it.
-  const bookOpen = useRef(false);
-  bookOpen.current = open !== null;
   useEffect(
     () =>
       idleAfter(WARM_READER_AFTER_MS, () => {

@@ -1,6 +1,7 @@
 // Benchmark (not a test run by scripts/test.sh): a 500-page PDF that Chromium prints from a generated
 // Chinese novel (CJK text in subset fonts, tagged, with its outline), opened and read through the app's
-// PDF book in Chromium. Run it with benchmarks/pdf.sh; it prints the figures, cold and warm.
+// PDF book in Chromium. Run it with benchmarks/pdf.sh; it prints the figures cold (in a fresh page after the
+// app's idle warm-up of the PDF engine, and in a page where nothing was warmed) and warm.
 import { writeFileSync } from "node:fs";
 import { it } from "vitest";
 import { useServedPage } from "../harness";
@@ -42,18 +43,32 @@ it(`reads a ${PAGES}-page PDF`, async () => {
   const pdf = await page.pdf({ format: "A4", outline: true, tagged: true });
   // the desktop part of benchmarks/pdf.sh opens the same book
   if (process.env.QM_BENCH_PDF_SAVE) writeFileSync(process.env.QM_BENCH_PDF_SAVE, pdf);
+  const b64 = pdf.toString("base64");
+  const bench = (p: typeof page, dpr: number) =>
+    p.evaluate(async ({ b64, dpr }) => window.qm.benchPdf(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), 800, dpr), { b64, dpr });
+  // the app's first opening after its idle warm-up (pdf.js, its worker and a sample page drawn while the
+  // shelf is idle), in a fresh context of its own
+  const context = await served.session.browser.newContext();
+  try {
+    const fresh = await context.newPage();
+    await fresh.goto(served.server.url);
+    await fresh.waitForFunction(() => document.title === "pdf ready");
+    const warmMs = await fresh.evaluate(async () => {
+      const t0 = performance.now();
+      await window.qm.warmPdfEngine();
+      return performance.now() - t0;
+    });
+    process.stdout.write(`\n(the idle warm-up took ${ms(warmMs)})\n` + report("cold after the idle warm-up", await bench(fresh, 1), 1, 800) + "\n");
+  } finally {
+    await context.close();
+  }
   await page.goto(served.server.url);
   await page.waitForFunction(() => document.title === "pdf ready");
-  const b64 = pdf.toString("base64");
   for (const [label, dpr] of [
-    ["cold", 1],
+    ["cold, nothing warmed", 1],
     ["warm", 1],
     ["warm", 2],
   ] as const) {
-    const r = await page.evaluate(
-      async ({ b64, dpr }) => window.qm.benchPdf(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), 800, dpr),
-      { b64, dpr },
-    );
-    process.stdout.write("\n" + report(label, r, dpr, 800) + "\n");
+    process.stdout.write("\n" + report(label, await bench(page, dpr), dpr, 800) + "\n");
   }
 });

@@ -29,12 +29,16 @@ import { PdfOpenError, notPdfMessage, openFailure } from "./errors";
 import { buildPageGeom, geomRangeRects, hitTestGeom, plainText, type PdfPageGeom, type RawTextItem } from "./geometry";
 import { openPdfDocument } from "./opener";
 import { RenderCache } from "./renderCache";
+import { paceRender } from "./renderPace";
 
 const HEAD_BYTES = 1024;
 const ASPECT_WORKERS = 12;
 const DEFAULT_ASPECT = 0.707;
-/** When nothing renders or asks for them first, the outline and scanned test start this long after opening. */
-const DETAILS_AFTER_MS = 120;
+/**
+ * When nothing renders or asks for them first, the information entries and the scanned test start this long
+ * after opening; a render under way then starts them when it ends.
+ */
+const DETAILS_AFTER_MS = 1500;
 
 interface PageSize {
   width: number;
@@ -71,6 +75,8 @@ export class PdfBook implements PagedDocument {
   private readonly geoms = new Map<number, PdfPageGeom>();
   private readonly geomBuilds = new Map<number, Promise<PdfPageGeom>>();
   private readonly flights = new Map<number, Flight>();
+  /** Renders under way. */
+  private drawing = 0;
   private destroyed = false;
 
   private constructor(readonly doc: PDFDocumentProxy) {
@@ -89,8 +95,9 @@ export class PdfBook implements PagedDocument {
 
   /**
    * Opens the file and returns once its first page can be drawn and its outline is read; the information
-   * entries and the scanned test follow (`settled`). They start with the first render (so that the worker
-   * prepares that page first), when asked for, or shortly after the opening, whichever comes first.
+   * entries and the scanned test follow (`settled`). They start when the first render ends (the worker's
+   * requests run side by side, and the text of six pages would hold that page back), when asked for, or
+   * shortly after the opening if nothing is rendering then, whichever comes first.
    */
   static async open(file: BookBytes): Promise<PdfBook> {
     const bytes = await readBytes(file);
@@ -123,7 +130,7 @@ export class PdfBook implements PagedDocument {
     book.startDetails = start;
     book.settled = begun.then(() => book.readDetails());
     book.aspectReady = book.settled.then(() => book.fillSizes());
-    setTimeout(start, DETAILS_AFTER_MS);
+    setTimeout(() => book.drawing === 0 && start(), DETAILS_AFTER_MS);
     return book;
   }
 
@@ -275,24 +282,38 @@ export class PdfBook implements PagedDocument {
   }
 
   private async draw(p: number, w: number, h: number, dpr: number, dark: boolean, key: string, flight: Flight): Promise<PageCanvas> {
+    this.drawing++;
+    try {
+      return await this.drawPage(p, w, h, dpr, dark, key, flight);
+    } finally {
+      this.drawing--;
+      // The worker is free of this page's drawing: the information entries and the scanned test, and the
+      // page's text geometry (hit tests and marks), follow it instead of holding it back.
+      this.startDetails();
+      if (!this.geoms.has(p) && !this.destroyed) this.getPageGeom(p).catch(() => {});
+    }
+  }
+
+  private async drawPage(p: number, w: number, h: number, dpr: number, dark: boolean, key: string, flight: Flight): Promise<PageCanvas> {
     try {
       const pg = await this.doc.getPage(p + 1);
       if (flight.next) return flight.next;
       const base = pg.getViewport({ scale: 1 });
       const scale = Math.min(w / base.width, h / base.height);
       const viewport = pg.getViewport({ scale: scale * dpr });
-      if (!this.geoms.has(p)) this.getPageGeom(p).catch(() => {});
       const canvas = platform().createCanvas(Math.max(1, Math.floor(viewport.width)), Math.max(1, Math.floor(viewport.height)));
       const ctx = canvas?.getContext("2d", dark ? { willReadFrequently: true } : undefined) as CanvasRenderingContext2D | null;
       if (!canvas || !ctx) throw new Error(canvasUnavailable);
       ctx.fillStyle = "#ffffff";
       ctx.fillRect(0, 0, canvas.width, canvas.height);
       flight.task = pg.render({ canvasContext: ctx, viewport });
-      // the worker has this page's drawing in hand: the outline and the scanned test may follow it
-      this.startDetails();
+      paceRender(flight.task);
       await flight.task.promise;
       // a scanned page is never recoloured; whether the book is scanned may still be under way
-      if (dark && !this.detailsKnown) await this.settled;
+      if (dark && !this.detailsKnown) {
+        this.startDetails();
+        await this.settled;
+      }
       if (dark && !this.isScanned) {
         try {
           const pixels = ctx.getImageData(0, 0, canvas.width, canvas.height);

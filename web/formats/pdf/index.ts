@@ -18,9 +18,11 @@ export const pdf: FormatModule<"pdf"> = {
   probe: async (source) => ({ ok: true, reason: "", ...(await (await import("./probe")).probePdfForImport(source)) }),
   // the first page can be drawn before the information entries and the scanned test are in (`settled`)
   open: async (source) => (await import("./PdfBook")).PdfBook.open(source),
-  // pdf.js and its worker take longer to start than a small PDF takes to open; the book's own code loads too
-  warm: () => {
-    void import("./opener").then((o) => o.warmPdfRuntime());
+  // pdf.js and its worker take longer to start than a small PDF takes to open; the book's own code loads too;
+  // while the page is idle a sample page is drawn through them as well
+  warm: (idle) => {
     void import("./PdfBook").catch(() => {});
+    if (idle) return import("./warmUp").then((w) => w.warmPdfEngine(), () => {});
+    void import("./opener").then((o) => o.warmPdfRuntime(), () => {});
   },
 };

@@ -23,7 +23,7 @@ let early: { ref: string; bytes: Promise<BookBytes> } | null = null;
  */
 export function startReadingBook(book: BookMeta): void {
   const ref = bookRef(book);
-  warmFormats([book.format]);
+  void warmFormats([book.format]);
   const bytes = readBook(ref);
   bytes.catch(() => undefined);
   early = { ref, bytes };
@@ -35,7 +35,7 @@ export const defaultOpenDeps = (): OpenDeps => ({
     early = null;
     return started ?? readBook(ref);
   },
-  warm: (format) => warmFormats([format]),
+  warm: (format) => void warmFormats([format]),
   openDocument: (format, bytes, encoding, basePath) => openBookDocument(format, bytes, encoding, basePath),
   isDesktop: isDesktopRuntime,
   isFilesystemPath,

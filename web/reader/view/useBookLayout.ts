@@ -63,7 +63,9 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
     const d = doc;
     if (!ready || !d || !measured) return;
     const { bookId, format, setPage, pageRef } = live.current;
-    const box = { w: layoutBox.w, h: layoutBox.h };
+    // whole pixels: a page is laid out and painted for its rounded box, and a view shows it at the box's size,
+    // so a fractional box would show the painted page scaled by a fraction of a pixel (its lower lines blurred)
+    const box = { w: Math.round(layoutBox.w), h: Math.round(layoutBox.h) };
     const key = layoutKey({ w: box.w, h: box.h, options: opts });
     const anchor = anchorRef.current;
     const relayout = appliedRef.current !== null;

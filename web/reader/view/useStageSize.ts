@@ -3,7 +3,7 @@
 // opened: its bars and contents took their place) measures afresh and applies at once too, and until that
 // measurement the size counts as not measured: a first layout made for the size before it would be made
 // again at once.
-import { useEffect, useState, type RefObject } from "react";
+import { useEffect, useLayoutEffect, useState, type RefObject } from "react";
 import type { Box } from "./geometry";
 import { MIN_SIDE } from "./geometry";
 import { mark } from "../perfMarks";
@@ -11,17 +11,43 @@ import { mark } from "../perfMarks";
 export const PLACEHOLDER_STAGE: Box = { w: 900, h: 1150 };
 export const RESIZE_SETTLE_MS = 200;
 
+type StageState = { size: Box; measured: boolean; phase: string };
+
+/** The state after a measurement of the phase (the same state when nothing changed). */
+const applied =
+  (w: number, h: number, phase: string) =>
+  (s: StageState): StageState => {
+    const size = { w: Math.max(MIN_SIDE, Math.round(w)), h: Math.max(MIN_SIDE, Math.round(h)) };
+    return s.measured && s.phase === phase && s.size.w === size.w && s.size.h === size.h ? s : { size, measured: true, phase };
+  };
+
+/** The element's content box, as a resize observer reports it. */
+function contentBox(el: HTMLElement): Box {
+  const r = el.getBoundingClientRect();
+  const cs = getComputedStyle(el);
+  const px = (v: string) => parseFloat(v) || 0;
+  return {
+    w: r.width - px(cs.borderLeftWidth) - px(cs.borderRightWidth) - px(cs.paddingLeft) - px(cs.paddingRight),
+    h: r.height - px(cs.borderTopWidth) - px(cs.borderBottomWidth) - px(cs.paddingTop) - px(cs.paddingBottom),
+  };
+}
+
 export function useStageSize(ref: RefObject<HTMLElement | null>, phase = ""): { size: Box; measured: boolean } {
-  const [state, setState] = useState<{ size: Box; measured: boolean; phase: string }>({ size: PLACEHOLDER_STAGE, measured: false, phase });
+  const [state, setState] = useState<StageState>({ size: PLACEHOLDER_STAGE, measured: false, phase });
+  // The new phase's size at once, before the page is painted: a resize observer reports only at the next
+  // rendering update, which WebKitGTK holds back while tasks keep coming (as they do while a book opens).
+  useLayoutEffect(() => {
+    const el = ref.current;
+    if (!el || typeof ResizeObserver === "undefined") return;
+    const box = contentBox(el);
+    if (box.w > 0 && box.h > 0) setState(applied(box.w, box.h, phase));
+  }, [ref, phase]);
   useEffect(() => {
     const el = ref.current;
     if (!el || typeof ResizeObserver === "undefined") return;
     let timer: ReturnType<typeof setTimeout> | null = null;
     let first = true;
-    const apply = (w: number, h: number) => {
-      const size = { w: Math.max(MIN_SIDE, Math.round(w)), h: Math.max(MIN_SIDE, Math.round(h)) };
-      setState((s) => (s.measured && s.phase === phase && s.size.w === size.w && s.size.h === size.h ? s : { size, measured: true, phase }));
-    };
+    const apply = (w: number, h: number) => setState(applied(w, h, phase));
     const ro = new ResizeObserver((entries) => {
       const r = entries[entries.length - 1]?.contentRect;
       if (!r || r.width <= 0 || r.height <= 0) return;

@@ -1,6 +1,7 @@
 // Test-only page (never part of the app's build): PDF books in Chromium through the app's own opener and
 // bundled pdf.js assets, with the fixtures served by the test under /fixtures/.
 import { PdfBook, PdfReflowBook } from "../../../formats/pdf/all";
+import { warmPdfEngine } from "../../../formats/pdf/warmUp";
 import { benchPdf } from "./bench";
 
 async function open(name: string): Promise<PdfBook> {
@@ -23,7 +24,7 @@ function inked(canvas: HTMLCanvasElement, r: { x: number; y: number; w: number; 
   return n / (w * h);
 }
 
-const api = { open, pixel, inked, PdfBook, PdfReflowBook, benchPdf };
+const api = { open, pixel, inked, PdfBook, PdfReflowBook, benchPdf, warmPdfEngine };
 export type PdfApi = typeof api;
 (window as unknown as { qm: PdfApi }).qm = api;
 document.title = "pdf ready";

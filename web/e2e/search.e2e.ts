@@ -103,7 +103,7 @@ describe("search and contents in the reader", () => {
     await expect.poll(() => page.textContent(".search-status"), { timeout: 20_000 }).toMatch(/^共 \d+ 条结果$/);
     await page.press(".search-input", "Enter");
     // the panel closes with the jump's render, which a busy machine may not have made yet
-    await expect.poll(() => page.locator(".search-panel").count()).toBe(0);
+    await expect.poll(() => page.locator(".search-panel").count(), { timeout: 5000 }).toBe(0);
     await idle();
     expect(await shown()).toBeGreaterThanOrEqual(first);
 

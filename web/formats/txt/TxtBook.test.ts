@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { decodeInChunks } from "./decoding";
 import { buildTxtBook, decodeText } from "./text";
-import { HEAD_BYTES, TxtBook } from "./TxtBook";
+import { HEAD_BYTES, TAIL_UNREAD_NOTICE, TxtBook } from "./TxtBook";
 
 let fake: FakePlatform;
 beforeEach(() => (fake = installFakePlatform()));
@@ -224,8 +224,28 @@ describe("opening a large stored file from its head", () => {
     expect(error).toHaveBeenCalledTimes(1);
     error.mockRestore();
     const blocks = book.getBlocks();
-    expect(blocks.length).toBeGreaterThan(0);
+    expect(blocks.length).toBeGreaterThan(1);
     expect(blocks.length).toBeLessThan(whole.blocks.length);
+    // the reader sees where and why the book stops
+    expect(blocks.at(-1)).toEqual({ type: "p", text: TAIL_UNREAD_NOTICE });
+    // (the head's last paragraph may stop mid-way)
+    expect(blocks.slice(0, -2)).toEqual(whole.blocks.slice(0, blocks.length - 2));
+  });
+
+  it("reads the rest again when its first read fails", async () => {
+    const { file, release } = slowFile(bytes);
+    let reads = 0;
+    const slice = file.slice.bind(file);
+    (file as { slice: Blob["slice"] }).slice = (start?: number, end?: number) => {
+      const part = slice(start, end);
+      if (!start) return part;
+      return { arrayBuffer: () => (++reads === 1 ? Promise.reject(new Error("NotReadableError")) : part.arrayBuffer()) } as Blob;
+    };
+    const book = await TxtBook.load(file);
+    release();
+    await book.completeContent();
+    expect(reads).toBe(2);
+    expect(book.getBlocks()).toEqual(whole.blocks);
   });
 });
 

@@ -37,11 +37,26 @@ export const HEAD_BYTES = 2 * LIMITS.sniffBytes;
  * `arriving`, the rest of the text is not decodable until it settles: until then a step of the rest
  * builds nothing and gives that promise (the book steps again once it has settled).
  */
-export function txtContent(text: string | TextChunks, encoding: Resolved, arriving?: { ready(): boolean; wait: Promise<unknown> }): TxtFlowContent {
+export function txtContent(text: string | TextChunks, encoding: Resolved, arriving?: { ready(): boolean; failed(): boolean; wait: Promise<unknown> }): TxtFlowContent {
   const content: TxtContent = { blocks: [], toc: [] };
   const steps = buildTxtSteps(text, { punctuation: "novel" }, content);
   const first = steps.next();
-  const rest: Iterator<unknown> = arriving ? { next: () => (arriving.ready() ? steps.next() : { done: false, value: arriving.wait }) } : steps;
+  let ended = false;
+  const rest: Iterator<unknown> = arriving
+    ? {
+        next: () => {
+          if (!arriving.ready()) return { done: false, value: arriving.wait };
+          const step = steps.next();
+          // a book cut short by an unreadable rest says so where it ends, instead of just stopping
+          if (step.done && arriving.failed() && !ended) {
+            ended = true;
+            content.blocks.push({ type: "p", text: TAIL_UNREAD_NOTICE });
+            return { done: false, value: undefined };
+          }
+          return step;
+        },
+      }
+    : steps;
   return { blocks: content.blocks, rawToc: content.toc, rest: first.done ? undefined : rest, encoding };
 }
 
@@ -56,24 +71,35 @@ export function txtContentOfBytes(bytes: Uint8Array, encoding: TextEncoding | st
  * the first stretch from the head. Throws StillReading when the first stretch needs more than the head
  * (a file of very long lines).
  */
-export function txtContentOfHead(head: Uint8Array, tail: Promise<Uint8Array>, encoding: TextEncoding | string = "auto"): TxtFlowContent {
+export function txtContentOfHead(head: Uint8Array, tail: Promise<Uint8Array | null>, encoding: TextEncoding | string = "auto"): TxtFlowContent {
   const resolved = (encoding === "auto" ? sniffEncoding(head) : encoding) as Resolved;
   let rest: Uint8Array | null = null;
-  const wait = tail.then((bytes) => {
-    rest = bytes;
+  let failed = false;
+  const wait = tail.then((read) => {
+    rest = read ?? new Uint8Array(0);
+    failed = read === null;
   });
-  return txtContent(decodeInChunks(head, resolved, undefined, () => rest), resolved, { ready: () => rest !== null, wait });
+  return txtContent(decodeInChunks(head, resolved, undefined, () => rest), resolved, { ready: () => rest !== null, failed: () => failed, wait });
 }
 
 const isBlob = (file: BookBytes): file is Blob => typeof (file as Blob).slice === "function" && typeof (file as Blob).size === "number";
 
-/** The rest of a stored file after its head; a failed read ends the book where the head ends, and says so. */
-async function readTail(file: Blob): Promise<Uint8Array> {
-  try {
-    return new Uint8Array(await file.slice(HEAD_BYTES).arrayBuffer());
-  } catch (err) {
-    console.error("[txt] the rest of the file could not be read; the book ends after its first part", err);
-    return new Uint8Array(0);
+/** The last paragraph of a book whose file could be read only in part. */
+export const TAIL_UNREAD_NOTICE = "（这本书的文件只读出了前面一部分，后面的内容没能读取，书在这里中断。请关闭后重新打开；仍然如此时，请重新导入这本书。）";
+
+/**
+ * The rest of a stored file after its head, read a second time when the first read fails; null when it
+ * cannot be read: the book then ends where the head ends, with a paragraph that says so.
+ */
+async function readTail(file: Blob): Promise<Uint8Array | null> {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return new Uint8Array(await file.slice(HEAD_BYTES).arrayBuffer());
+    } catch (err) {
+      if (attempt < 2) continue;
+      console.error("[txt] the rest of the file could not be read; the book ends after its first part", err);
+      return null;
+    }
   }
 }
 
@@ -86,7 +112,7 @@ export const TxtBook = {
       return FlowBook.fromContent(txtContentOfHead(head, tail, encoding)) as TxtBook;
     } catch (err) {
       if (!(err instanceof StillReading)) throw err;
-      const rest = await tail;
+      const rest = (await tail) ?? new Uint8Array(0);
       const whole = new Uint8Array(head.length + rest.length);
       whole.set(head);
       whole.set(rest, head.length);

@@ -22,12 +22,15 @@ const shots = process.env.QM_PIXEL_SHOTS ?? join(work, "shots");
 
 const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
 const PAINTED = `return document.querySelector(".flip-root")?.getAttribute("data-phase") === "idle" && !!document.querySelector(".flip-front canvas");`;
-/** The front page canvas: its corner pixel and its share of dark pixels. */
-const pixels = () => `
+/**
+ * The front page canvas: its corner pixel and its share of inked pixels (red below `dark`: the thin
+ * antialiased strokes of small CJK glyphs rarely reach the darkest values).
+ */
+const pixels = (dark = 100) => `
   const c = document.querySelector(".flip-front canvas");
   const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
   let ink = 0;
-  for (let i = 0; i < d.length; i += 4) if (d[i] < 100) ink++;
+  for (let i = 0; i < d.length; i += 4) if (d[i] < ${dark}) ink++;
   return { corner: [d[0], d[1], d[2]], ink: ink / (d.length / 4) };`;
 
 /** The page script that sets r, g, b to the front canvas's paper: its most common colour. */
@@ -92,7 +95,7 @@ describe("PDF books in the desktop program", () => {
 
   it("shows the glyphs of a Chinese font that is not embedded", async () => {
     await open("untitled");
-    const page = await app.run(pixels());
+    const page = await app.run(pixels(160));
     assert.ok(page.ink > 0.002, `ink ${page.ink}`);
   });
 

@@ -17,8 +17,9 @@ function mostlyFree(db: Database): boolean {
 export async function compactSpace(images: DbImageStore, sql: SqlJsStatic, key: string): Promise<boolean> {
   const stored = await images.readSpace(key);
   const chain = chainOf(stored);
-  if (!stored.image || chain.length === 0) return false;
-  const db = new sql.Database(stored.image);
+  if (chain.length === 0) return false;
+  // a space without a base yet: its records start from an empty database
+  const db = stored.image ? new sql.Database(stored.image) : new sql.Database();
   try {
     const { last } = replay(db, stored.upTo, chain);
     if (last === stored.upTo) return false;

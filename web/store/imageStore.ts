@@ -1,7 +1,7 @@
 // Database images in IndexedDB: one base image per account space, stored in parts under
 // ["main-db:<space>", "base", i], with the changes saved since then beside it. An image from before the parts
 // is one value under "main-db:<space>" and still loads.
-import { splitChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
+import { cutChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
 const DB_NAME = "qm-main-sqlite";
 const STORE = "sqlite";
 export const LEGACY_KEY = "main-db";
@@ -91,24 +91,85 @@ export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = 
 
 const pieceKey = (key: string, seq: number, j: number): IDBValidKey => [key, "piece", seq, j];
 
-/** The changes of a record cut into the pieces it is stored in (one: stored whole), and its size. */
-export function recordPieces(changes: readonly Change[]): { pieces: Change[][]; bytes: number } {
-  const { pieces, bytes } = splitChanges(changes, RECORD_PIECE_BYTES);
-  return { pieces, bytes: bytes + 16 };
-}
-
 /** A change record as stored: a large one holds its first piece and says how many there are. */
 type StoredRecord = ChangeRecord & { pieces?: number };
 
 /**
- * The writes that store a change record. One larger than a piece is cut into pieces: the
- * record under [key, seq] holds the first, [key, "piece", seq, j] the others (one transaction, as always).
+ * The writes that store a change record, made as they are asked for. One larger than a piece is cut into
+ * pieces: the record under [key, seq] holds the first and says how many there are, [key, "piece", seq, j] the
+ * others (one transaction, as always). The pieces are cut one at a time, each when its write is asked for,
+ * and the record's own write comes last, once the count is known. `measured` gets the record's size
+ * (as `recordBytes` counts) once it is cut.
  */
-export function recordOps(key: string, record: ChangeRecord, pieces = recordPieces(record.changes).pieces): WriteOp[] {
-  if (pieces.length <= 1) return [{ put: [key, record.seq], value: record }];
-  const [first, ...rest] = pieces;
-  const head: StoredRecord = { seq: record.seq, prev: record.prev, changes: first ?? [], pieces: rest.length + 1 };
-  return [{ put: [key, record.seq], value: head }, ...rest.map((p, j) => ({ put: pieceKey(key, record.seq, j + 1), value: p }))];
+export function* recordOps(key: string, record: ChangeRecord, measured?: (bytes: number) => void): Generator<WriteOp> {
+  const cut = cutChanges(record.changes, RECORD_PIECE_BYTES);
+  const first = cut.next();
+  let bytes = 16 + (first.done ? 0 : first.value.bytes);
+  let count = 1;
+  for (let next = cut.next(); !next.done; next = cut.next()) {
+    bytes += next.value.bytes;
+    yield { put: pieceKey(key, record.seq, count++), value: next.value.piece };
+  }
+  measured?.(bytes);
+  if (count === 1) {
+    yield { put: [key, record.seq], value: record };
+    return;
+  }
+  const head: StoredRecord = { seq: record.seq, prev: record.prev, changes: first.done ? [] : first.value.piece, pieces: count };
+  yield { put: [key, record.seq], value: head };
+}
+
+/**
+ * A transaction's writes, taken from their source as they are first asked for and kept: a paced write asks
+ * for one at a time (a large record is cut as it is written), a write issued whole asks for all.
+ */
+export class WriteOps {
+  private readonly taken: WriteOp[] = [];
+  private source: Iterator<WriteOp> | null;
+
+  constructor(ops: Iterable<WriteOp>) {
+    this.source = ops[Symbol.iterator]();
+  }
+
+  static of(ops: Iterable<WriteOp>): WriteOps {
+    return ops instanceof WriteOps ? ops : new WriteOps(ops);
+  }
+
+  /** The write at `i`; undefined past the last. */
+  at(i: number): WriteOp | undefined {
+    while (this.source && this.taken.length <= i) {
+      const next = this.source.next();
+      if (next.done) this.source = null;
+      else this.taken.push(next.value);
+    }
+    return this.taken[i];
+  }
+
+  all(): WriteOp[] {
+    this.at(Infinity);
+    return this.taken;
+  }
+
+  /** How many writes have been taken from the source so far. */
+  get made(): number {
+    return this.taken.length;
+  }
+
+  [Symbol.iterator](): Iterator<WriteOp> {
+    let i = 0;
+    return { next: () => (this.at(i) === undefined ? { done: true, value: undefined } : { done: false, value: this.at(i++)! }) };
+  }
+
+  /** True when the writes put more than one value (only as many are taken as it needs to know). */
+  putsMany(): boolean {
+    let puts = 0;
+    for (let i = 0; puts < 2; i++) {
+      const op = this.at(i);
+      if (!op) return false;
+      if ("put" in op) puts++;
+    }
+    return true;
+  }
 }
 
 /**
@@ -289,8 +350,9 @@ export class DbImageStore {
    * Runs the writes in one transaction; a failed or aborted transaction rejects. On the kept connection the
    * transaction is begun before this returns; a write of several values is paced (see the class).
    */
-  async run(_key: string, ops: WriteOp[]): Promise<void> {
-    const paced = this.paced || ops.filter((op) => "put" in op).length > 1;
+  async run(_key: string, writes: Iterable<WriteOp>): Promise<void> {
+    const ops = WriteOps.of(writes);
+    const paced = this.paced || ops.putsMany();
     const tx = this.keptTransaction();
     if (tx) return this.apply(tx, ops, paced);
     const db = await this.open();
@@ -306,9 +368,9 @@ export class DbImageStore {
    * Issues all the writes at once on the kept connection, so that a page going away right after still gets
    * them; false when there is no kept connection (take `run` then).
    */
-  runSync(_key: string, ops: WriteOp[]): Promise<void> | null {
+  runSync(_key: string, writes: Iterable<WriteOp>): Promise<void> | null {
     const tx = this.keptTransaction();
-    return tx ? this.apply(tx, ops, false) : null;
+    return tx ? this.apply(tx, WriteOps.of(writes), false) : null;
   }
 
   private keptTransaction(): IDBTransaction | null {
@@ -352,7 +414,7 @@ export class DbImageStore {
    * Issues the operations on the transaction; settles when it completes or fails. Paced, each is issued once
    * the one before has succeeded (all inside the same transaction).
    */
-  private apply(tx: IDBTransaction, ops: WriteOp[], paced: boolean): Promise<void> {
+  private apply(tx: IDBTransaction, ops: WriteOps, paced: boolean): Promise<void> {
     let ended = false;
     const done = new Promise<void>((ok, fail) => {
       tx.oncomplete = () => ok();
@@ -360,14 +422,15 @@ export class DbImageStore {
       tx.onabort = () => ((ended = true), fail(tx.error ?? new Error("IndexedDB write aborted")));
     });
     const store = tx.objectStore(STORE);
-    // A write that checks the base first must stay open for the check's answer; the others commit at once.
-    const checks = ops.some((op) => "expectBase" in op);
+    // A write that checks the base (its first operation) must stay open for the check's answer; the others
+    // commit at once.
+    const checks = ops.at(0) !== undefined && "expectBase" in ops.at(0)!;
     const finish = () => {
       if (this.issued(tx) && !checks) (tx as IDBTransaction & { commit?: () => void }).commit?.();
     };
     if (!paced) {
       try {
-        for (const op of ops) this.issue(tx, store, op);
+        for (const op of ops.all()) this.issue(tx, store, op);
         finish();
       } catch (e) {
         // a request refused as it was made (the transaction ended): the write fails as a whole, through
@@ -385,10 +448,17 @@ export class DbImageStore {
     const next = (i: number) => {
       if (ended) return;
       try {
-        if (i === ops.length) return finish();
-        this.issue(tx, store, ops[i]).addEventListener("success", () => next(i + 1));
+        const op = ops.at(i);
+        if (!op) return finish();
+        this.issue(tx, store, op).addEventListener("success", () => next(i + 1));
       } catch {
-        // the transaction ended (a failed base check aborts it); `done` rejects
+        // the transaction ended (a failed base check aborts it), or a write could not be made: it ends here
+        // unfinished, and `done` rejects
+        try {
+          tx.abort();
+        } catch {
+          // already ended
+        }
       }
     };
     next(0);

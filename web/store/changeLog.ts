@@ -30,6 +30,8 @@ export interface StoredSpace {
   records: ChangeRecord[];
   /** True when a stored record was left out for a missing piece (its place is to be taken). */
   incomplete?: boolean;
+  /** True when the base is the one the reader already holds (same generation): its image was not read. */
+  sameBase?: boolean;
 }
 
 /** The records that follow each other from `upTo` on, in order; the first break ends the chain. */

@@ -54,6 +54,8 @@ export type WriteOp =
   | { removeRecords: { key: string; upTo: number } }
   /** Drops the space's change records after `seq` (ones a crash or a failed save left off the chain). */
   | { removeAfter: { key: string; seq: number } }
+  /** Drops the space's base parts from `from` on (a base written over a larger one). */
+  | { removeParts: { key: string; from: number } }
   /** Aborts the write unless the space's base is still the one read (its generation). */
   | { expectBase: { key: string; gen: string } };
 
@@ -73,8 +75,7 @@ interface BaseMeta {
  * The writes that make `bytes` a space's base, including its records up to `upTo` (dropped): the old base
  * goes, the new one is written in parts, and the meta record names them.
  */
-export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = false): WriteOp[] {
-  const gen = Date.now().toString(36) + "-" + Math.random().toString(36).slice(2);
+export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = false, gen = newGeneration()): WriteOp[] {
   const parts: WriteOp[] = [];
   // each part its own copy: a view would carry the whole buffer into the stored value
   for (let at = 0, i = 0; at < bytes.byteLength || i === 0; at += BASE_PART_BYTES, i++) {
@@ -87,6 +88,37 @@ export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = 
     { put: metaKey(key), value: meta },
     { removeRecords: { key, upTo: dropAll ? Infinity : upTo } },
   ];
+}
+
+/** A new base's generation: the meta record names it, so a writer can tell whether the base is still its own. */
+export function newGeneration(): string {
+  return Date.now().toString(36) + "-" + Math.random().toString(36).slice(2);
+}
+
+const partCount = (bytes: Uint8Array) => Math.max(1, Math.ceil(bytes.byteLength / BASE_PART_BYTES));
+
+function samePart(a: Uint8Array, b: Uint8Array, i: number): boolean {
+  const at = i * BASE_PART_BYTES;
+  const end = Math.min(at + BASE_PART_BYTES, Math.max(a.byteLength, b.byteLength));
+  if (a.byteLength < end || b.byteLength < end) return false;
+  for (let j = at; j < end; j++) if (a[j] !== b[j]) return false;
+  return true;
+}
+
+/**
+ * The writes that make `bytes` the space's base over `stored`, the image its stored base holds (in parts): only
+ * the parts that differ are written, the parts past the new end dropped, and the meta record names the new
+ * generation. The caller makes sure the stored base is that image (the write checks its generation first).
+ */
+export function changedBaseOps(key: string, stored: Uint8Array, bytes: Uint8Array, upTo: number, gen: string): WriteOp[] {
+  const count = partCount(bytes);
+  const ops: WriteOp[] = [];
+  for (let i = 0; i < count; i++) {
+    if (!samePart(stored, bytes, i)) ops.push({ put: partKey(key, i), value: bytes.slice(i * BASE_PART_BYTES, (i + 1) * BASE_PART_BYTES) });
+  }
+  if (count < partCount(stored)) ops.push({ removeParts: { key, from: count } });
+  const meta: BaseMeta = { upTo, gen, parts: count };
+  return [...ops, { put: metaKey(key), value: meta }, { removeRecords: { key, upTo } }];
 }
 
 const pieceKey = (key: string, seq: number, j: number): IDBValidKey => [key, "piece", seq, j];
@@ -212,8 +244,8 @@ export class DbImageStore {
     return this.ranges().bound([key, "piece", 0], [key, "piece", seq, Infinity]);
   }
 
-  private partRange(key: string): IDBKeyRange {
-    return this.ranges().bound([key, "base", 0], [key, "base", Infinity]);
+  private partRange(key: string, from = 0): IDBKeyRange {
+    return this.ranges().bound([key, "base", from], [key, "base", Infinity]);
   }
 
   /** Opens and keeps a connection so that later writes issue their transaction before returning. */
@@ -323,13 +355,17 @@ export class DbImageStore {
     return { records: out, incomplete };
   }
 
-  /** A space as stored: base image, what it includes, and its change records (none when unreadable). */
-  readSpace(key: string): Promise<StoredSpace> {
+  /**
+   * A space as stored: base image, what it includes, and its change records (none when unreadable). `known`:
+   * the generation of a base the caller holds; when the stored base is that one, its image is not read.
+   */
+  readSpace(key: string, known?: string): Promise<StoredSpace> {
     const none: StoredSpace = { image: null, upTo: 0, gen: "", records: [] };
     return this.reading(async (store) => {
       const meta = await request(store.get(metaKey(key)));
-      const [image, { records, incomplete }] = await Promise.all([this.readBase(store, key, meta), this.readRecords(store, key)]);
       const m = (meta ?? {}) as { upTo?: unknown; gen?: unknown };
+      const sameBase = known !== undefined && known !== "" && m.gen === known;
+      const [image, { records, incomplete }] = await Promise.all([sameBase ? null : this.readBase(store, key, meta), this.readRecords(store, key)]);
       const upTo = Number(m.upTo ?? 0);
       return {
         image,
@@ -337,6 +373,7 @@ export class DbImageStore {
         gen: typeof m.gen === "string" ? m.gen : "",
         records,
         ...(incomplete ? { incomplete } : {}),
+        ...(sameBase ? { sameBase } : {}),
       };
     }, none);
   }
@@ -397,6 +434,7 @@ export class DbImageStore {
       store.delete(this.piecesAfter(key, seq));
       return store.delete(this.recordsAfter(key, seq));
     }
+    if ("removeParts" in op) return store.delete(this.partRange(op.removeParts.key, op.removeParts.from));
     if ("removeBase" in op) {
       store.delete(op.removeBase);
       return store.delete(this.partRange(op.removeBase));

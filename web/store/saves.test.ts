@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { IDBObjectStore } from "fake-indexeddb";
-import { compactSpace } from "./compact";
+import { compactSpace, FoldMemory } from "./compact";
 import { chainOf, recordBytes, type Change } from "./changeLog";
 import { serialize } from "node:v8";
-import { BASE_PART_BYTES, baseOps, RECORD_PIECE_BYTES, recordOps, WriteOps } from "./imageStore";
+import { BASE_PART_BYTES, baseOps, changedBaseOps, RECORD_PIECE_BYTES, recordOps, WriteOps } from "./imageStore";
 import { MainSqlite, SMALL_IMAGE_BYTES } from "./mainSqlite";
 import type { BookMeta, Mark } from "./records";
 import { saveOnHide } from "./flush";
@@ -343,6 +343,91 @@ describe("the base image in parts", () => {
     expect((await nextPage(world)).repo.countMarks()).toBe(2001);
     expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY)).toBe(true);
     expect((await nextPage(world)).repo.countMarks()).toBe(2001);
+  });
+
+  it("a folder's next fold of a space reads no part and writes only the parts that changed", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    store.repo.saveMarks(Array.from({ length: 8000 }, (_, i) => mark("m" + i, "b" + (i % 200))));
+    await store.flushNow();
+    const memory = new FoldMemory();
+    const fold = async () => compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY, memory);
+    store.repo.addMark(mark("one"));
+    await store.flushNow();
+    expect(await fold()).toBe(true);
+    const parts = (await storedValues(world)).filter((v) => isPart(v.key)).length;
+    expect(parts).toBeGreaterThan(10);
+    store.repo.addMark(mark("two"));
+    await store.flushNow();
+    const get = vi.spyOn(IDBObjectStore.prototype, "get");
+    const seen = watchPuts();
+    expect(await fold()).toBe(true);
+    expect(get.mock.calls.filter((c) => isPart(c[0]))).toEqual([]);
+    expect(seen.parts).toBeGreaterThan(0);
+    expect(seen.parts).toBeLessThanOrEqual(3);
+    vi.restoreAllMocks();
+    expect(await fold()).toBe(false); // nothing more to fold
+    const next = await nextPage(world);
+    expect(next.repo.listMarksAll().map((m) => m.id)).toEqual(expect.arrayContaining(["one", "two"]));
+    expect(next.state.db!.exportImage()).toEqual(await world.images.read(KEY));
+  });
+
+  it("a fold of the changed parts cut off mid-way loads the last complete save; the folder then reads the base again", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    const memory = new FoldMemory();
+    const fold = async () => compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY, memory);
+    store.repo.addMark(mark("one"));
+    await store.flushNow();
+    await fold();
+    store.repo.saveMarks(store.repo.listMarksAll().map((m, i) => (i % 3 ? m : { ...m, note: "changed" })));
+    await store.flushNow();
+    const before = await storedValues(world);
+    watchPuts((n, os) => {
+      if (n === 2) os.transaction.abort();
+    });
+    await expect(fold()).rejects.toThrow();
+    vi.restoreAllMocks();
+    expect(await storedValues(world)).toEqual(before);
+    const get = vi.spyOn(IDBObjectStore.prototype, "get");
+    expect(await fold()).toBe(true);
+    expect(get.mock.calls.filter((c) => isPart(c[0])).length).toBeGreaterThan(4); // it read the base whole
+    vi.restoreAllMocks();
+    const next = await nextPage(world);
+    expect(next.repo.listMarksAll().filter((m) => m.note === "changed").length).toBeGreaterThan(600);
+  });
+
+  it("a folder whose base another one replaced meanwhile reads the new base whole", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    const memory = new FoldMemory();
+    const fold = async (kept?: FoldMemory) => compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY, kept);
+    for (const [id, folder] of [["one", memory], ["two", undefined], ["three", memory]] as const) {
+      store.repo.addMark(mark(id));
+      await store.flushNow();
+      const get = vi.spyOn(IDBObjectStore.prototype, "get");
+      expect(await fold(folder)).toBe(true); // "two": the folder of another page life
+      expect(get.mock.calls.filter((c) => isPart(c[0])).length).toBeGreaterThan(0);
+      vi.restoreAllMocks();
+    }
+    expect((await nextPage(world)).repo.listMarksAll().map((m) => m.id)).toEqual(expect.arrayContaining(["one", "two", "three"]));
+  });
+
+  it.each([
+    ["a part changed", 3 * BASE_PART_BYTES + 5, 3 * BASE_PART_BYTES + 5, 1],
+    ["shorter by a part", 3 * BASE_PART_BYTES + 5, 2 * BASE_PART_BYTES + 9, 2],
+    ["longer by a part", 2 * BASE_PART_BYTES + 9, 3 * BASE_PART_BYTES + 5, 3],
+  ])("a base written over another by its changed parts (%s) reads back as the new image", async (_, from, to, puts) => {
+    const world = newWorld();
+    const old = new Uint8Array(from).fill(7);
+    const next = new Uint8Array(to).fill(7);
+    next[BASE_PART_BYTES + 3] = 1;
+    await world.images.run(KEY, baseOps(KEY, old, 0, true, "g1"));
+    const ops = changedBaseOps(KEY, old, next, 1, "g2");
+    expect(ops.filter((op) => "put" in op && isPart(op.put))).toHaveLength(puts);
+    await world.images.run(KEY, [{ expectBase: { key: KEY, gen: "g1" } }, ...ops]);
+    expect(await world.images.read(KEY)).toEqual(next);
+    expect((await storedValues(world)).filter((v) => isPart(v.key))).toHaveLength(Math.ceil(to / BASE_PART_BYTES));
   });
 
   it("a smaller base leaves none of the larger one's parts behind", async () => {

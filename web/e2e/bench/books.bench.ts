@@ -3,8 +3,8 @@
 // painted, the first open after a reload cold and two more warm; for the EPUB also click → whole book laid
 // out with the longest main-thread task meanwhile, and key → next page painted. Targets: EPUB first page
 // 400 ms, turns 16 ms, whole-book page count within 10 s without a task over 50 ms; CBZ first page 300 ms.
-// The longest task counts the tasks that begin between the click and the layout's end: the shelf's own
-// start-up (its warm-ups run while it waits for the click) is not the opening's. Long-task timing never
+// The longest task counts the tasks from the click's own to the layout's end: the shelf's own start-up (its
+// warm-ups run while it waits for the click) is not the opening's. Long-task timing never
 // reports the engine's garbage-collection tasks; QM_BENCH_TRACE=1 traces the cold EPUB opening and prints
 // the longest main-thread task of any kind by its CPU time, and the long gaps taken apart.
 // The desktop window's twin: benchmarks/books_desktop.mjs.
@@ -59,7 +59,8 @@ async function opens(page: Page, flow: boolean) {
         (window as unknown as Probe).__qmLongest = (from, to) => {
           o.takeRecords().forEach((e) => tasks.push({ start: e.startTime, duration: e.duration }));
           o.disconnect();
-          return Math.max(0, ...tasks.filter((t) => t.start >= from && t.start <= to).map((t) => t.duration));
+          // the click's own task began before its handler marked the click
+          return Math.max(0, ...tasks.filter((t) => t.start + t.duration > from && t.start <= to).map((t) => t.duration));
         };
         // each long task the trace takes apart (QM_BENCH_TRACE=1)
         new PerformanceObserver((l) => l.getEntries().forEach((e) => performance.measure("main-thread gap", { start: e.startTime, duration: e.duration }))).observe({ type: "longtask" });

@@ -22,8 +22,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace books {
 // Replies: raw bytes (for the file's bytes, held in a memory file); BookFileEntry as a JSON object;
-// null. Failures: CommandError.
-Result<MemoryFile, CommandError> read_book_bytes(const std::string& path);
+// null. Failures: CommandError. `read_book_bytes` reads the whole file, or the stretch `range` names
+// (one past the file's end comes back short or empty, never as an error).
+Result<MemoryFile, CommandError> read_book_bytes(const std::string& path, const ByteRange& range = {});
 Result<nlohmann::ordered_json, CommandError> book_metadata(const std::string& path);
 Result<nlohmann::ordered_json, CommandError> import_book_from_path(DbPool& db, const std::string& id,
                                                                    const std::string& path);

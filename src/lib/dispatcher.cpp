@@ -72,8 +72,9 @@ const std::unordered_map<std::string_view, CommandSpec>& command_table() {
   static const std::unordered_map<std::string_view, CommandSpec> table = {
       {"read_book_bytes", {true, [](const Env& e, const CommandArgs& a) {
          auto path = a.text("path");
+         ByteRange range{a.opt_u64("offset").value_or(0), a.opt_u64("length")};
          if (auto refused = refuse_book_path(e, path)) return std::move(*refused);
-         return from(e.bodies.read_book_bytes(path));
+         return from(e.bodies.read_book_bytes(path, range));
        }}},
       {"book_metadata", {true, [](const Env& e, const CommandArgs& a) {
          auto path = a.text("path");

@@ -20,7 +20,8 @@ namespace qm {
 struct CommandBodies {
   // Whether the book commands (and the OCR source) may use a path; nothing means yes (book_access.h).
   std::function<std::optional<CommandError>(DbPool*, const std::string&)> check_book_path = books::check_book_path;
-  std::function<Result<MemoryFile, CommandError>(const std::string&)> read_book_bytes = books::read_book_bytes;
+  std::function<Result<MemoryFile, CommandError>(const std::string&, const ByteRange&)> read_book_bytes =
+      [](const std::string& path, const ByteRange& range) { return books::read_book_bytes(path, range); };
   std::function<Result<nlohmann::ordered_json, CommandError>(const std::string&)> book_metadata = books::book_metadata;
   std::function<Result<nlohmann::ordered_json, CommandError>(DbPool&, const std::string&, const std::string&)>
       import_book_from_path = books::import_book_from_path;

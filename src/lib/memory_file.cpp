@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace qm {
@@ -59,22 +60,25 @@ Result<MemoryFile, int> MemoryFile::of(std::span<const std::uint8_t> bytes) {
   if (!fd) return fail(fd.error());
   if (int err = write_all(fd.value().get(), bytes.data(), bytes.size())) return fail(err);
   if (int err = seal(fd.value().get())) return fail(err);
-  return MemoryFile(std::move(fd.value()), bytes.size());
+  return MemoryFile(std::move(fd.value()), 0, bytes.size());
 }
 
-Result<MemoryFile, int> MemoryFile::of_regular_file(UniqueFd file) {
+Result<MemoryFile, int> MemoryFile::of_regular_file(UniqueFd file, ByteRange range) {
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return fail(errno);
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
   if (!S_ISREG(st.st_mode)) return fail(EINVAL);
-  return MemoryFile(std::move(file), static_cast<std::size_t>(st.st_size));
+  const auto whole = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t offset = std::min(range.offset, whole);
+  const std::uint64_t size = std::min(whole - offset, range.length.value_or(whole));
+  return MemoryFile(std::move(file), offset, static_cast<std::size_t>(size));
 }
 
 Result<std::vector<std::uint8_t>, int> MemoryFile::bytes() const {
   std::vector<std::uint8_t> out(size_);
   std::size_t done = 0;
   while (done < size_) {
-    const ssize_t n = ::pread(fd_.get(), out.data() + done, size_ - done, static_cast<off_t>(done));
+    const ssize_t n = ::pread(fd_.get(), out.data() + done, size_ - done, static_cast<off_t>(offset_ + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(errno);
     if (n == 0) return fail(ENODATA);

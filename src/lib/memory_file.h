@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,22 +32,33 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+// A stretch of a file: `length` bytes from `offset`, or up to the end without a length. Either may reach
+// past the end: the stretch then stops there (as a Blob's slice does).
+struct ByteRange {
+  std::uint64_t offset = 0;
+  std::optional<std::uint64_t> length;
+};
+
 class MemoryFile {
  public:
   // The bytes copied into a new sealed memory file.
   static Result<MemoryFile, int> of(std::span<const std::uint8_t> bytes);
-  // A regular file opened read-only, held as it is: its size now is the reply's size. Failures give an
-  // errno: EISDIR for a folder, EINVAL for anything else that is not a regular file.
-  static Result<MemoryFile, int> of_regular_file(UniqueFd file);
+  // A regular file opened read-only, held as it is: the reply is `range` of it as the file is now (the
+  // whole file by default; nothing for a range that starts past its end). Failures give an errno: EISDIR
+  // for a folder, EINVAL for anything else that is not a regular file.
+  static Result<MemoryFile, int> of_regular_file(UniqueFd file, ByteRange range = {});
 
   int fd() const { return fd_.get(); }
+  // Where the reply's bytes start in the file (0 for a memory file).
+  std::uint64_t offset() const { return offset_; }
   std::size_t size() const { return size_; }
-  // The bytes back in ordinary memory; ENODATA when the file now holds fewer than `size()`.
+  // The bytes back in ordinary memory; ENODATA when the file now holds fewer than `offset() + size()`.
   Result<std::vector<std::uint8_t>, int> bytes() const;
 
  private:
-  MemoryFile(UniqueFd fd, std::size_t size) : fd_(std::move(fd)), size_(size) {}
+  MemoryFile(UniqueFd fd, std::uint64_t offset, std::size_t size) : fd_(std::move(fd)), offset_(offset), size_(size) {}
   UniqueFd fd_;
+  std::uint64_t offset_ = 0;
   std::size_t size_ = 0;
 };
 

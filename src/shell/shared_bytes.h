@@ -29,7 +29,7 @@ inline constexpr const char* kSharedBytesHeader = "x-qm-accept-bytes";
 inline constexpr const char* kSharedBytesHeaderValue = "shared";
 // Names of the web view messages: the page's request ("(s)" ticket) and the host's answers.
 inline constexpr const char* kTakeBytesMessage = "qm.take-bytes";
-inline constexpr const char* kBytesMessage = "qm.bytes";            // "(t)" size, one descriptor
+inline constexpr const char* kBytesMessage = "qm.bytes";            // "(tt)" offset, size; one descriptor
 inline constexpr const char* kNoBytesMessage = "qm.bytes-missing";  // "(s)" reason
 
 class SharedBytes {

@@ -66,7 +66,8 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
     return TRUE;
   }
   webkit_user_message_send_reply(
-      message, webkit_user_message_new_with_fd_list(kBytesMessage, g_variant_new("(t)", guint64{file->size()}), fds));
+      message, webkit_user_message_new_with_fd_list(
+                   kBytesMessage, g_variant_new("(tt)", guint64{file->offset()}, guint64{file->size()}), fds));
   g_object_unref(fds);
   return TRUE;
 }

@@ -1,7 +1,8 @@
 // The web process side of shared-memory byte replies: gives the app page's main frame a function
 // window.__qm_take_bytes(ticket, resolve, reject) (the bridge script takes it and removes it from the
 // window), which redeems a ticket with the host over the web view's message channel and resolves the
-// descriptor it gets back (a sealed memory file, or the book file opened read-only) as an ArrayBuffer. Built as a module that WebKit loads into every web
+// descriptor it gets back (a sealed memory file, or the book file opened read-only, read from the stated
+// offset) as an ArrayBuffer. Built as a module that WebKit loads into every web
 // process of the app; it serves no other page or frame.
 #include <errno.h>
 #include <gio/gunixfdlist.h>
@@ -41,12 +42,12 @@ void reject(Pending& p, const std::string& text) {
   g_object_unref(v);
 }
 
-// Reads exactly `size` bytes from the start of `fd` into `data`; the failure's text, or empty. A book
+// Reads exactly `size` bytes from `offset` in `fd` into `data`; the failure's text, or empty. A book
 // file may have shrunk since the host stated its size: fewer bytes is a failure, never a short reply.
-std::string read_exactly(int fd, guint8* data, std::size_t size) {
+std::string read_exactly(int fd, guint64 offset, guint8* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = pread(fd, data + done, size - done, static_cast<off_t>(done));
+    const ssize_t n = pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::string("read failed: ") + g_strerror(errno);
     if (n == 0) {
@@ -63,13 +64,14 @@ std::string read_exactly(int fd, guint8* data, std::size_t size) {
 JSCValue* array_buffer_from(JSCContext* ctx, WebKitUserMessage* reply, std::string& error) {
   GVariant* params = webkit_user_message_get_parameters(reply);
   GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
-  if (params == nullptr || !g_variant_is_of_type(params, G_VARIANT_TYPE("(t)")) || fds == nullptr ||
+  if (params == nullptr || !g_variant_is_of_type(params, G_VARIANT_TYPE("(tt)")) || fds == nullptr ||
       g_unix_fd_list_get_length(fds) != 1) {
     error = "malformed reply";
     return nullptr;
   }
+  guint64 offset = 0;
   guint64 size = 0;
-  g_variant_get(params, "(t)", &size);
+  g_variant_get(params, "(tt)", &offset, &size);
   JSCValue* ctor = jsc_context_get_value(ctx, "ArrayBuffer");
   JSCValue* buffer = jsc_value_constructor_call(ctor, G_TYPE_DOUBLE, static_cast<double>(size), G_TYPE_NONE);
   g_object_unref(ctor);
@@ -86,7 +88,7 @@ JSCValue* array_buffer_from(JSCContext* ctx, WebKitUserMessage* reply, std::stri
     error = "descriptor lost";
   } else {
     qm::prefer_huge_pages(data, size);
-    error = read_exactly(fd, data, size);
+    error = read_exactly(fd, offset, data, size);
     close(fd);
     if (error.empty()) return buffer;
   }

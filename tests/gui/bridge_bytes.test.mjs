@@ -16,15 +16,15 @@ function fixture(name, size) {
   const bytes = randomBytes(size);
   const path = join(TMP, name);
   writeFileSync(path, bytes);
-  return { path, size, sha: sha(bytes) };
+  return { path, size, sha: sha(bytes), bytes };
 }
 
-// Reads every path at once in the page; per path its type, length and SHA-256.
+// Reads every path (or {path, offset, length}) at once in the page; per read its type, length and SHA-256.
 const READ_ALL = `
   const hex = (buf) => Array.from(new Uint8Array(buf)).map((b) => b.toString(16).padStart(2, "0")).join("");
   const before = await window.__QUILLMAR_IPC__.invoke("__test_shared_bytes");
   const bufs = await Promise.all(arguments[0].map((path) =>
-    window.__QUILLMAR_IPC__.invoke("read_book_bytes", { path })));
+    window.__QUILLMAR_IPC__.invoke("read_book_bytes", typeof path === "string" ? { path } : path)));
   const out = [];
   for (const buf of bufs) {
     const isBuffer = buf instanceof ArrayBuffer;
@@ -59,6 +59,21 @@ describe("byte replies through the bridge", () => {
     const files = [fixture("a.epub", 6 * MIB + 1), fixture("b.epub", 5 * MIB), fixture("tiny.txt", 1000)];
     const r = await app.run(READ_ALL, files.map((f) => f.path));
     assert.deepEqual(r.out, files.map((f) => ({ isBuffer: true, length: f.size, digest: f.sha })));
+    assert.equal(r.redeemed, 2);
+    assert.equal(r.pending, 0);
+  });
+
+  it("delivers stretches of a book byte-exact, large ones through shared memory from their offset", async () => {
+    const f = fixture("stretches.txt", 3 * MIB + 5);
+    const ranges = [
+      { offset: 0, length: MIB / 2 },  // a head
+      { offset: MIB + 5, length: 2 * MIB },  // the rest, to the end exactly
+      { offset: 3 * MIB, length: 100 },  // past the end: the last 5 bytes, inline
+      { offset: 9 * MIB },  // starts past the end: nothing
+    ];
+    const r = await app.run(READ_ALL, ranges.map((g) => ({ path: f.path, ...g })));
+    const want = ranges.map(({ offset, length }) => f.bytes.subarray(offset, length === undefined ? undefined : offset + length));
+    assert.deepEqual(r.out, want.map((b) => ({ isBuffer: true, length: b.length, digest: sha(b) })));
     assert.equal(r.redeemed, 2);
     assert.equal(r.pending, 0);
   });

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "commands/books/book_index.h"
 #include "commands/commands.h"
@@ -115,6 +118,57 @@ TEST(BookCommands, ReadReturnsTheFileBytesWithoutASizeLimit) {
   auto big = books::read_book_bytes(sparse_file(dir, "big.pdf", 201 * 1024 * 1024 + 3));
   ASSERT_TRUE(big);
   EXPECT_EQ(big.value().size(), 201u * 1024 * 1024 + 3) << "reading has no 200 MiB limit";
+}
+
+TEST(BookCommands, ReadsTheStretchOfTheFileItIsAskedFor) {
+  TempDir dir;
+  std::string content;
+  for (int i = 0; i < 1000; ++i) content.push_back(static_cast<char>(i * 13 + 1));
+  const auto path = dir.write("stretch.txt", content);
+  const auto none = std::optional<std::uint64_t>();
+  struct Case {
+    const char* name;
+    qm::ByteRange range;
+    std::size_t from, size;  // what comes back: content.substr(from, size)
+  } cases[] = {
+      {"whole", {}, 0, 1000},
+      {"head", {0, 512}, 0, 512},
+      {"middle", {300, 200}, 300, 200},
+      {"rest from an offset", {600, none}, 600, 400},
+      {"tail past the end", {900, 512}, 900, 100},
+      {"ends at the end", {488, 512}, 488, 512},
+      {"zero length", {500, 0}, 500, 0},
+      {"starts at the end", {1000, 10}, 1000, 0},
+      {"starts past the end", {5000, 10}, 1000, 0},
+      {"far past any size", {UINT64_MAX, UINT64_MAX}, 1000, 0},
+      {"length beyond any size", {1, UINT64_MAX}, 1, 999},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = books::read_book_bytes(path, c.range);
+    ASSERT_TRUE(read) << outcome(read);
+    EXPECT_EQ(read.value().size(), c.size);
+    EXPECT_EQ(read.value().offset(), c.from);
+    auto back = read.value().bytes();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::string(back.value().begin(), back.value().end()), content.substr(c.from, c.size));
+  }
+  // a stretch keeps the path's own checks
+  const auto missing = dir / "missing.txt";
+  EXPECT_EQ(outcome(books::read_book_bytes(missing, {0, 10})), "10001 path not found: " + missing);
+  EXPECT_EQ(outcome(books::read_book_bytes(dir.path().string(), {0, 10})),
+            "10010 read failed for " + dir.path().string() + ": Is a directory");
+}
+
+TEST(BookCommands, AStretchOfAFileThatShrankFailsInsteadOfComingBackShort) {
+  TempDir dir;
+  const auto path = dir.write("shrinks.txt", std::string(4096, 'x'));
+  auto read = books::read_book_bytes(path, {1000, 2000});
+  ASSERT_TRUE(read);
+  ASSERT_EQ(::truncate(path.c_str(), 2000), 0);
+  auto back = read.value().bytes();
+  ASSERT_FALSE(back);
+  EXPECT_EQ(back.error(), ENODATA);
 }
 
 TEST(BookCommands, MetadataDescribesWithoutStoring) {

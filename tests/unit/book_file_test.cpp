@@ -70,19 +70,19 @@ TEST(ReadWholeFile, ReadsEveryByteAndRefusesWhatNeverEnds) {
   TempDir dir;
   std::string content;
   for (int i = 0; i < 300'000; ++i) content.push_back(static_cast<char>(i * 7));
-  auto bytes = qm::read_whole_file(dir.write("book.bin", content));
+  auto bytes = qm::read_file_bytes(dir.write("book.bin", content));
   ASSERT_TRUE(bytes);
   auto back = bytes.value().bytes();
   ASSERT_TRUE(back);
   EXPECT_EQ(std::string(back.value().begin(), back.value().end()), content);
 
-  auto folder = qm::read_whole_file(dir.path().string());
+  auto folder = qm::read_file_bytes(dir.path().string());
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error(), "Is a directory");
 
   const auto fifo = dir / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  auto from_fifo = qm::read_whole_file(fifo);  // must not block
+  auto from_fifo = qm::read_file_bytes(fifo);  // must not block
   ASSERT_FALSE(from_fifo);
   EXPECT_EQ(from_fifo.error(), "not a regular file");
 }

@@ -37,8 +37,10 @@ struct Seen {
 qm::CommandBodies fake_bodies(Seen& seen) {
   qm::CommandBodies b;
   b.check_book_path = nullptr;  // routing only: every path is allowed
-  b.read_book_bytes = [&](const std::string& p) -> qm::Result<qm::MemoryFile, qm::CommandError> {
-    seen.set("read " + p);
+  b.read_book_bytes = [&](const std::string& p, const qm::ByteRange& r) -> qm::Result<qm::MemoryFile, qm::CommandError> {
+    const bool whole = r.offset == 0 && !r.length;
+    seen.set("read " + p + (whole ? "" : " from " + std::to_string(r.offset) + " length " +
+                                             (r.length ? std::to_string(*r.length) : std::string("absent"))));
     if (p == "/missing") return qm::fail(qm::CommandError{10001, "path not found: /missing"});
     return std::move(qm::MemoryFile::of(qm::Bytes{1, 2, 3}).value());
   };
@@ -158,6 +160,19 @@ TEST_F(DispatcherTest, RoutesDecodesAndReplies) {
       {"readBookBytes", R"({"path":"/b.pdf"})", Kind::NotFound, "", ""},
       {"", "{}", Kind::NotFound, "", ""},
       // book commands: CommandError objects, argument texts
+      // a stretch of the book: offset and length are optional non-negative integers
+      {"read_book_bytes", R"({"path":"/b.pdf","offset":524288,"length":100})", Kind::Bytes, "3",
+       "read /b.pdf from 524288 length 100"},
+      {"read_book_bytes", R"({"path":"/b.pdf","offset":7})", Kind::Bytes, "3", "read /b.pdf from 7 length absent"},
+      {"read_book_bytes", R"({"path":"/b.pdf","length":0})", Kind::Bytes, "3", "read /b.pdf from 0 length 0"},
+      {"read_book_bytes", R"({"path":"/b.pdf","offset":null,"length":null})", Kind::Bytes, "3", "read /b.pdf"},
+      {"read_book_bytes", R"({"path":"/b.pdf","offset":-1})", Kind::Text,
+       "invalid args `offset` for command `read_book_bytes`: invalid value: -1, expected a non-negative integer", ""},
+      {"read_book_bytes", R"({"path":"/b.pdf","offset":1.5})", Kind::Text, "`offset`", ""},
+      {"read_book_bytes", R"({"path":"/b.pdf","offset":"0"})", Kind::Text, "`offset`", ""},
+      {"read_book_bytes", R"({"path":"/b.pdf","length":-4})", Kind::Text, "`length`", ""},
+      {"read_book_bytes", R"({"path":"/b.pdf","length":1e3})", Kind::Text, "`length`", ""},
+      {"read_book_bytes", R"({"offset":-1})", Kind::Text, "`path`", ""},  // path decoded first
       {"read_book_bytes", R"({"path":"/missing"})", Kind::CommandError,
        R"({"code":10001,"message":"path not found: /missing"})", "read /missing"},
       {"book_metadata", R"({"path":"/nope"})", Kind::CommandError, R"({"code":10001,"message":"path not found: /nope"})",

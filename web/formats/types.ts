@@ -233,8 +233,20 @@ export function isPagedDocument(doc: BookDocument | null | undefined): doc is Pa
   return doc?.kind === "paged";
 }
 
-/** A book file's bytes as the file store hands them over; loaders read them whole. */
-export type BookBytes = Blob | ArrayBuffer | Uint8Array;
+/**
+ * A book file read a stretch at a time: a file the desktop host reads in place (`readBook` with a head). A
+ * stored Blob is one too, through its slices (`rangesOfBlob`).
+ */
+export interface RangedBytes {
+  /** The bytes from `offset`, `length` of them or up to the end without a length; fewer where the file ends. */
+  read(offset: number, length?: number): Promise<Uint8Array>;
+}
+
+/**
+ * A book file's bytes as the file store hands them over. Loaders read them whole (`readBytes`), except those
+ * that open from a file's first bytes (`FormatModule.headBytes`).
+ */
+export type BookBytes = Blob | ArrayBuffer | Uint8Array | RangedBytes;
 
 /** What `openBookDocument` hands every loader; each takes what its format uses. */
 export interface OpenOptions {
@@ -289,6 +301,12 @@ export interface FormatModule<K extends string = string> {
   /** The bookshelf's health mark for a stored file whose first bytes `sniff` rejects. */
   readonly healthMark?: string;
   readonly importSteps?: ImportSteps;
+  /**
+   * A loader that opens from the file's first bytes and reads the rest behind them: how many it reads first.
+   * The file store then hands it the file to read in stretches (a Blob, or the desktop host's file with that
+   * many bytes read already) instead of whole.
+   */
+  readonly headBytes?: number;
   /** Books of this format open an OCR'd copy in their place when one exists. */
   readonly ocrCopies?: boolean;
   /** Title, author, page count and cover read from the file for the import; never throws. */

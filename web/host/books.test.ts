@@ -42,6 +42,16 @@ describe("book commands", () => {
     expect(() => toArrayBuffer("text")).toThrow();
   });
 
+  it("asks the host for a stretch of the file by offset and length", async () => {
+    answer = () => Promise.resolve(new Uint8Array([7]).buffer);
+    await readBookBytes("/b/x", { offset: 0, length: 524_288 });
+    await readBookBytes("/b/x", { offset: 524_288 });
+    expect(calls).toEqual([
+      ["read_book_bytes", { path: "/b/x", offset: 0, length: 524_288 }],
+      ["read_book_bytes", { path: "/b/x", offset: 524_288 }],
+    ]);
+  });
+
   it("passes the host's error record through unchanged", async () => {
     const failure = { code: 10001, message: "path not found: /nope" };
     answer = () => Promise.reject(failure);

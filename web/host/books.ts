@@ -32,15 +32,25 @@ export function toArrayBuffer(reply: unknown): ArrayBuffer {
   throw { code: BOOK_ERROR.readFailed, message: "unexpected reply for read_book_bytes" } satisfies CommandError;
 }
 
+/** A stretch of a book file: `length` bytes from `offset`, or up to the end without a length. */
+export interface BookByteRange {
+  offset: number;
+  length?: number;
+}
+
 /** How the book commands reach the host (the page bridge; tests pass their own). */
 export type BookInvoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
 
 /** The host's four book commands over `call`. */
 export function bookCommands(call: BookInvoke = invoke) {
   return {
-    /** The whole file at `path`, read by the host. */
-    async readBookBytes(path: string): Promise<ArrayBuffer> {
-      return toArrayBuffer(await call("read_book_bytes", { path }));
+    /**
+     * The file at `path`, read by the host: whole, or `length` bytes from `offset` (up to the end without a
+     * length; fewer where the file ends, none from past its end).
+     */
+    async readBookBytes(path: string, range?: BookByteRange): Promise<ArrayBuffer> {
+      const args = range ? { path, offset: range.offset, ...(range.length === undefined ? {} : { length: range.length }) } : { path };
+      return toArrayBuffer(await call("read_book_bytes", args));
     },
     /** Size, modification time and fingerprint of the file at `path`; nothing is recorded. */
     bookMetadata(path: string): Promise<BookFileEntry> {

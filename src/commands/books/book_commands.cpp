@@ -1,4 +1,4 @@
-// The four book commands: read a book file whole, describe a file, index a file imported by path,
+// The four book commands: read a book file (whole or a stretch of it), describe a file, index a file imported by path,
 // and forget an indexed book. Files on disk are never changed.
 #include <chrono>
 
@@ -25,9 +25,9 @@ BookFileEntry describe(const std::string& path, const FileFacts& f) {
 
 }  // namespace
 
-Result<MemoryFile, CommandError> read_book_bytes(const std::string& path) {
+Result<MemoryFile, CommandError> read_book_bytes(const std::string& path, const ByteRange& range) {
   if (!examine_file(path)) return fail(path_not_found(path));
-  auto bytes = read_whole_file(path);
+  auto bytes = read_file_bytes(path, range);
   if (!bytes) return fail(CommandError{error_code::kReadFailed, "read failed for " + text::quoted(path) + ": " + bytes.error()});
   return std::move(bytes.value());
 }

@@ -55,7 +55,7 @@ std::string to_hex(const unsigned char* p, std::size_t n) {
 
 }  // namespace
 
-Result<MemoryFile, std::string> read_whole_file(const std::string& path) {
+Result<MemoryFile, std::string> read_file_bytes(const std::string& path, ByteRange range) {
   if (path.find('\0') != std::string::npos) return fail(std::string("invalid path"));
   const std::string not_regular = "not a regular file";
   struct stat st {};
@@ -66,7 +66,7 @@ Result<MemoryFile, std::string> read_whole_file(const std::string& path) {
   // Non-blocking only for the open itself, should a fifo have taken the path's place since.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) return fail(std::system_category().message(errno));
-  auto file = MemoryFile::of_regular_file(std::move(fd));
+  auto file = MemoryFile::of_regular_file(std::move(fd), range);
   if (!file) return fail(file.error() == EINVAL ? not_regular : std::system_category().message(file.error()));
   const int flags = ::fcntl(file.value().fd(), F_GETFL);
   if (flags < 0 || ::fcntl(file.value().fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {

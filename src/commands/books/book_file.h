@@ -35,9 +35,9 @@ std::int64_t mtime_ms_from(const struct timespec& t);
 // bytes, as 64 lower-case hex digits. None when the file cannot be opened or holds fewer bytes now.
 std::optional<std::string> file_fingerprint(const std::string& path, std::uint64_t size);
 
-// The file opened read-only with its size now (read later by whoever collects it: see MemoryFile), or
-// the system's error text (a folder fails with "Is a directory"). Files that are neither regular files
-// nor folders (fifos, devices) are refused rather than read forever.
-Result<MemoryFile, std::string> read_whole_file(const std::string& path);
+// The file opened read-only, with `range` of it as it is now (the whole file by default; read later by
+// whoever collects it: see MemoryFile), or the system's error text (a folder fails with "Is a directory").
+// Files that are neither regular files nor folders (fifos, devices) are refused rather than read forever.
+Result<MemoryFile, std::string> read_file_bytes(const std::string& path, ByteRange range = {});
 
 }  // namespace qm

@@ -6,6 +6,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { decodeInChunks } from "./decoding";
 import { buildTxtBook, decodeText } from "./text";
+import type { BookBytes, RangedBytes } from "../types";
 import { HEAD_BYTES, TAIL_UNREAD_NOTICE, TxtBook } from "./TxtBook";
 
 let fake: FakePlatform;
@@ -114,27 +115,30 @@ describe("building a plain-text book in steps", () => {
   });
 });
 
-/** A stored file whose rest after the head is handed over only when the test says so. */
-function slowFile(bytes: Uint8Array, tailFails = false) {
+/**
+ * A file read in stretches whose rest after the head is handed over only when the test says so: a stored
+ * Blob (read through its slices) or the desktop host's file (ranged reads). Its first `failures` reads of
+ * the rest fail.
+ */
+function slowFile(bytes: Uint8Array, kind: "blob" | "ranged", failures = 0) {
   let release!: () => void;
   const tailRead = new Promise<void>((ok) => (release = ok));
-  const blob = new Blob([bytes as Uint8Array<ArrayBuffer>]);
-  const file = {
-    size: bytes.length,
-    slice: (start: number, end?: number) => ({
-      arrayBuffer: async () => {
-        if (start > 0) {
-          await tailRead;
-          if (tailFails) throw new Error("NotReadableError");
-        }
-        return blob.slice(start, end).arrayBuffer();
-      },
-    }),
-  } as unknown as Blob;
-  return { file, release };
+  let tailReads = 0;
+  const read = async (start: number, end?: number) => {
+    if (start > 0) {
+      await tailRead;
+      if (++tailReads <= failures) throw new Error("NotReadableError");
+    }
+    return bytes.slice(start, end);
+  };
+  const file: BookBytes =
+    kind === "blob"
+      ? ({ size: bytes.length, slice: (start: number, end?: number) => ({ arrayBuffer: async () => (await read(start, end)).buffer }) } as unknown as Blob)
+      : ({ read: (offset: number, length?: number) => read(offset, length === undefined ? undefined : offset + length) } satisfies RangedBytes);
+  return { file, release, tailReads: () => tailReads };
 }
 
-describe("opening a large stored file from its head", () => {
+describe.each(["blob", "ranged"] as const)("opening a large file read in stretches (%s) from its head", (kind) => {
   // about 1.9 MB of UTF-8: more than three times the head
   const text = novel(800);
   const bytes = new TextEncoder().encode(text);
@@ -143,7 +147,7 @@ describe("opening a large stored file from its head", () => {
 
   it("shows the first pages before the rest is read; layout, search and blocks wait for it", async () => {
     expect(bytes.length).toBeGreaterThan(3 * HEAD_BYTES);
-    const { file, release } = slowFile(bytes);
+    const { file, release } = slowFile(bytes, kind);
     const book = await TxtBook.load(file);
     expect(book.encoding).toBe("utf-8");
     expect(book.blocks.length).toBeGreaterThan(0);
@@ -168,7 +172,7 @@ describe("opening a large stored file from its head", () => {
 
   it("opens a file without blank lines from its head too", async () => {
     const solid = text.replace(/\n\n+/g, "\n");
-    const { file, release } = slowFile(new TextEncoder().encode(solid));
+    const { file, release } = slowFile(new TextEncoder().encode(solid), kind);
     const book = await TxtBook.load(file);
     expect(book.blocks.length).toBeGreaterThan(0);
     expect(book.blocks.length).toBeLessThan(whole.blocks.length / 10);
@@ -178,7 +182,7 @@ describe("opening a large stored file from its head", () => {
   });
 
   it("completes the layout in the background once the rest is read", async () => {
-    const { file, release } = slowFile(bytes);
+    const { file, release } = slowFile(bytes, kind);
     const book = await TxtBook.load(file);
     let done = 0;
     await book.render(0, 400, 600, 1, undefined, () => done++);
@@ -196,7 +200,7 @@ describe("opening a large stored file from its head", () => {
     const gbk = new Uint8Array(readFileSync(join(import.meta.dirname, "..", "fixtures", "txt", "novel-gbk.txt")));
     const big = new Uint8Array(gbk.length * Math.ceil((1.5 * HEAD_BYTES) / gbk.length));
     for (let at = 0; at < big.length; at += gbk.length) big.set(gbk, at);
-    const { file, release } = slowFile(big);
+    const { file, release } = slowFile(big, kind);
     const opening = TxtBook.load(file);
     release();
     const book = await opening;
@@ -207,7 +211,7 @@ describe("opening a large stored file from its head", () => {
 
   it("waits for the whole file when its first stretch is longer than the head (one long line)", async () => {
     const line = new TextEncoder().encode("字".repeat(HEAD_BYTES));
-    const { file, release } = slowFile(line);
+    const { file, release } = slowFile(line, kind);
     const opening = TxtBook.load(file);
     await settle();
     release();
@@ -217,7 +221,7 @@ describe("opening a large stored file from its head", () => {
 
   it("ends the book after its head when the rest cannot be read, and says so", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
-    const { file, release } = slowFile(bytes, true);
+    const { file, release } = slowFile(bytes, kind, Infinity);
     const book = await TxtBook.load(file);
     release();
     await book.completeContent();
@@ -233,19 +237,48 @@ describe("opening a large stored file from its head", () => {
   });
 
   it("reads the rest again when its first read fails", async () => {
-    const { file, release } = slowFile(bytes);
-    let reads = 0;
-    const slice = file.slice.bind(file);
-    (file as { slice: Blob["slice"] }).slice = (start?: number, end?: number) => {
-      const part = slice(start, end);
-      if (!start) return part;
-      return { arrayBuffer: () => (++reads === 1 ? Promise.reject(new Error("NotReadableError")) : part.arrayBuffer()) } as Blob;
-    };
+    const { file, release, tailReads } = slowFile(bytes, kind, 1);
     const book = await TxtBook.load(file);
     release();
     await book.completeContent();
-    expect(reads).toBe(2);
+    expect(tailReads()).toBe(2);
     expect(book.getBlocks()).toEqual(whole.blocks);
+  });
+
+  it("ends a book whose first stretch is longer than the head with the notice too when the rest cannot be read", async () => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const line = "字".repeat(HEAD_BYTES);
+    const { file, release, tailReads } = slowFile(new TextEncoder().encode(line), kind, Infinity);
+    const opening = TxtBook.load(file);
+    await settle();
+    release();
+    const book = await opening;
+    await book.completeContent();
+    expect(tailReads()).toBe(2);
+    expect(error).toHaveBeenCalledTimes(1);
+    error.mockRestore();
+    const blocks = book.getBlocks();
+    expect(blocks).toHaveLength(2);
+    // the head's text (its last character cut in two), then where and why the book stops
+    expect(blocks[0]).toEqual({ type: "p", text: line.slice(0, Math.floor(HEAD_BYTES / 3)) + "\uFFFD" });
+    expect(blocks[1]).toEqual({ type: "p", text: TAIL_UNREAD_NOTICE });
+  });
+});
+
+describe("opening a file read in stretches", () => {
+  it("reads a file no longer than the head once, and bytes in memory not at all in stretches", async () => {
+    const reads: [number, number | undefined][] = [];
+    const bytes = new TextEncoder().encode(novel(2));
+    const ranged: RangedBytes = {
+      read: async (offset, length) => {
+        reads.push([offset, length]);
+        return bytes.slice(offset, length === undefined ? undefined : offset + length);
+      },
+    };
+    const expected = TxtBook.fromBytes(bytes).getBlocks();
+    expect((await TxtBook.load(ranged)).getBlocks()).toEqual(expected);
+    expect(reads).toEqual([[0, HEAD_BYTES]]);
+    expect((await TxtBook.load(bytes.buffer)).getBlocks()).toEqual(expected);
   });
 });
 

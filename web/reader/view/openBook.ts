@@ -14,8 +14,11 @@ function missingFileText(deps: Pick<OpenDeps, "isDesktop" | "isFilesystemPath">,
 }
 
 export interface OpenDeps {
-  /** The book's bytes: a Blob, or the host's ArrayBuffer passed through without a copy. */
-  read(ref: string): Promise<BookBytes>;
+  /**
+   * The book's bytes for its format: a Blob, the host's ArrayBuffer passed through without a copy, or (for a
+   * format that opens from its file's first bytes) the host's file read in stretches.
+   */
+  read(ref: string, format: string): Promise<BookBytes>;
   /** Starts the format's engine (pdf.js and its worker) so that it loads while the bytes are read. */
   warm?(format: string): void;
   openDocument(format: string, bytes: BookBytes, encoding: string | undefined, basePath: string | undefined): Promise<BookDocument>;
@@ -81,7 +84,7 @@ export async function openReaderBook(book: BookMeta, deps: OpenDeps, isCurrent: 
   let bytes: BookBytes;
   deps.warm?.(book.format);
   try {
-    bytes = await deps.read(ref);
+    bytes = await deps.read(ref, book.format);
   } catch {
     return isCurrent() ? { kind: "error", message: missingFileText(deps, ref) } : { kind: "stale" };
   }

@@ -1,5 +1,5 @@
 // What the reader opens books with in the running app: the file store, the format dispatcher and the shelf.
-import { openBookDocument, warmFormats } from "../../formats";
+import { findFormat, openBookDocument, warmFormats } from "../../formats";
 import { getFileStore, isDesktopRuntime, isFilesystemPath } from "../../store/files";
 import { repo } from "../../store";
 import { bookRef, type BookMeta } from "../../store/records";
@@ -8,14 +8,15 @@ import { mark } from "../perfMarks";
 import type { BookBytes } from "../../formats";
 import type { OpenDeps } from "./openBook";
 
-async function readBook(ref: string): Promise<BookBytes> {
-  const bytes = await getFileStore().readBook(ref);
+/** A format that opens from its file's first bytes gets the file in stretches, those bytes read already. */
+async function readBook(ref: string, format: string): Promise<BookBytes> {
+  const bytes = await getFileStore().readBook(ref, findFormat(format)?.headBytes);
   mark("qm:file:read");
   return bytes;
 }
 
 /** The read started when the latest book was chosen; its opening takes it, once. */
-let early: { ref: string; bytes: Promise<BookBytes> } | null = null;
+let early: { ref: string; format: string; bytes: Promise<BookBytes> } | null = null;
 
 /**
  * Starts reading a chosen book's bytes, and its format's engine, while the reader comes on screen: the
@@ -24,16 +25,16 @@ let early: { ref: string; bytes: Promise<BookBytes> } | null = null;
 export function startReadingBook(book: BookMeta): void {
   const ref = bookRef(book);
   void warmFormats([book.format]);
-  const bytes = readBook(ref);
+  const bytes = readBook(ref, book.format);
   bytes.catch(() => undefined);
-  early = { ref, bytes };
+  early = { ref, format: book.format, bytes };
 }
 
 export const defaultOpenDeps = (): OpenDeps => ({
-  read: (ref) => {
-    const started = early?.ref === ref ? early.bytes : null;
+  read: (ref, format) => {
+    const started = early?.ref === ref && early.format === format ? early.bytes : null;
     early = null;
-    return started ?? readBook(ref);
+    return started ?? readBook(ref, format);
   },
   warm: (format) => void warmFormats([format]),
   openDocument: (format, bytes, encoding, basePath) => openBookDocument(format, bytes, encoding, basePath),

@@ -1,6 +1,7 @@
 import "fake-indexeddb/auto";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { deleteBookFile, getBookFile, putBookFile } from "./bookFiles";
+import type { RangedBytes } from "../../formats";
 import { DesktopFileStore, WebFileStore, type Invoke } from "./fileStore";
 
 const text = (b: Blob) => b.text();
@@ -58,6 +59,41 @@ describe("desktop store", () => {
     const stored = await store.readBook("bk1");
     expect(stored).toBeInstanceOf(Blob);
     expect(await text(stored as Blob)).toBe("bytes");
+  });
+
+  it("reads a file on disk in stretches when asked for its head: the head at once, the rest as asked", async () => {
+    const bytes = Uint8Array.from("0123456789", (c) => c.charCodeAt(0));
+    const slice = (a: Record<string, unknown>) => {
+      const offset = a.offset as number;
+      return bytes.slice(offset, a.length === undefined ? undefined : offset + (a.length as number)).buffer;
+    };
+    const host = fakeHost({ read_book_bytes: slice });
+    const file = await new DesktopFileStore(host.invoke).readBook("/home/u/a.txt", 4);
+    const read = async (offset: number, length?: number) =>
+      new TextDecoder().decode(await (file as RangedBytes).read(offset, length));
+    expect(host.calls).toEqual([["read_book_bytes", { path: "/home/u/a.txt", offset: 0, length: 4 }]]);
+    expect([await read(0, 4), await read(1, 2)]).toEqual(["0123", "12"]);
+    expect(host.calls).toHaveLength(1);
+    expect([await read(4), await read(8, 5)]).toEqual(["456789", "89"]);
+    expect(host.calls.slice(1)).toEqual([
+      ["read_book_bytes", { path: "/home/u/a.txt", offset: 4 }],
+      ["read_book_bytes", { path: "/home/u/a.txt", offset: 8, length: 5 }],
+    ]);
+
+    // a file shorter than the head is all in: nothing more is asked for
+    const small = fakeHost({ read_book_bytes: () => bytes.slice(0, 3).buffer });
+    const whole = (await new DesktopFileStore(small.invoke).readBook("/home/u/b.txt", 4)) as RangedBytes;
+    expect([...(await whole.read(0, 4))]).toEqual([48, 49, 50]);
+    expect([...(await whole.read(4))]).toEqual([]);
+    expect(small.calls).toHaveLength(1);
+  });
+
+  it("opens a vanished file's IndexedDB copy when its head cannot be read", async () => {
+    const failure = { code: 10001, message: "path not found: /home/u/gone.pdf" };
+    const store = new DesktopFileStore(fakeHost({ read_book_bytes: () => Promise.reject(failure) }).invoke);
+    expect(await store.readBook("/home/u/gone.pdf", 4).catch((e) => e)).toBe(failure);
+    await putBookFile("/home/u/gone.pdf", new Blob(["copy"]));
+    expect(await text((await store.readBook("/home/u/gone.pdf", 4)) as Blob)).toBe("copy");
   });
 
   it("falls back to the IndexedDB copy when the host read fails, else rejects with the host's error", async () => {

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { LIMITS } from "./messages";
 import { setPlatform } from "./platform";
-import { runInSlices } from "./schedule";
+import { runInSlices, timerPacer } from "./schedule";
 
 /** A platform without idle callbacks (as WebKitGTK): queued timers with their delays, queued frames, a manual clock. */
 function timerPlatform(withFrames: boolean) {
@@ -73,5 +73,65 @@ describe("runInSlices without idle callbacks", () => {
     const ran = job(p, 6);
     runTimers(p);
     expect(ran.length).toBe(6);
+  });
+});
+
+describe("timerPacer", () => {
+  const runAll = (p: ReturnType<typeof timerPlatform>, delay = 0) => {
+    for (let t = p.timers.findIndex((x) => x.ms === delay); t >= 0; t = p.timers.findIndex((x) => x.ms === delay)) p.timers.splice(t, 1)[0].run();
+  };
+
+  it.each([
+    ["a task of its own after the frame", false, [0, 3]],
+    ["the task inside the frame's callback", true, [0, 3, 20]],
+  ])("%s", (_, inFrame, inFrameCallback) => {
+    const p = timerPlatform(true);
+    restore = p.restore;
+    const next = timerPacer({ burst: 10, frameWait: 30, inFrame, burstEnd: 4 });
+    const ran: number[] = [];
+    const task = () => {
+      ran.push(p.clock.now);
+      p.clock.now += 3;
+      if (ran.length < 4) next(task);
+    };
+    next(task);
+    runAll(p);
+    // back to back until the burst's end (at 4 ms), then a frame is offered
+    expect(ran).toEqual([0, 3]);
+    expect(p.frames.length).toBe(1);
+    p.clock.now = 20;
+    p.frames.shift()!();
+    expect(ran).toEqual(inFrameCallback);
+    runAll(p);
+    // a new burst of 10 ms from the frame
+    expect(ran).toEqual([0, 3, 20, 23]);
+    // the fallback of a frame that came does nothing
+    runAll(p, 30);
+    expect(ran.length).toBe(4);
+  });
+
+  it("waits for a frame before the first task when no burst is under way, and goes on without one that never comes", () => {
+    const p = timerPlatform(true);
+    restore = p.restore;
+    const next = timerPacer({ burst: 10, frameWait: 30, inFrame: true });
+    let ran = 0;
+    next(() => ran++);
+    runAll(p);
+    expect(ran).toBe(0);
+    runAll(p, 30);
+    expect(ran).toBe(1);
+    p.frames.shift()!();
+    expect(ran).toBe(1);
+  });
+
+  it("runs every task by timer where there are no frames", () => {
+    const p = timerPlatform(false);
+    restore = p.restore;
+    const next = timerPacer({ burst: 10, frameWait: 30, inFrame: true });
+    let ran = 0;
+    for (let i = 0; i < 3; i++) next(() => ran++);
+    expect(p.timers.map((t) => t.ms)).toEqual([0, 0, 0]);
+    runAll(p);
+    expect(ran).toBe(3);
   });
 });

@@ -19,6 +19,47 @@ export function whenIdle(run: () => void, timeout: number = LIMITS.idleTimeout):
   };
 }
 
+export interface TimerPacing {
+  /** How long tasks run back to back before a frame is offered, ms. */
+  burst: number;
+  /** The longest wait for an offered frame, ms. */
+  frameWait: number;
+  /**
+   * Whether the task after a frame runs inside the frame's callback (work that belongs to the frame, as a
+   * canvas drawn for it) rather than as a task of its own queued from there.
+   */
+  inFrame: boolean;
+  /** When the first burst ends (0: the first task waits for a frame). */
+  burstEnd?: number;
+}
+
+/**
+ * Schedules a run of tasks where frames do not come by themselves while tasks keep coming (WebKitGTK): each
+ * next task is a zero-delay timer's until the burst's time has passed, then a frame is offered and the next
+ * task runs when it comes, or after the frame wait if it does not (a hidden page). Returns the scheduler of
+ * the next task; the bursts it counts are shared by everything scheduled through it.
+ */
+export function timerPacer(pacing: TimerPacing): (run: () => void) => void {
+  let burstEnd = pacing.burstEnd ?? 0;
+  return (run) => {
+    const p = platform();
+    if (!p.requestFrame || p.now() < burstEnd) {
+      p.setTimer(run, 0);
+      return;
+    }
+    let went = false;
+    const go = () => {
+      if (went) return;
+      went = true;
+      burstEnd = platform().now() + pacing.burst;
+      if (pacing.inFrame) run();
+      else platform().setTimer(run, 0);
+    };
+    p.requestFrame(go);
+    p.setTimer(go, pacing.frameWait);
+  };
+}
+
 const clampBudget = (ms: number) => Math.max(LIMITS.idleBudgetMin, Math.min(LIMITS.idleBudgetMax, ms));
 
 /**
@@ -34,23 +75,10 @@ export function runInSlices(step: (shouldYield: () => boolean) => boolean, live:
   const schedule = () => {
     const p = platform();
     if (!p.requestIdle) {
-      let burstEnd = p.now() + LIMITS.frameWork;
+      const next = timerPacer({ burst: LIMITS.frameWork, frameWait: LIMITS.frameWait, inFrame: false, burstEnd: p.now() + LIMITS.frameWork });
       const timerSlice = () => {
         if (!live() || slice(LIMITS.timerBudget)) return;
-        const q = platform();
-        if (!q.requestFrame || q.now() < burstEnd) {
-          q.setTimer(timerSlice, 0);
-          return;
-        }
-        let went = false;
-        const go = () => {
-          if (went) return;
-          went = true;
-          burstEnd = platform().now() + LIMITS.frameWork;
-          platform().setTimer(timerSlice, 0);
-        };
-        q.requestFrame(go);
-        q.setTimer(go, LIMITS.frameWait);
+        next(timerSlice);
       };
       p.setTimer(timerSlice, 0);
       return;

@@ -1,18 +1,9 @@
-import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
-
-// pdf.js's legacy build is large: loading and first parsing may take long on a busy machine
-vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
-import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
+import { describe, expect, it } from "vitest";
 import { PdfOpenError } from "./errors";
 import { PdfBook } from "./PdfBook";
-import { pdfFixture, useNodePdfRuntime } from "./testkit";
+import { pdfFixture, usePdfTestRuntime } from "./testkit";
 
-let fake: FakePlatform;
-beforeAll(() => {
-  useNodePdfRuntime();
-  fake = installFakePlatform();
-});
-afterAll(() => fake.restore());
+usePdfTestRuntime();
 
 async function openError(bytes: Uint8Array): Promise<PdfOpenError> {
   try {

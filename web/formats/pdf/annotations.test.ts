@@ -1,13 +1,9 @@
-import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
-
-// pdf.js's legacy build is large: loading and first parsing may take long on a busy machine
-vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
-import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { annotationKindSummary, coveredChars, importPdfAnnotations, nearestHighlightColor, type PageGeomLookup } from "./annotationImport";
 import { annotationColor, parsePdfDate, pdfNumbers, readAnnotation, type PdfAnnotation } from "./annotations";
 import { buildPageGeom, type PdfTextItem } from "./geometry";
 import { PdfBook } from "./PdfBook";
-import { pdfFixture, useNodePdfRuntime } from "./testkit";
+import { pdfFixture, usePdfTestRuntime } from "./testkit";
 
 /** A page 800 units high without a viewport conversion. */
 const plainViewport = { height: 800 };
@@ -147,17 +143,12 @@ describe("placing annotations on the page text", () => {
 });
 
 describe("annotations of a real PDF", () => {
-  let fake: FakePlatform;
+  usePdfTestRuntime();
   let book: PdfBook;
   beforeAll(async () => {
-    useNodePdfRuntime();
-    fake = installFakePlatform();
     book = await PdfBook.load(pdfFixture("annotated.pdf"));
   });
-  afterAll(() => {
-    book?.destroy();
-    fake.restore();
-  });
+  afterAll(() => book?.destroy());
 
   it("reads the six kinds with notes, colours and dates, and places them on the text; ink, links, stamps and popups count nowhere", async () => {
     const seen: [number, number][] = [];

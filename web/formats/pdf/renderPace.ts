@@ -5,30 +5,15 @@
 // waited for only briefly.
 import type { RenderTask } from "pdfjs-dist";
 import { platform } from "../platform";
+import { timerPacer } from "../schedule";
 
 /** Slices run back to back for this long before a frame is offered, ms. */
 const SLICES_BEFORE_FRAME_MS = 48;
 /** The longest wait for an offered frame, ms. */
 const FRAME_WAIT_MS = 20;
 
-let sliceRunEnd = 0;
-
-function nextSlice(run: () => void): void {
-  const p = platform();
-  if (!p.requestFrame || p.now() < sliceRunEnd) {
-    p.setTimer(run, 0);
-    return;
-  }
-  let went = false;
-  const go = () => {
-    if (went) return;
-    went = true;
-    sliceRunEnd = platform().now() + SLICES_BEFORE_FRAME_MS;
-    run();
-  };
-  p.requestFrame(go);
-  p.setTimer(go, FRAME_WAIT_MS);
-}
+/** The next slice of any render; the slice after a frame draws inside the frame's callback. */
+const nextSlice = timerPacer({ burst: SLICES_BEFORE_FRAME_MS, frameWait: FRAME_WAIT_MS, inFrame: true });
 
 /**
  * pdf.js asks for an animation frame in the call that goes on with its render: here that one request is

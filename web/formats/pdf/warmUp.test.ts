@@ -1,18 +1,9 @@
-import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
-
-// pdf.js's legacy build is large: loading and first parsing may take long on a busy machine
-vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
-import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
+import { describe, expect, it } from "vitest";
 import { openPdfDocument } from "./opener";
-import { useNodePdfRuntime } from "./testkit";
+import { usePdfTestRuntime } from "./testkit";
 import { samplePdf, warmPdfEngine } from "./warmUp";
 
-let fake: FakePlatform;
-beforeAll(() => {
-  useNodePdfRuntime();
-  fake = installFakePlatform();
-});
-afterAll(() => fake.restore());
+usePdfTestRuntime();
 
 describe("the PDF warm-up's sample", () => {
   it("is a well-formed PDF: every cross-reference entry points at its object", () => {

@@ -1,12 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-
-// pdf.js's legacy build is large: loading and first parsing may take long on a busy machine
-vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installFakePlatform, type FakePlatform } from "../../testkit/fakes";
 import { emptyMeta, type TocEntry } from "../../types";
 import { buildPageGeom, type PdfPageGeom, type RawTextItem } from "../geometry";
 import { PdfBook } from "../PdfBook";
-import { pdfFixture, useNodePdfRuntime } from "../testkit";
+import { pdfFixture, usePdfTestRuntime } from "../testkit";
 import { reflowPageText, reverseMap } from "./pageText";
 import { PdfReflowBook, type ReflowSource } from "./PdfReflowBook";
 import { findGaps, splitAt, xyCut } from "./xyCut";
@@ -169,8 +166,8 @@ describe("PdfReflowBook", () => {
 });
 
 describe("a real two-column page", () => {
+  usePdfTestRuntime();
   it("reflows the header band, then the left column, then the right one", async () => {
-    useNodePdfRuntime();
     const pdf = await PdfBook.load(pdfFixture("two-column.pdf"));
     const book = new PdfReflowBook(pdf, "paper");
     expect(await book.build()).toBe(0);

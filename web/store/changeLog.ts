@@ -30,6 +30,8 @@ export interface StoredSpace {
   records: ChangeRecord[];
   /** True when a stored record was left out for a missing piece (its place is to be taken). */
   incomplete?: boolean;
+  /** True when the base is the one the reader already holds (same generation): its image was not read. */
+  sameBase?: boolean;
 }
 
 /** The records that follow each other from `upTo` on, in order; the first break ends the chain. */
@@ -115,45 +117,57 @@ export function recordBytes(r: ChangeRecord): number {
 
 /**
  * The changes cut, in order, into pieces of about `limit` bytes (a statement run for many value lists is
- * split between pieces; one value list larger than the limit makes a larger piece), and the pieces' size in
- * all as `recordBytes` counts it (a split statement's text counts once per piece), measured in the same pass.
+ * split between pieces; one value list larger than the limit makes a larger piece), each with its size as
+ * `recordBytes` counts it (a split statement's text counts once per piece). Lazily: each piece is measured and
+ * cut when it is asked for, so a large record is cut a piece at a time, each in the task that writes it.
  */
-export function splitChanges(changes: readonly Change[], limit: number): { pieces: Change[][]; bytes: number } {
-  const pieces: Change[][] = [];
+export function* cutChanges(changes: readonly Change[], limit: number): Generator<{ piece: Change[]; bytes: number }> {
   let piece: Change[] = [];
   let size = 0;
-  let total = 0;
-  const close = () => {
-    if (piece.length > 0) pieces.push(piece);
-    piece = [];
-    size = 0;
-  };
-  const add = (c: Change, bytes: number) => {
-    if (size > 0 && size + bytes > limit) close();
-    piece.push(c);
-    size += bytes;
-    total += bytes;
-  };
   for (const c of changes) {
     const head = textBytes(c.sql);
-    if (!c.values) {
-      add(c, head);
+    const values = c.values;
+    if (!values) {
+      if (size > 0 && size + head > limit) {
+        yield { piece, bytes: size };
+        piece = [];
+        size = 0;
+      }
+      piece.push(c);
+      size += head;
       continue;
     }
     let from = 0;
     let bytes = head;
-    c.values.forEach((row, i) => {
-      const b = rowBytes(row);
-      if (i > from && size + bytes + b > limit) {
-        add({ sql: c.sql, values: c.values!.slice(from, i) }, bytes);
-        close();
+    for (let i = 0; i < values.length; i++) {
+      const b = rowBytes(values[i]);
+      if (size + bytes + b > limit && (i > from || size > 0)) {
+        // what fits goes with the piece so far; the piece is full
+        if (i > from) {
+          piece.push({ sql: c.sql, values: values.slice(from, i) });
+          size += bytes;
+        }
+        yield { piece, bytes: size };
+        piece = [];
+        size = 0;
         from = i;
         bytes = head;
       }
       bytes += b;
-    });
-    add(from === 0 ? c : { sql: c.sql, values: c.values.slice(from) }, bytes);
+    }
+    piece.push(from === 0 ? c : { sql: c.sql, values: values.slice(from) });
+    size += bytes;
   }
-  close();
-  return { pieces, bytes: total };
+  if (piece.length > 0) yield { piece, bytes: size };
+}
+
+/** The changes cut into pieces at once (see `cutChanges`), and the pieces' size in all. */
+export function splitChanges(changes: readonly Change[], limit: number): { pieces: Change[][]; bytes: number } {
+  const pieces: Change[][] = [];
+  let bytes = 0;
+  for (const p of cutChanges(changes, limit)) {
+    pieces.push(p.piece);
+    bytes += p.bytes;
+  }
+  return { pieces, bytes };
 }

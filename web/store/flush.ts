@@ -6,16 +6,24 @@ import { RECORD_KEYS, writeJson } from "./localKeys";
 import { insertSql, LIST_CODECS, prependSql, settingsCodec, updateSql, type TableCodec } from "./rows";
 import { FLUSH_DELAY_MS, PERSIST_DEBOUNCE_MS, type DirtyTable, type ListTable, type StoreState } from "./state";
 import { planTableWrite, type RowValues } from "./tableDiff";
+import { planEdits, type TableEdit } from "./tableEdits";
 
-/** The rows of a cached table: a record's row as last written when it is the same object, else converted. */
-export function cachedRows(s: StoreState, table: Exclude<ListTable, "books">): RowValues[] {
+type EditedTable = Exclude<ListTable, "books">;
+
+/** A record's row: as last written when it is the same object, else converted (and kept). */
+function rowOf(s: StoreState, table: EditedTable): (record: object) => RowValues {
   const codec = LIST_CODECS[table] as TableCodec<object>;
   const known = (s.rowsOf[table] ??= new WeakMap());
-  return (s.cache[table] as object[]).map((r) => {
+  return (r) => {
     let row = known.get(r);
     if (!row) known.set(r, (row = codec.write(r)));
     return row;
-  });
+  };
+}
+
+/** The rows of a cached table: a record's row as last written when it is the same object, else converted. */
+export function cachedRows(s: StoreState, table: EditedTable): RowValues[] {
+  return (s.cache[table] as object[]).map(rowOf(s, table));
 }
 
 /** Forgets the rows of a table's records: the next flush converts every record again. */
@@ -37,8 +45,14 @@ export function rewriteTable(s: StoreState, table: DirtyTable): void {
     return;
   }
   const codec = LIST_CODECS[table];
-  const rows = table === "books" ? s.cache.books.map((b) => bookRow(s, b)) : cachedRows(s, table);
-  const plan = planTableWrite(s.written[table] ?? null, rows);
+  const edits = table === "books" ? null : s.edits[table];
+  delete s.edits[table];
+  const prev = s.written[table] ?? null;
+  // the repository's own writes, when they are all that changed: their rows, without comparing the table
+  const edited = edits && prev && table !== "books" ? planEdits(prev, edits, rowOf(s, table)) : null;
+  const plan = edited
+    ? { full: false, ...edited.plan }
+    : planTableWrite(prev, table === "books" ? s.cache.books.map((b) => bookRow(s, b)) : cachedRows(s, table));
   s.written[table] = null; // unknown until the transaction has committed
   db.transaction(() => {
     if (plan.full) db.exec(`DELETE FROM ${codec.table}`);
@@ -47,7 +61,12 @@ export function rewriteTable(s: StoreState, table: DirtyTable): void {
     db.execMany(insertSql(codec), plan.inserts);
     if (plan.prepends.length > 0) db.execMany(prependSql(codec), [...plan.prepends].reverse());
   });
-  s.written[table] = plan.next;
+  if (edited) {
+    edited.apply();
+    s.written[table] = prev;
+  } else {
+    s.written[table] = (plan as ReturnType<typeof planTableWrite>).next;
+  }
 }
 
 /**
@@ -117,7 +136,20 @@ export function flush(s: StoreState): Promise<void> {
   return run;
 }
 
+/** Marks a table dirty as changed in any way: the flush compares it whole. */
 export function markDirty(s: StoreState, table: DirtyTable): void {
+  if (table !== "settings") s.edits[table] = null;
+  schedule(s, table);
+}
+
+/** Marks a table dirty with the repository's writes to it, which the flush writes without comparing. */
+export function markEdited(s: StoreState, table: ListTable, ...edits: TableEdit[]): void {
+  const known = s.dirty.has(table) ? s.edits[table] : (s.edits[table] = []);
+  known?.push(...edits);
+  schedule(s, table);
+}
+
+function schedule(s: StoreState, table: DirtyTable): void {
   s.dirty.add(table);
   if (s.flushing) {
     s.flushAgain = true;

@@ -1,7 +1,7 @@
 // Database images in IndexedDB: one base image per account space, stored in parts under
 // ["main-db:<space>", "base", i], with the changes saved since then beside it. An image from before the parts
 // is one value under "main-db:<space>" and still loads.
-import { splitChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
+import { cutChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
 const DB_NAME = "qm-main-sqlite";
 const STORE = "sqlite";
 export const LEGACY_KEY = "main-db";
@@ -54,6 +54,8 @@ export type WriteOp =
   | { removeRecords: { key: string; upTo: number } }
   /** Drops the space's change records after `seq` (ones a crash or a failed save left off the chain). */
   | { removeAfter: { key: string; seq: number } }
+  /** Drops the space's base parts from `from` on (a base written over a larger one). */
+  | { removeParts: { key: string; from: number } }
   /** Aborts the write unless the space's base is still the one read (its generation). */
   | { expectBase: { key: string; gen: string } };
 
@@ -73,8 +75,7 @@ interface BaseMeta {
  * The writes that make `bytes` a space's base, including its records up to `upTo` (dropped): the old base
  * goes, the new one is written in parts, and the meta record names them.
  */
-export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = false): WriteOp[] {
-  const gen = Date.now().toString(36) + "-" + Math.random().toString(36).slice(2);
+export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = false, gen = newGeneration()): WriteOp[] {
   const parts: WriteOp[] = [];
   // each part its own copy: a view would carry the whole buffer into the stored value
   for (let at = 0, i = 0; at < bytes.byteLength || i === 0; at += BASE_PART_BYTES, i++) {
@@ -89,26 +90,118 @@ export function baseOps(key: string, bytes: Uint8Array, upTo: number, dropAll = 
   ];
 }
 
-const pieceKey = (key: string, seq: number, j: number): IDBValidKey => [key, "piece", seq, j];
-
-/** The changes of a record cut into the pieces it is stored in (one: stored whole), and its size. */
-export function recordPieces(changes: readonly Change[]): { pieces: Change[][]; bytes: number } {
-  const { pieces, bytes } = splitChanges(changes, RECORD_PIECE_BYTES);
-  return { pieces, bytes: bytes + 16 };
+/** A new base's generation: the meta record names it, so a writer can tell whether the base is still its own. */
+export function newGeneration(): string {
+  return Date.now().toString(36) + "-" + Math.random().toString(36).slice(2);
 }
+
+const partCount = (bytes: Uint8Array) => Math.max(1, Math.ceil(bytes.byteLength / BASE_PART_BYTES));
+
+function samePart(a: Uint8Array, b: Uint8Array, i: number): boolean {
+  const at = i * BASE_PART_BYTES;
+  const end = Math.min(at + BASE_PART_BYTES, Math.max(a.byteLength, b.byteLength));
+  if (a.byteLength < end || b.byteLength < end) return false;
+  for (let j = at; j < end; j++) if (a[j] !== b[j]) return false;
+  return true;
+}
+
+/**
+ * The writes that make `bytes` the space's base over `stored`, the image its stored base holds (in parts): only
+ * the parts that differ are written, the parts past the new end dropped, and the meta record names the new
+ * generation. The caller makes sure the stored base is that image (the write checks its generation first).
+ */
+export function changedBaseOps(key: string, stored: Uint8Array, bytes: Uint8Array, upTo: number, gen: string): WriteOp[] {
+  const count = partCount(bytes);
+  const ops: WriteOp[] = [];
+  for (let i = 0; i < count; i++) {
+    if (!samePart(stored, bytes, i)) ops.push({ put: partKey(key, i), value: bytes.slice(i * BASE_PART_BYTES, (i + 1) * BASE_PART_BYTES) });
+  }
+  if (count < partCount(stored)) ops.push({ removeParts: { key, from: count } });
+  const meta: BaseMeta = { upTo, gen, parts: count };
+  return [...ops, { put: metaKey(key), value: meta }, { removeRecords: { key, upTo } }];
+}
+
+const pieceKey = (key: string, seq: number, j: number): IDBValidKey => [key, "piece", seq, j];
 
 /** A change record as stored: a large one holds its first piece and says how many there are. */
 type StoredRecord = ChangeRecord & { pieces?: number };
 
 /**
- * The writes that store a change record. One larger than a piece is cut into pieces: the
- * record under [key, seq] holds the first, [key, "piece", seq, j] the others (one transaction, as always).
+ * The writes that store a change record, made as they are asked for. One larger than a piece is cut into
+ * pieces: the record under [key, seq] holds the first and says how many there are, [key, "piece", seq, j] the
+ * others (one transaction, as always). The pieces are cut one at a time, each when its write is asked for,
+ * and the record's own write comes last, once the count is known. `measured` gets the record's size
+ * (as `recordBytes` counts) once it is cut.
  */
-export function recordOps(key: string, record: ChangeRecord, pieces = recordPieces(record.changes).pieces): WriteOp[] {
-  if (pieces.length <= 1) return [{ put: [key, record.seq], value: record }];
-  const [first, ...rest] = pieces;
-  const head: StoredRecord = { seq: record.seq, prev: record.prev, changes: first ?? [], pieces: rest.length + 1 };
-  return [{ put: [key, record.seq], value: head }, ...rest.map((p, j) => ({ put: pieceKey(key, record.seq, j + 1), value: p }))];
+export function* recordOps(key: string, record: ChangeRecord, measured?: (bytes: number) => void): Generator<WriteOp> {
+  const cut = cutChanges(record.changes, RECORD_PIECE_BYTES);
+  const first = cut.next();
+  let bytes = 16 + (first.done ? 0 : first.value.bytes);
+  let count = 1;
+  for (let next = cut.next(); !next.done; next = cut.next()) {
+    bytes += next.value.bytes;
+    yield { put: pieceKey(key, record.seq, count++), value: next.value.piece };
+  }
+  measured?.(bytes);
+  if (count === 1) {
+    yield { put: [key, record.seq], value: record };
+    return;
+  }
+  const head: StoredRecord = { seq: record.seq, prev: record.prev, changes: first.done ? [] : first.value.piece, pieces: count };
+  yield { put: [key, record.seq], value: head };
+}
+
+/**
+ * A transaction's writes, taken from their source as they are first asked for and kept: a paced write asks
+ * for one at a time (a large record is cut as it is written), a write issued whole asks for all.
+ */
+export class WriteOps {
+  private readonly taken: WriteOp[] = [];
+  private source: Iterator<WriteOp> | null;
+
+  constructor(ops: Iterable<WriteOp>) {
+    this.source = ops[Symbol.iterator]();
+  }
+
+  static of(ops: Iterable<WriteOp>): WriteOps {
+    return ops instanceof WriteOps ? ops : new WriteOps(ops);
+  }
+
+  /** The write at `i`; undefined past the last. */
+  at(i: number): WriteOp | undefined {
+    while (this.source && this.taken.length <= i) {
+      const next = this.source.next();
+      if (next.done) this.source = null;
+      else this.taken.push(next.value);
+    }
+    return this.taken[i];
+  }
+
+  all(): WriteOp[] {
+    this.at(Infinity);
+    return this.taken;
+  }
+
+  /** How many writes have been taken from the source so far. */
+  get made(): number {
+    return this.taken.length;
+  }
+
+  [Symbol.iterator](): Iterator<WriteOp> {
+    let i = 0;
+    return { next: () => (this.at(i) === undefined ? { done: true, value: undefined } : { done: false, value: this.at(i++)! }) };
+  }
+
+  /** True when the writes put more than one value (only as many are taken as it needs to know). */
+  putsMany(): boolean {
+    let puts = 0;
+    for (let i = 0; puts < 2; i++) {
+      const op = this.at(i);
+      if (!op) return false;
+      if ("put" in op) puts++;
+    }
+    return true;
+  }
 }
 
 /**
@@ -151,8 +244,8 @@ export class DbImageStore {
     return this.ranges().bound([key, "piece", 0], [key, "piece", seq, Infinity]);
   }
 
-  private partRange(key: string): IDBKeyRange {
-    return this.ranges().bound([key, "base", 0], [key, "base", Infinity]);
+  private partRange(key: string, from = 0): IDBKeyRange {
+    return this.ranges().bound([key, "base", from], [key, "base", Infinity]);
   }
 
   /** Opens and keeps a connection so that later writes issue their transaction before returning. */
@@ -262,13 +355,17 @@ export class DbImageStore {
     return { records: out, incomplete };
   }
 
-  /** A space as stored: base image, what it includes, and its change records (none when unreadable). */
-  readSpace(key: string): Promise<StoredSpace> {
+  /**
+   * A space as stored: base image, what it includes, and its change records (none when unreadable). `known`:
+   * the generation of a base the caller holds; when the stored base is that one, its image is not read.
+   */
+  readSpace(key: string, known?: string): Promise<StoredSpace> {
     const none: StoredSpace = { image: null, upTo: 0, gen: "", records: [] };
     return this.reading(async (store) => {
       const meta = await request(store.get(metaKey(key)));
-      const [image, { records, incomplete }] = await Promise.all([this.readBase(store, key, meta), this.readRecords(store, key)]);
       const m = (meta ?? {}) as { upTo?: unknown; gen?: unknown };
+      const sameBase = known !== undefined && known !== "" && m.gen === known;
+      const [image, { records, incomplete }] = await Promise.all([sameBase ? null : this.readBase(store, key, meta), this.readRecords(store, key)]);
       const upTo = Number(m.upTo ?? 0);
       return {
         image,
@@ -276,6 +373,7 @@ export class DbImageStore {
         gen: typeof m.gen === "string" ? m.gen : "",
         records,
         ...(incomplete ? { incomplete } : {}),
+        ...(sameBase ? { sameBase } : {}),
       };
     }, none);
   }
@@ -289,8 +387,9 @@ export class DbImageStore {
    * Runs the writes in one transaction; a failed or aborted transaction rejects. On the kept connection the
    * transaction is begun before this returns; a write of several values is paced (see the class).
    */
-  async run(_key: string, ops: WriteOp[]): Promise<void> {
-    const paced = this.paced || ops.filter((op) => "put" in op).length > 1;
+  async run(_key: string, writes: Iterable<WriteOp>): Promise<void> {
+    const ops = WriteOps.of(writes);
+    const paced = this.paced || ops.putsMany();
     const tx = this.keptTransaction();
     if (tx) return this.apply(tx, ops, paced);
     const db = await this.open();
@@ -306,9 +405,9 @@ export class DbImageStore {
    * Issues all the writes at once on the kept connection, so that a page going away right after still gets
    * them; false when there is no kept connection (take `run` then).
    */
-  runSync(_key: string, ops: WriteOp[]): Promise<void> | null {
+  runSync(_key: string, writes: Iterable<WriteOp>): Promise<void> | null {
     const tx = this.keptTransaction();
-    return tx ? this.apply(tx, ops, false) : null;
+    return tx ? this.apply(tx, WriteOps.of(writes), false) : null;
   }
 
   private keptTransaction(): IDBTransaction | null {
@@ -335,6 +434,7 @@ export class DbImageStore {
       store.delete(this.piecesAfter(key, seq));
       return store.delete(this.recordsAfter(key, seq));
     }
+    if ("removeParts" in op) return store.delete(this.partRange(op.removeParts.key, op.removeParts.from));
     if ("removeBase" in op) {
       store.delete(op.removeBase);
       return store.delete(this.partRange(op.removeBase));
@@ -352,7 +452,7 @@ export class DbImageStore {
    * Issues the operations on the transaction; settles when it completes or fails. Paced, each is issued once
    * the one before has succeeded (all inside the same transaction).
    */
-  private apply(tx: IDBTransaction, ops: WriteOp[], paced: boolean): Promise<void> {
+  private apply(tx: IDBTransaction, ops: WriteOps, paced: boolean): Promise<void> {
     let ended = false;
     const done = new Promise<void>((ok, fail) => {
       tx.oncomplete = () => ok();
@@ -360,14 +460,15 @@ export class DbImageStore {
       tx.onabort = () => ((ended = true), fail(tx.error ?? new Error("IndexedDB write aborted")));
     });
     const store = tx.objectStore(STORE);
-    // A write that checks the base first must stay open for the check's answer; the others commit at once.
-    const checks = ops.some((op) => "expectBase" in op);
+    // A write that checks the base (its first operation) must stay open for the check's answer; the others
+    // commit at once.
+    const checks = ops.at(0) !== undefined && "expectBase" in ops.at(0)!;
     const finish = () => {
       if (this.issued(tx) && !checks) (tx as IDBTransaction & { commit?: () => void }).commit?.();
     };
     if (!paced) {
       try {
-        for (const op of ops) this.issue(tx, store, op);
+        for (const op of ops.all()) this.issue(tx, store, op);
         finish();
       } catch (e) {
         // a request refused as it was made (the transaction ended): the write fails as a whole, through
@@ -385,10 +486,17 @@ export class DbImageStore {
     const next = (i: number) => {
       if (ended) return;
       try {
-        if (i === ops.length) return finish();
-        this.issue(tx, store, ops[i]).addEventListener("success", () => next(i + 1));
+        const op = ops.at(i);
+        if (!op) return finish();
+        this.issue(tx, store, op).addEventListener("success", () => next(i + 1));
       } catch {
-        // the transaction ended (a failed base check aborts it); `done` rejects
+        // the transaction ended (a failed base check aborts it), or a write could not be made: it ends here
+        // unfinished, and `done` rejects
+        try {
+          tx.abort();
+        } catch {
+          // already ended
+        }
       }
     };
     next(0);

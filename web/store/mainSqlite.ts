@@ -1,10 +1,11 @@
 // The page database: sql.js in page memory, one image per account space in IndexedDB. Every statement that
 // changes the database is kept with its values until the next save, which writes just those (a change
-// record) instead of the whole image; the whole image is written when a space has no base yet, after a failed
-// save that later ones were built on, and when the records are folded into a new base (`compactSpace`).
+// record) instead of the whole image. The page writes a whole image only for a space without a base whose
+// database is still small (a new space's first save); otherwise the records are folded into a new base by a
+// worker (`compactSpace`).
 import type { Database, SqlJsStatic, SqlValue } from "sql.js";
 import { chainOf, recordBytes, replay, type Change, type ChangeRecord } from "./changeLog";
-import { baseOps, DbImageStore, DbSpace, recordOps, recordPieces, spaceKey, type WriteOp } from "./imageStore";
+import { baseOps, DbImageStore, DbSpace, recordOps, spaceKey, WriteOps, type WriteOp } from "./imageStore";
 
 export type EngineLoader = () => Promise<SqlJsStatic>;
 
@@ -18,6 +19,29 @@ export type Row = Record<string, SqlValue>;
 const NOT_OPEN = "MainSqlite not initialised. Call init() first.";
 /** Change records past this many bytes are folded into a new base image. */
 export const COMPACT_BYTES = 4 * 1024 * 1024;
+/**
+ * A space without a base gets its image from the page while the database is at most this large (a new
+ * space's schema: its export takes about a millisecond); a larger one keeps its records until the worker
+ * folds them.
+ */
+export const SMALL_IMAGE_BYTES = 256 * 1024;
+
+/**
+ * A save issued and not yet known to be stored: the statements it holds beyond what was stored before it
+ * (a record's changes, or those an image took along), and its writes.
+ */
+interface Issued {
+  key: string;
+  kind: "changes" | "image";
+  /** The record (or the base's `upTo`) it follows. */
+  prev: number;
+  changes: Change[];
+  ops: WriteOps;
+  /** The record's size once it is cut (as `recordBytes` counts). */
+  bytes: number;
+  /** Stored, while a save before it is still under way (whose failure takes it along). */
+  stored?: boolean;
+}
 
 /** Missing values and non-finite numbers bind as NULL, booleans as 1/0, other objects as their text. */
 export function bindValue(v: unknown): SqlValue {
@@ -40,8 +64,10 @@ export class MainSqlite {
   private changes: Change[] = [];
   /** The last change record issued for the open space (or the base's `upTo`). */
   private lastSeq = 0;
-  /** The next save writes the whole image: no base yet, or a failed save that later ones were built on. */
-  private needsImage = true;
+  /** The open space has no base stored (nor issued). */
+  private baseless = true;
+  /** The fold of a space without a base was asked for in this page life. */
+  private foldAsked = false;
   /**
    * Stored records after the last one applied or confirmed may be off the chain (a crash, a failed save): the
    * next record drops them in its own transaction and follows `lastSeq` again, so no image is exported.
@@ -50,8 +76,13 @@ export class MainSqlite {
   /** Bytes of change records written since the base; past `COMPACT_BYTES` the records are folded. */
   private recordBytes = 0;
   lastSave: SaveFacts = { kind: "none", bytes: 0 };
-  /** Saves issued and not yet confirmed, oldest first: a page-hide save issues them again with its own. */
-  private inflight: { key: string; ops: WriteOp[] }[] = [];
+  /**
+   * The open space's saves issued and not yet confirmed (with those confirmed after them), oldest first. One
+   * that fails takes every later one with it, stored or not (they were built on it): their statements go back
+   * before the pending ones, for the next record, which drops what of them was stored. A page-hide save
+   * issues them again with its own.
+   */
+  private issued: Issued[] = [];
   /** Called when the stored records of a space have grown enough to be folded into its base. */
   onCompactWanted: ((key: string) => void) | null = null;
 
@@ -190,11 +221,12 @@ export class MainSqlite {
     this.db = db;
     this.space = space;
     this.changes = [];
+    this.issued = [];
     this.lastSeq = applied.last;
-    // Records that could not be applied, or that follow a gap, must not be built on: the next save writes a
-    // whole new base, which drops them.
+    // Records that could not be applied, or that follow a gap, must not be built on: the next record drops them.
     const stray = stored.records.some((r) => r.seq > applied.last);
-    this.needsImage = !stored.image;
+    this.baseless = !stored.image;
+    this.foldAsked = false;
     this.dropAfter = !applied.complete || stray || stored.incomplete === true;
     this.recordBytes = chain.reduce((n, r) => n + recordBytes(r), 0);
   }
@@ -230,90 +262,103 @@ export class MainSqlite {
     return this.handle().export();
   }
 
+  /** About how large the database's image is (its pages). */
+  private imageSize(): number {
+    const pragma = (name: string) => Number(this.handle().exec(`PRAGMA ${name}`)[0]?.values[0]?.[0] ?? 0);
+    return pragma("page_count") * pragma("page_size");
+  }
+
   /**
-   * Takes what the next save writes, synchronously: the pending statements as the next change record, or the
-   * whole image when one is due. Null when there is nothing to write.
+   * Takes what the next save writes, synchronously: the pending statements as the next change record, cut
+   * into its pieces as it is written; or the whole image, for a space without a base while its database is
+   * small and nothing else is under way. Null when there is nothing to write.
    */
-  private takeSave(): { ops: WriteOp[]; facts: SaveFacts; undo: () => void } | null {
+  private takeSave(): Issued | null {
     const key = this.space!.key;
-    if (this.needsImage) {
+    if (this.baseless && this.issued.length === 0 && this.imageSize() <= SMALL_IMAGE_BYTES) {
       const bytes = this.exportImage();
-      const upTo = this.lastSeq;
-      const changes = this.changes;
+      const save: Issued = { key, kind: "image", prev: this.lastSeq, changes: this.changes, ops: new WriteOps(baseOps(key, bytes, this.lastSeq, true)), bytes: bytes.byteLength };
       this.changes = [];
-      this.needsImage = false;
+      this.baseless = false;
       this.dropAfter = false; // the new base drops every record
       this.recordBytes = 0;
-      return {
-        ops: baseOps(key, bytes, upTo, true),
-        facts: { kind: "image", bytes: bytes.byteLength },
-        undo: () => {
-          this.needsImage = true;
-          this.changes = [...changes, ...this.changes];
-        },
-      };
+      return save;
     }
     if (this.changes.length === 0) return null;
     const record: ChangeRecord = { seq: this.lastSeq + 1, prev: this.lastSeq, changes: this.changes };
     const dropped = this.dropAfter;
+    const save: Issued = { key, kind: "changes", prev: record.prev, changes: record.changes, ops: new WriteOps([]), bytes: 0 };
+    save.ops = new WriteOps(
+      (function* () {
+        if (dropped) yield { removeAfter: { key, seq: record.prev } } as WriteOp;
+        yield* recordOps(key, record, (bytes) => (save.bytes = bytes));
+      })(),
+    );
     this.changes = [];
     this.lastSeq = record.seq;
     this.dropAfter = false;
-    // one pass over the values measures the record and cuts it into the pieces it is stored in
-    const { pieces, bytes } = recordPieces(record.changes);
-    this.recordBytes += bytes;
-    const ops = recordOps(key, record, pieces);
-    if (dropped) ops.unshift({ removeAfter: { key, seq: record.prev } });
-    return {
-      ops,
-      facts: { kind: "changes", bytes },
-      undo: () => {
-        if (this.lastSeq !== record.seq) {
-          // a later record was built on this one: the next save writes the whole image instead
-          this.needsImage = true;
-          return;
-        }
-        // The last record failed as a whole (one transaction): its changes go into the next record, which
-        // takes its place and drops whatever of it a page-hide write may have stored meanwhile.
-        this.changes = [...record.changes, ...this.changes];
-        this.lastSeq = record.prev;
-        this.recordBytes -= bytes;
-        this.dropAfter = true;
-      },
-    };
+    return save;
   }
 
-  private settle(key: string, ops: WriteOp[], write: Promise<void>, undo: () => void): Promise<void> {
-    const entry = { key, ops };
-    this.inflight.push(entry);
-    const done = () => {
-      const i = this.inflight.indexOf(entry);
-      if (i >= 0) this.inflight.splice(i, 1);
-    };
+  /** A save has failed: it and every save built on it are undone, their statements kept for the next record. */
+  private failed(save: Issued): void {
+    const at = this.issued.indexOf(save);
+    if (at < 0) return; // undone already with an earlier one, or of a space no longer open
+    const undone = this.issued.splice(at);
+    this.changes = [...undone.flatMap((u) => u.changes), ...this.changes];
+    this.lastSeq = save.prev;
+    // whatever of them a page-hide write stored meanwhile is dropped by the next record
+    this.dropAfter = true;
+    if (save.kind === "image" || undone.some((u) => u.kind === "image")) this.baseless = true;
+  }
+
+  /** A save is stored: it is done with once every save before it is too. */
+  private confirmed(save: Issued): void {
+    if (!this.issued.includes(save)) return;
+    save.stored = true;
+    while (this.issued[0]?.stored) {
+      const done = this.issued.shift()!;
+      if (done.kind === "changes") this.recordBytes += done.bytes;
+    }
+    if (this.issued.length > 0 || save.kind !== "changes") return;
+    // a space without a base is given one by the worker once something of it is stored
+    const foldNew = this.baseless && !this.foldAsked;
+    if (this.recordBytes > COMPACT_BYTES || foldNew) {
+      this.recordBytes = 0;
+      this.foldAsked = true;
+      this.onCompactWanted?.(save.key);
+    }
+  }
+
+  private settle(save: Issued, write: Promise<void>): Promise<void> {
     return write.then(
-      () => {
-        done();
-        if (this.recordBytes > COMPACT_BYTES && this.space?.key === key) {
-          this.recordBytes = 0;
-          this.onCompactWanted?.(key);
-        }
-      },
+      () => this.confirmed(save),
       (e: unknown) => {
-        done();
-        if (this.space?.key === key) undo();
+        this.failed(save);
         throw e;
       },
     );
   }
 
-  /** Writes what changed since the last save (or the whole image when one is due) under the space's key. */
+  /** What a save wrote, as far as known: the record's size is known once it is cut. */
+  private facts(save: Issued): SaveFacts {
+    return { kind: save.kind, bytes: save.bytes };
+  }
+
+  /** Writes what changed since the last save (or a small space's whole first image) under the space's key. */
   async persist(): Promise<void> {
     if (!this.db || !this.space) return;
-    const key = this.space.key;
     const save = this.takeSave();
-    this.lastSave = save?.facts ?? { kind: "none", bytes: 0 };
-    if (!save) return;
-    await this.settle(key, save.ops, this.images.run(key, save.ops), save.undo);
+    if (!save) {
+      this.lastSave = { kind: "none", bytes: 0 };
+      return;
+    }
+    this.issued.push(save);
+    try {
+      await this.settle(save, this.images.run(save.key, save.ops));
+    } finally {
+      this.lastSave = this.facts(save);
+    }
   }
 
   /**
@@ -324,17 +369,22 @@ export class MainSqlite {
   persistSync(): boolean {
     if (!this.db || !this.space) return true;
     const key = this.space.key;
-    const earlier = this.inflight.filter((f) => f.key === key).flatMap((f) => f.ops);
+    const earlier = this.issued.flatMap((f) => f.ops.all());
     const save = this.takeSave();
     if (!save && earlier.length === 0) return true;
-    const ops = [...earlier, ...(save?.ops ?? [])];
+    const ops = [...earlier, ...(save?.ops.all() ?? [])];
+    if (save) this.issued.push(save);
     const write = this.images.runSync(key, ops);
     if (!write) {
-      save?.undo();
+      if (save) this.failed(save);
       return false;
     }
-    if (save) this.lastSave = save.facts;
-    this.settle(key, ops, write, save?.undo ?? (() => undefined)).catch(() => undefined);
+    if (!save) {
+      write.catch(() => undefined);
+      return true;
+    }
+    this.lastSave = this.facts(save);
+    this.settle(save, write).catch(() => undefined);
     return true;
   }
 

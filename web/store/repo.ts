@@ -4,8 +4,9 @@ import { DEFAULT_FONT_FAMILY, FORMER_DEFAULT_FONT_FAMILY, READER_SETTINGS_DEFAUL
 import type { BookMeta, Bookmark, Mark, PlazaShare, ProgressRecord, ReaderSettings, ReadingSession, ReviewCard } from "./records";
 import { FLIP_DIRECTION_KEY, RECORD_KEYS, readText, writeJson, writeText } from "./localKeys";
 import { insertSql, sessionsCodec } from "./rows";
-import { forgetRows, markDirty, schedulePersist, rewriteTable } from "./flush";
-import { notifyDataChanged, type ChangeKind, type DirtyTable, type RepoChangeHook, type StoreState } from "./state";
+import { forgetRows, markDirty, markEdited, schedulePersist, rewriteTable } from "./flush";
+import { notifyDataChanged, type ChangeKind, type DirtyTable, type ListTable, type RepoChangeHook, type StoreState } from "./state";
+import type { TableEdit } from "./tableEdits";
 
 interface Stamped {
   updatedAt?: number;
@@ -37,13 +38,16 @@ export function createRepo(s: StoreState) {
       // the write has already taken effect
     }
   };
-  /** Replaces the record with the same id in place, or adds it (first or last). */
-  const upsertById = <T extends { id: string }>(list: T[], record: T, where: "first" | "last"): T[] => {
+  /** The repository's own writes to a table, which the flush writes without comparing the table. */
+  const edited = (table: ListTable, ...edits: TableEdit[]) => markEdited(s, table, ...edits);
+  /** Replaces the record with the same id in place, or adds it (first or last); the edit says which. */
+  const upsertById = <T extends { id: string }>(list: T[], record: T, where: "first" | "last"): [T[], TableEdit] => {
     const i = list.findIndex((r) => r.id === record.id);
-    if (i >= 0) return list.map((r, j) => (j === i ? record : r));
-    return where === "first" ? [record, ...list] : [...list, record];
+    if (i >= 0) return [list.map((r, j) => (j === i ? record : r)), { put: record, at: "same", existed: true }];
+    return [where === "first" ? [record, ...list] : [...list, record], { put: record, at: where, existed: false }];
   };
   const withoutId = <T extends { id: string }>(list: T[], id: string) => list.filter((r) => r.id !== id);
+  const removal = (id: string): TableEdit => ({ remove: String(id) });
 
   return {
     // ---- books
@@ -57,7 +61,7 @@ export function createRepo(s: StoreState) {
       dirty("books");
     },
     upsertBook(book: BookMeta): BookMeta[] {
-      s.cache.books = upsertById(s.cache.books, stamp(book), "first");
+      [s.cache.books] = upsertById(s.cache.books, stamp(book), "first");
       dirty("books");
       return this.listBooks();
     },
@@ -82,8 +86,10 @@ export function createRepo(s: StoreState) {
         createdAt: record.createdAt ?? record.updatedAt ?? t,
         syncVersion: (record.syncVersion ?? 0) + 1,
       };
-      s.cache.progress = [...s.cache.progress.filter((p) => p.bookId !== record.bookId), stored];
-      dirty("progress");
+      const kept = s.cache.progress.filter((p) => p.bookId !== record.bookId);
+      const existed = kept.length < s.cache.progress.length;
+      s.cache.progress = [...kept, stored];
+      edited("progress", { put: stored, at: "last", existed });
       hook("progress", record.bookId, stored);
     },
     /** Writes progress at once (the reader calls it when a book closes or the page hides). */
@@ -158,19 +164,20 @@ export function createRepo(s: StoreState) {
         prev && mark.syncVersion === undefined
           ? { ...mark, updatedAt: mark.updatedAt ?? now(), syncVersion: (prev.syncVersion ?? 0) + 1 }
           : { ...mark, updatedAt: mark.updatedAt ?? mark.createdAt, syncVersion: mark.syncVersion ?? 1 };
-      s.cache.marks = upsertById(s.cache.marks, stored, "last");
-      dirty("marks");
+      const [marks, edit] = upsertById(s.cache.marks, stored, "last");
+      s.cache.marks = marks;
+      edited("marks", edit);
       hook("highlight", stored.id, stored);
     },
     updateMark(id: string, patch: Partial<Mark>, at?: number): void {
       let updated: Mark | undefined;
       s.cache.marks = s.cache.marks.map((m) => (m.id === id ? (updated = stamp({ ...m, ...patch, id }, at)) : m));
-      dirty("marks");
+      if (updated) edited("marks", { put: updated, at: "same", existed: true });
       if (updated) hook("highlight", id, updated);
     },
     removeMark(id: string): void {
       s.cache.marks = withoutId(s.cache.marks, id);
-      dirty("marks");
+      edited("marks", removal(id));
     },
 
     // ---- settings
@@ -199,17 +206,21 @@ export function createRepo(s: StoreState) {
       replaced("shares");
     },
     addShare(share: PlazaShare): void {
-      s.cache.shares = [stamp(share), ...withoutId(s.cache.shares, share.id)];
-      dirty("shares");
+      const stored = stamp(share);
+      const kept = withoutId(s.cache.shares, share.id);
+      const existed = kept.length < s.cache.shares.length;
+      s.cache.shares = [stored, ...kept];
+      edited("shares", { put: stored, at: "first", existed });
     },
     updateShare(share: PlazaShare): void {
       const stored = stamp(share);
-      s.cache.shares = s.cache.shares.map((x) => (x.id === share.id ? stored : x));
-      dirty("shares");
+      let found = false;
+      s.cache.shares = s.cache.shares.map((x) => (x.id === share.id ? ((found = true), stored) : x));
+      if (found) edited("shares", { put: stored, at: "same", existed: true });
     },
     removeShare(id: string): void {
       s.cache.shares = withoutId(s.cache.shares, id);
-      dirty("shares");
+      edited("shares", removal(id));
     },
 
     // ---- reading sessions
@@ -240,8 +251,9 @@ export function createRepo(s: StoreState) {
     },
     upsertCard(card: ReviewCard): ReviewCard {
       const stored = stamp(card);
-      s.cache.cards = upsertById(s.cache.cards, stored, "last");
-      dirty("cards");
+      const [cards, edit] = upsertById(s.cache.cards, stored, "last");
+      s.cache.cards = cards;
+      edited("cards", edit);
       return stored;
     },
     /** Merges by id without stamping: known ids are replaced in place, the others appended in order. */
@@ -263,7 +275,7 @@ export function createRepo(s: StoreState) {
     },
     removeCard(id: string): void {
       s.cache.cards = withoutId(s.cache.cards, id);
-      dirty("cards");
+      edited("cards", removal(id));
     },
     pruneCards(bookId: string, keepIds: Iterable<string>): number {
       const keep = new Set(keepIds);
@@ -271,14 +283,16 @@ export function createRepo(s: StoreState) {
       const kept = s.cache.cards.filter((c) => c.bookId !== bookId || keep.has(c.id));
       const removed = before - kept.length;
       if (removed > 0) {
+        const gone = s.cache.cards.filter((c) => c.bookId === bookId && !keep.has(c.id));
         s.cache.cards = kept;
-        dirty("cards");
+        edited("cards", ...gone.map((c) => removal(c.id)));
       }
       return removed;
     },
     removeCardsByBook(bookId: string): void {
+      const gone = s.cache.cards.filter((c) => c.bookId === bookId);
       s.cache.cards = s.cache.cards.filter((c) => c.bookId !== bookId);
-      dirty("cards");
+      edited("cards", ...gone.map((c) => removal(c.id)));
     },
 
     // ---- notification

@@ -140,6 +140,15 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
   const db = state.db!;
   const key = db.spaceKey!;
   const imageBytes = db.exportImage().byteLength;
+  const ask = (worker: Worker, space: string) =>
+    new Promise<void>((ok, fail) => {
+      worker.onmessage = (e: MessageEvent<{ ok: boolean; error?: string }>) => (e.data.ok ? ok() : fail(new Error(e.data.error)));
+      worker.postMessage(space);
+    });
+  // the new space's first saves are records: the worker gives it its base, as it does in the app
+  const setup = startFoldWorker();
+  await ask(setup, key);
+  setup.terminate();
 
   /** What a save wrote: its database record or image, and the covers it stored. */
   const saved = async () => {
@@ -163,11 +172,6 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
     repo.addMark({ ...marks[r], id: "add" + r });
     return saved();
   });
-  const ask = (worker: Worker, space: string) =>
-    new Promise<void>((ok, fail) => {
-      worker.onmessage = (e: MessageEvent<{ ok: boolean; error?: string }>) => (e.data.ok ? ok() : fail(new Error(e.data.error)));
-      worker.postMessage(space);
-    });
   // the folding worker's start alone: a new worker loads its script and the engine, and finds nothing to fold
   const workerStart = await timeCase("workerStart", opts.runs, async () => {
     const fresh = startFoldWorker();

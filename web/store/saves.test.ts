@@ -1,12 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { IDBObjectStore } from "fake-indexeddb";
-import { compactSpace } from "./compact";
+import { compactSpace, FoldMemory } from "./compact";
 import { chainOf, recordBytes, type Change } from "./changeLog";
 import { serialize } from "node:v8";
-import { BASE_PART_BYTES, baseOps, RECORD_PIECE_BYTES, recordOps } from "./imageStore";
+import { BASE_PART_BYTES, baseOps, changedBaseOps, RECORD_PIECE_BYTES, recordOps, WriteOps } from "./imageStore";
+import { MainSqlite, SMALL_IMAGE_BYTES } from "./mainSqlite";
 import type { BookMeta, Mark } from "./records";
 import { saveOnHide } from "./flush";
-import { loadNodeEngine, newStore, newWorld, TestImages, type TestWorld } from "./testkit";
+import { loadNodeEngine, newStore, newWorld, openImage, TestImages, type TestWorld } from "./testkit";
 
 const KEY = "main-db:__local__";
 const book = (id: string): BookMeta => ({ id, title: "书 " + id, author: "", format: "txt", size: 1, pageCount: 0, cover: null, addedAt: 1, lastReadAt: null, sourceRef: id });
@@ -208,7 +209,7 @@ function watchPuts(onPart?: (n: number, store: IDBObjectStore) => void, of: "par
 }
 
 describe("a failed save", () => {
-  it("that a page-hide write had already built on makes the next save write the whole image", async () => {
+  it("that a page-hide write had already built on is written again with the save built on it, as the next record (no image)", async () => {
     const world = newWorld();
     const store = await library(world);
     await store.state.db!.images.keepOpen();
@@ -222,11 +223,88 @@ describe("a failed save", () => {
     release();
     await flushing;
     world.images.failWrites = false;
+    const exports = vi.spyOn(store.state.db!, "exportImage");
     store.repo.addMark(mark("third"));
     await store.flushNow();
-    expect(store.state.db!.lastSave.kind).toBe("image");
+    expect(store.state.db!.lastSave.kind).toBe("changes");
+    expect(exports).not.toHaveBeenCalled();
     const ids = (await nextPage(world)).repo.listMarksAll().map((m) => m.id);
     expect(ids).toEqual(expect.arrayContaining(["first", "second", "third"]));
+    const stored = await world.images.readSpace(KEY);
+    expect(chainOf(stored)).toHaveLength(stored.records.length);
+  });
+
+  it("of a new space's first image, after a page-hide record was built on it, takes that record along", async () => {
+    const world = newWorld();
+    const db = new MainSqlite(world.images, loadNodeEngine);
+    await db.init("acc");
+    db.execScript("CREATE TABLE t (a TEXT)");
+    db.exec("INSERT INTO t VALUES ('one')");
+    await world.images.keepOpen();
+    const release = world.images.hold();
+    const first = db.persist(); // the new space's image; its write waits
+    await vi.waitFor(() => expect(world.images.writes).toHaveLength(1));
+    db.exec("INSERT INTO t VALUES ('two')");
+    expect(db.persistSync()).toBe(true); // the page hides: the image again, and a record built on it
+    world.images.failWrites = true;
+    release();
+    await expect(first).rejects.toThrow();
+    world.images.failWrites = false;
+    db.exec("INSERT INTO t VALUES ('three')");
+    await db.persist();
+    const next = await openImage(world, "acc");
+    expect(next.select("SELECT a FROM t ORDER BY rowid").map((r) => r.a)).toEqual(["one", "two", "three"]);
+    const stored = await world.images.readSpace("main-db:acc");
+    expect(chainOf(stored)).toHaveLength(stored.records.length);
+  });
+});
+
+describe("a space without a base", () => {
+  /** A new space's database grown past what the page exports, none of it saved yet. */
+  async function largeNewSpace(world: TestWorld) {
+    const db = new MainSqlite(world.images, loadNodeEngine);
+    await db.init("acc");
+    db.execScript("CREATE TABLE t (a TEXT)");
+    db.execMany("INSERT INTO t VALUES (?)", Array.from({ length: 400 }, (_, i) => [String(i).padEnd(1000, "x")]));
+    expect(Number(db.select("PRAGMA page_count")[0].page_count) * 4096).toBeGreaterThan(SMALL_IMAGE_BYTES);
+    return db;
+  }
+  const rows = async (world: TestWorld) => (await openImage(world, "acc")).select("SELECT count(*) AS n FROM sqlite_master WHERE name = 't'")[0].n === 0 ? -1 : (await openImage(world, "acc")).select("SELECT count(*) AS n FROM t")[0].n;
+
+  it("is saved as records, never as an image exported by the page; the fold gives it a base", async () => {
+    const world = newWorld();
+    const db = await largeNewSpace(world);
+    const exports = vi.spyOn(db, "exportImage");
+    const folds: string[] = [];
+    db.onCompactWanted = (key) => folds.push(key);
+    await db.persist();
+    expect(db.lastSave.kind).toBe("changes");
+    expect(exports).not.toHaveBeenCalled();
+    expect(folds).toEqual(["main-db:acc"]); // asked for once its first record is stored
+    expect(await rows(world)).toBe(400);
+    db.exec("INSERT INTO t VALUES ('more')");
+    await db.persist();
+    expect(folds).toHaveLength(1);
+    expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), "main-db:acc")).toBe(true);
+    const stored = await world.images.readSpace("main-db:acc");
+    expect(stored.image).not.toBeNull();
+    expect(stored.records).toEqual([]);
+    expect(await rows(world)).toBe(401);
+  });
+
+  it.each([
+    ["aborted", (world: TestWorld) => void (world.images.abortNext = true)],
+    ["failed", (world: TestWorld) => void (world.images.failWrites = true)],
+  ])("whose first record is %s loads empty, and the next save writes all of it", async (_, interrupt) => {
+    const world = newWorld();
+    const db = await largeNewSpace(world);
+    interrupt(world);
+    await expect(db.persist()).rejects.toThrow();
+    world.images.failWrites = false;
+    expect(await rows(world)).toBe(-1);
+    await db.persist();
+    expect(db.lastSave.kind).toBe("changes");
+    expect(await rows(world)).toBe(400);
   });
 });
 
@@ -265,6 +343,91 @@ describe("the base image in parts", () => {
     expect((await nextPage(world)).repo.countMarks()).toBe(2001);
     expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY)).toBe(true);
     expect((await nextPage(world)).repo.countMarks()).toBe(2001);
+  });
+
+  it("a folder's next fold of a space reads no part and writes only the parts that changed", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    store.repo.saveMarks(Array.from({ length: 8000 }, (_, i) => mark("m" + i, "b" + (i % 200))));
+    await store.flushNow();
+    const memory = new FoldMemory();
+    const fold = async () => compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY, memory);
+    store.repo.addMark(mark("one"));
+    await store.flushNow();
+    expect(await fold()).toBe(true);
+    const parts = (await storedValues(world)).filter((v) => isPart(v.key)).length;
+    expect(parts).toBeGreaterThan(10);
+    store.repo.addMark(mark("two"));
+    await store.flushNow();
+    const get = vi.spyOn(IDBObjectStore.prototype, "get");
+    const seen = watchPuts();
+    expect(await fold()).toBe(true);
+    expect(get.mock.calls.filter((c) => isPart(c[0]))).toEqual([]);
+    expect(seen.parts).toBeGreaterThan(0);
+    expect(seen.parts).toBeLessThanOrEqual(3);
+    vi.restoreAllMocks();
+    expect(await fold()).toBe(false); // nothing more to fold
+    const next = await nextPage(world);
+    expect(next.repo.listMarksAll().map((m) => m.id)).toEqual(expect.arrayContaining(["one", "two"]));
+    expect(next.state.db!.exportImage()).toEqual(await world.images.read(KEY));
+  });
+
+  it("a fold of the changed parts cut off mid-way loads the last complete save; the folder then reads the base again", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    const memory = new FoldMemory();
+    const fold = async () => compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY, memory);
+    store.repo.addMark(mark("one"));
+    await store.flushNow();
+    await fold();
+    store.repo.saveMarks(store.repo.listMarksAll().map((m, i) => (i % 3 ? m : { ...m, note: "changed" })));
+    await store.flushNow();
+    const before = await storedValues(world);
+    watchPuts((n, os) => {
+      if (n === 2) os.transaction.abort();
+    });
+    await expect(fold()).rejects.toThrow();
+    vi.restoreAllMocks();
+    expect(await storedValues(world)).toEqual(before);
+    const get = vi.spyOn(IDBObjectStore.prototype, "get");
+    expect(await fold()).toBe(true);
+    expect(get.mock.calls.filter((c) => isPart(c[0])).length).toBeGreaterThan(4); // it read the base whole
+    vi.restoreAllMocks();
+    const next = await nextPage(world);
+    expect(next.repo.listMarksAll().filter((m) => m.note === "changed").length).toBeGreaterThan(600);
+  });
+
+  it("a folder whose base another one replaced meanwhile reads the new base whole", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    const memory = new FoldMemory();
+    const fold = async (kept?: FoldMemory) => compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY, kept);
+    for (const [id, folder] of [["one", memory], ["two", undefined], ["three", memory]] as const) {
+      store.repo.addMark(mark(id));
+      await store.flushNow();
+      const get = vi.spyOn(IDBObjectStore.prototype, "get");
+      expect(await fold(folder)).toBe(true); // "two": the folder of another page life
+      expect(get.mock.calls.filter((c) => isPart(c[0])).length).toBeGreaterThan(0);
+      vi.restoreAllMocks();
+    }
+    expect((await nextPage(world)).repo.listMarksAll().map((m) => m.id)).toEqual(expect.arrayContaining(["one", "two", "three"]));
+  });
+
+  it.each([
+    ["a part changed", 3 * BASE_PART_BYTES + 5, 3 * BASE_PART_BYTES + 5, 1],
+    ["shorter by a part", 3 * BASE_PART_BYTES + 5, 2 * BASE_PART_BYTES + 9, 2],
+    ["longer by a part", 2 * BASE_PART_BYTES + 9, 3 * BASE_PART_BYTES + 5, 3],
+  ])("a base written over another by its changed parts (%s) reads back as the new image", async (_, from, to, puts) => {
+    const world = newWorld();
+    const old = new Uint8Array(from).fill(7);
+    const next = new Uint8Array(to).fill(7);
+    next[BASE_PART_BYTES + 3] = 1;
+    await world.images.run(KEY, baseOps(KEY, old, 0, true, "g1"));
+    const ops = changedBaseOps(KEY, old, next, 1, "g2");
+    expect(ops.filter((op) => "put" in op && isPart(op.put))).toHaveLength(puts);
+    await world.images.run(KEY, [{ expectBase: { key: KEY, gen: "g1" } }, ...ops]);
+    expect(await world.images.read(KEY)).toEqual(next);
+    expect((await storedValues(world)).filter((v) => isPart(v.key))).toHaveLength(Math.ceil(to / BASE_PART_BYTES));
   });
 
   it("a smaller base leaves none of the larger one's parts behind", async () => {
@@ -356,6 +519,44 @@ describe("a large save in pieces", () => {
     expect(store.state.db!.lastSave.kind).toBe("changes");
     expect(again.parts).toBeGreaterThan(2);
     expect(again.mostWaiting).toBe(1);
+    expect((await nextPage(world)).repo.countMarks()).toBe(20_001);
+  });
+
+  it("cuts a large save's record a piece at a time, as its writes are made, its own value last", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    let ops: WriteOps | null = null;
+    const run = world.images.run.bind(world.images);
+    vi.spyOn(world.images, "run").mockImplementation((key, writes) => ((ops = writes as WriteOps), run(key, writes)));
+    const madeAt: number[] = [];
+    watchPuts(() => madeAt.push(ops!.made), "piece");
+    store.repo.saveMarks(Array.from({ length: 20_000 }, (_, i) => mark("big" + i, "b" + (i % 200))));
+    await store.flushNow();
+    expect(madeAt.length).toBeGreaterThan(20);
+    // each piece is cut when its write is made: a few writes ahead at most (the table's delete, the first piece)
+    madeAt.forEach((made, n) => expect(made).toBeLessThanOrEqual(n + 3));
+    const last = ops!.all()[ops!.made - 1];
+    expect(last).toMatchObject({ put: [KEY, expect.any(Number)], value: { pieces: madeAt.length + 1 } });
+    expect((await nextPage(world)).repo.countMarks()).toBe(20_000);
+  });
+
+  it("a large save cut off at its record's own value, after all its pieces, loads the save before it", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    const before = await storedValues(world);
+    const put = IDBObjectStore.prototype.put;
+    vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, value: unknown, key?: IDBValidKey) {
+      const req = put.call(this, value, key);
+      if (typeof (value as { pieces?: unknown }).pieces === "number") this.transaction.abort();
+      return req;
+    });
+    store.repo.saveMarks(Array.from({ length: 20_000 }, (_, i) => mark("big" + i, "b" + (i % 200))));
+    await store.flushNow();
+    vi.restoreAllMocks();
+    expect(await storedValues(world)).toEqual(before);
+    expect((await nextPage(world)).repo.countMarks()).toBe(2000);
+    store.repo.addMark(mark("after"));
+    await store.flushNow();
     expect((await nextPage(world)).repo.countMarks()).toBe(20_001);
   });
 

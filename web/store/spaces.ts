@@ -32,6 +32,7 @@ const migrate = (s: StoreState, db: MainSqlite) => migrateDatabase(db, MIGRATION
 async function reloadCache(s: StoreState): Promise<void> {
   s.cache = loadCacheFromDb(s.db!);
   s.rowsOf = {};
+  s.edits = {};
   for (const name of Object.keys(LIST_CODECS) as ListTable[]) {
     s.written[name] = snapshotOf(name === "books" ? s.cache.books.map((b) => booksCodec.write(b)) : cachedRows(s, name));
   }

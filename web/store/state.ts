@@ -9,6 +9,7 @@ import type { EngineLoader, MainSqlite } from "./mainSqlite";
 import type { BookMeta, Bookmark, Mark, PlazaShare, ProgressRecord, ReaderSettings, ReadingSession, ReviewCard } from "./records";
 import { READER_SETTINGS_DEFAULTS } from "./records";
 import type { RowValues, WrittenTable } from "./tableDiff";
+import type { TableEdit } from "./tableEdits";
 
 export type DirtyTable = "books" | "progress" | "bookmarks" | "marks" | "settings" | "shares" | "cards";
 export type ListTable = Exclude<DirtyTable, "settings">;
@@ -64,6 +65,11 @@ export interface StoreState {
   /** Set when covers were moved out of the image: once saved, the image is folded (and shrunk) in the worker. */
   compactAfterSave: boolean;
   dirty: Set<DirtyTable>;
+  /**
+   * The repository's writes to each dirty list table since its last write, when they are all it changed;
+   * null or absent while dirty: changed otherwise (the flush compares the table whole).
+   */
+  edits: Partial<Record<ListTable, TableEdit[] | null>>;
   /** What each list table held after its last write or load; null or absent: unknown (write it whole). */
   written: Partial<Record<ListTable, WrittenTable | null>>;
   /**
@@ -140,6 +146,7 @@ export function createState(deps: StoreDeps): StoreState {
     covers: { stored: new Map(), unread: new Map(), failed: new Set() },
     compactAfterSave: false,
     dirty: new Set(),
+    edits: {},
     written: {},
     rowsOf: {},
     flushTimer: null,

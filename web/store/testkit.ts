@@ -55,13 +55,13 @@ export class TestImages extends DbImageStore {
     };
   }
 
-  override runSync(key: string, ops: WriteOp[]): Promise<void> | null {
+  override runSync(key: string, ops: Iterable<WriteOp>): Promise<void> | null {
     const issued = super.runSync(key, ops);
     if (issued) this.writes.push(key);
     return issued;
   }
 
-  override async run(key: string, ops: WriteOp[]): Promise<void> {
+  override async run(key: string, ops: Iterable<WriteOp>): Promise<void> {
     this.writes.push(key);
     if (this.gate) await this.gate;
     if (this.failWrites) throw new Error("quota exceeded");

@@ -360,6 +360,23 @@ describe("account spaces", () => {
     vi.restoreAllMocks();
   });
 
+  it("leaves the account space empty when the copy is cut off, and a later adoption copies it all", async () => {
+    const world = newWorld();
+    const store = newStore(world);
+    await store.initRepository(null);
+    store.repo.saveBooks([book("mine")]);
+    await store.saveEverythingNow();
+    store.repo.addMark(mark("m1"));
+    await store.saveEverythingNow();
+    world.images.abortNext = true; // the copy's one transaction
+    await expect(store.adoptLocalData("fresh")).rejects.toThrow();
+    expect(store.currentSpace()).toBeNull();
+    expect(await world.images.readSpace("main-db:fresh")).toMatchObject({ image: null, records: [] });
+    expect(await store.adoptLocalData("fresh")).toBe(true);
+    expect(await count(world, "fresh", "marks")).toBe(1);
+    expect(await count(world, "fresh", "books")).toBe(1);
+  });
+
   it("stays on the previous space, cache and handle alike, when the new space fails to migrate", async () => {
     const world = newWorld();
     const broken = await openImage(world, "acc");

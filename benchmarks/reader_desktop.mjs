@@ -1,6 +1,10 @@
 // The reader in the desktop window (WebKitGTK, default renderer, under Xvfb), beside the Chromium figures
 // of web/e2e/bench/reader.bench.ts and with the same generated TXT novels (QM_BENCH_SIZES, default 1M, 5M
-// and 10M characters). Per size, a freshly started program with the book on the shelf: click → first page
+// and 10M characters). The program that imports the books first opens the smallest once: the first reader
+// ever shown in a fresh home compiles the GL shaders of the reader's layers (Mesa keeps them in
+// ~/.cache/mesa_shader_cache for every later run; under Xvfb's software GL that took seconds uncached), a
+// cost of the machine's first open, printed on its own line, which would otherwise land on whichever size
+// is measured first. Per size, a freshly started program with the book on the shelf: click → first page
 // painted (cold: the first open in the program, once the shelf's start-up warm-up of the reader's font and
 // layout code has landed; the time it landed is printed), click → whole book laid out and the longest main-thread stall meanwhile, the web
 // process's memory peak, a window resize (→ anchored page painted, longest stall, whole book laid out
@@ -100,6 +104,14 @@ try {
   await importer.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click(); return true;`);
   await importer.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === ${SIZES.length};`, { timeout: 240000 });
   await sleep(3000); // the shelf's save lands before the program ends
+  const smallest = Math.min(...SIZES);
+  const first = await open(importer, `[data-testid="shelf-book"][data-book-title="长篇${smallest}"]`);
+  console.log(
+    `[bench] the first reader shown in a fresh home (its GL shaders compiled and cached), ${smallest.toLocaleString("en")} characters: ` +
+      `click → first page painted ${ms(first["qm:firstpage:painted"] - first["qm:open:click"])}`,
+  );
+  await backToShelf(importer);
+  await sleep(1000); // the reading position's save lands before the program ends
 } finally {
   await importer.close();
 }

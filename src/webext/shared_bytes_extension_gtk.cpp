@@ -59,19 +59,55 @@ std::string read_exactly(int fd, guint64 offset, guint8* data, std::size_t size)
   return {};
 }
 
-// The reply's bytes read into a new ArrayBuffer of the page. (JavaScriptCore keeps array buffer
-// memory in its own cage, so a mapping of the file cannot itself become the buffer.)
-JSCValue* array_buffer_from(JSCContext* ctx, WebKitUserMessage* reply, std::string& error) {
+// A reply's bytes on their way into a new ArrayBuffer of the page. (JavaScriptCore keeps array buffer
+// memory in its own cage, so a mapping of the file cannot itself become the buffer.) The buffer is made
+// on the page's thread and filled on a worker thread: a book is tens of MiB, and the first touch of
+// fresh memory is most of the cost, which the page's thread (its layout, its painting) need not wait
+// for. No script sees the buffer until it is full.
+struct Fill {
+  Pending* pending;
+  JSCValue* buffer;
+  guint8* data;
+  std::size_t size;
+  int fd;
+  guint64 offset;
+  std::string error;
+};
+
+void fill_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto* f = static_cast<Fill*>(data);
+  qm::prefer_huge_pages(f->data, f->size);
+  f->error = read_exactly(f->fd, f->offset, f->data, f->size);
+  close(f->fd);
+  g_task_return_boolean(task, TRUE);
+}
+
+// Back on the page's thread.
+void on_filled(GObject*, GAsyncResult*, gpointer data) {
+  auto* f = static_cast<Fill*>(data);
+  if (f->error.empty()) {
+    call(f->pending->resolve, f->buffer);
+  } else {
+    reject(*f->pending, f->error);
+  }
+  g_object_unref(f->buffer);
+  delete f->pending;
+  delete f;
+}
+
+// Starts filling a new buffer with the reply's bytes, handing `p` on to the fill; the failure's text
+// when it could not start (`p` is still the caller's then).
+std::string start_fill(Pending* p, WebKitUserMessage* reply) {
   GVariant* params = webkit_user_message_get_parameters(reply);
   GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
   if (params == nullptr || !g_variant_is_of_type(params, G_VARIANT_TYPE("(tt)")) || fds == nullptr ||
       g_unix_fd_list_get_length(fds) != 1) {
-    error = "malformed reply";
-    return nullptr;
+    return "malformed reply";
   }
   guint64 offset = 0;
   guint64 size = 0;
   g_variant_get(params, "(tt)", &offset, &size);
+  JSCContext* ctx = jsc_value_get_context(p->resolve);
   JSCValue* ctor = jsc_context_get_value(ctx, "ArrayBuffer");
   JSCValue* buffer = jsc_value_constructor_call(ctor, G_TYPE_DOUBLE, static_cast<double>(size), G_TYPE_NONE);
   g_object_unref(ctor);
@@ -79,21 +115,26 @@ JSCValue* array_buffer_from(JSCContext* ctx, WebKitUserMessage* reply, std::stri
   guint8* data = buffer != nullptr && jsc_value_is_array_buffer(buffer)
                      ? static_cast<guint8*>(jsc_value_array_buffer_get_data(buffer, &length))
                      : nullptr;
+  std::string error;
+  int fd = -1;
   if (data == nullptr && size > 0) {
     jsc_context_clear_exception(ctx);  // the RangeError of a buffer too large stays here
     error = "out of memory";
   } else if (length != size) {
     error = "short buffer";
-  } else if (const int fd = g_unix_fd_list_get(fds, 0, nullptr); fd < 0) {
+  } else if (fd = g_unix_fd_list_get(fds, 0, nullptr); fd < 0) {
     error = "descriptor lost";
-  } else {
-    qm::prefer_huge_pages(data, size);
-    error = read_exactly(fd, offset, data, size);
-    close(fd);
-    if (error.empty()) return buffer;
   }
-  if (buffer != nullptr) g_object_unref(buffer);
-  return nullptr;
+  if (!error.empty()) {
+    if (buffer != nullptr) g_object_unref(buffer);
+    return error;
+  }
+  auto* fill = new Fill{p, buffer, data, static_cast<std::size_t>(size), fd, offset, {}};
+  GTask* task = g_task_new(nullptr, nullptr, on_filled, fill);
+  g_task_set_task_data(task, fill, nullptr);
+  g_task_run_in_thread(task, fill_in_thread);
+  g_object_unref(task);
+  return {};
 }
 
 void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
@@ -108,15 +149,10 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
     GVariant* params = webkit_user_message_get_parameters(reply);
     if (params != nullptr && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) g_variant_get(params, "(&s)", &reason);
     reject(*p, reason);
+  } else if (std::string error = start_fill(p, reply); error.empty()) {
+    p = nullptr;  // the fill answers the page
   } else {
-    std::string error;
-    JSCValue* buffer = array_buffer_from(jsc_value_get_context(p->resolve), reply, error);
-    if (buffer != nullptr) {
-      call(p->resolve, buffer);
-      g_object_unref(buffer);
-    } else {
-      reject(*p, error);
-    }
+    reject(*p, error);
   }
   if (reply != nullptr) g_object_unref(reply);
   delete p;

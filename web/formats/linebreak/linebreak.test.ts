@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { approximateContext } from "./approx";
 import { applyKinsoku, breakLines } from "./breakLines";
 import { charOffsets, lineHasGlue, makeMeasurer, measuredFontCount, measurerFor, textWidth } from "./measure";
-import { fallbackSegments, segmentWords } from "./segment";
+import { fallbackSegments, segmentTogether, segmentWords, wordSegments } from "./segment";
 import { setPlatform, type SegmentWords, type WordSegments } from "../platform";
 import { knownBreakBefore } from "./chars";
 import { fixedSegments, installFakePlatform, type FakePlatform } from "../testkit/fakes";
@@ -182,6 +182,44 @@ describe("measuring caches and segmentation", () => {
         }
       expect(known).toBeGreaterThan(40);
     }
+  });
+
+  it("finds the same segments in texts segmented together as in each alone", () => {
+    const zh = new Intl.Segmenter("zh", { granularity: "word" });
+    let asked = 0;
+    setPlatform({
+      segmentWords: Object.assign(
+        (t: string) => {
+          asked++;
+          return zh.segment(t) as unknown as WordSegments;
+        },
+        { unicodeRules: true },
+      ),
+    });
+    // ends that a neighbour could join: letters, digits, marks, joiners, regional indicators, a pair,
+    // spaces, a carriage return, and a text twice
+    const texts = [MIXED, "e\u0301", "\u0301开头", "can't", "3.5", "\u200d字", "字\u200d", "🇨🇳🇯🇵🇺", "🇸", "𠀀", " ", "末尾\r", "\n中间\n", "我们今天", "我们今天", "Wi-Fi"];
+    expect(segmentTogether(texts)).toBe(texts.length);
+    asked = 0;
+    for (const text of texts) {
+      const together = wordSegments(text);
+      const alone = zh.segment(text);
+      for (let i = -1; i <= text.length; i++) {
+        const [t, a] = [together.containing(i), alone.containing(i)];
+        expect(t && [t.segment, t.index], `${JSON.stringify(text)} at ${i}`).toEqual(a && [a.segment, a.index]);
+      }
+    }
+    // one segmentation for all of them, and one more for the text with a carriage return at its end
+    expect(asked).toBe(2);
+    // a text not announced is segmented alone
+    expect(wordSegments("别的文字").containing(3)).toMatchObject({ segment: "文字", index: 2 });
+    expect(asked).toBe(3);
+  });
+
+  it("takes texts together up to a bounded length, at least one", () => {
+    expect(segmentTogether(["字".repeat(40_000), "字"])).toBe(1);
+    expect(segmentTogether(Array.from({ length: 100 }, () => "字字"))).toBe(64);
+    expect(segmentTogether(["字".repeat(10_000), "字".repeat(10_000)])).toBe(1);
   });
 
   it("breaks lines as the segmenter alone would where it takes known breaks without asking", () => {

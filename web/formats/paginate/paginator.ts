@@ -3,6 +3,7 @@
 import { approximateContext } from "../linebreak/approx";
 import { breakLines, isLongText, streamLines, type BrokenLine } from "../linebreak/breakLines";
 import { measurerFor, setFont, type MeasureContext } from "../linebreak/measure";
+import { segmentTogether } from "../linebreak/segment";
 import { ELLIPSIS } from "../messages";
 import { newContext2d } from "../platform";
 import type { BookBlock } from "../types";
@@ -111,9 +112,11 @@ function* layout(
   // pages closed before the page where block `countFrom` begins (unknown until it is reached)
   let base = countFrom <= from ? 0 : Infinity;
   const reached = () => !!o.untilPage && pages.length - base >= o.untilPage;
+  let announced = from;
   for (let i = from; i < blocks.length && !stopped; i++) {
     if (i > from && (i - from) % 4 === 0) yield pages.length;
     if (i === countFrom && base === Infinity) base = pages.length;
+    if (i >= announced) announced = segmentAhead(blocks, i);
     const b = blocks[i];
     if (b.type === "img") {
       const ratio = b.ratio > 0 && Number.isFinite(b.ratio) ? b.ratio : 1;
@@ -180,6 +183,25 @@ function* layout(
   for (let i = 0; i < blockStartPage.length; i++) if (blockStartPage[i] < 0) blockStartPage[i] = last;
   state.pages = pages.length;
   return { pages, blockStartPage };
+}
+
+/** Texts announced to the word segmenter at a time (it may take fewer), and blocks looked at for them. */
+const AHEAD_TEXTS = 64;
+const AHEAD_BLOCKS = 256;
+
+/** Announces the texts of the blocks from `i` on to the word segmenter; returns the block after the last it took. */
+function segmentAhead(blocks: readonly BookBlock[], i: number): number {
+  const texts: string[] = [];
+  const at: number[] = [];
+  const end = Math.min(blocks.length, i + AHEAD_BLOCKS);
+  for (let j = i; j < end && texts.length < AHEAD_TEXTS; j++) {
+    const b = blocks[j];
+    if (b.type !== "img" && b.text && !isLongText(b.text)) {
+      texts.push(b.text);
+      at.push(j);
+    }
+  }
+  return texts.length ? at[segmentTogether(texts) - 1] + 1 : end;
 }
 
 function* withProgress(inner: Generator<void, void>, pages: PageLayout[]): Generator<number, void> {

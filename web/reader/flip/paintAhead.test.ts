@@ -8,7 +8,7 @@ beforeEach(() => (fake = installFakePlatform({ idle: true })));
 afterEach(() => fake.restore());
 
 describe("paintAhead", () => {
-  it("paints the pages inside the book in order, a group per idle moment, until called off", () => {
+  it("paints the pages inside the book in order, a page per idle moment, until called off", () => {
     const painted: number[] = [];
     const painter = (p: number) => {
       painted.push(p);
@@ -16,6 +16,8 @@ describe("paintAhead", () => {
     };
     paintAhead([[3, 4], [5, 6], [1, 2]], 5, painter, 300, 400);
     expect(painted).toEqual([]);
+    fake.flush({ idleRemaining: 10, max: 1 });
+    expect(painted).toEqual([3]);
     fake.flush({ idleRemaining: 10, max: 1 });
     expect(painted).toEqual([3, 4]);
     fake.flush({ idleRemaining: 10 });

@@ -205,6 +205,48 @@ describe("SpreadView", () => {
     expect(v.leafEl().style.opacity).toBe("0");
   });
 
+  it.each([
+    ["a key", "turn"],
+    ["a drag", "drag"],
+  ])("keeps %s turn going when a new painter arrives during it, and shows the spread it lands on with that painter", async (_, how) => {
+    const v = mount({ renderPage: painter().renderPage });
+    await run(50);
+    if (how === "turn") fireEvent.keyDown(window, { key: "ArrowRight" });
+    else {
+      press(v.spread(), 700);
+      await run(0);
+      move(v.spread(), 500);
+    }
+    await run(100);
+    expect(v.phase()).not.toBe("idle");
+    // the layout completes: a new painter and page count
+    const next = painter(100);
+    v.rerender({ renderPage: next.renderPage, pageCount: 12 });
+    await run(50);
+    expect(v.phase()).not.toBe("idle");
+    if (how === "drag") release(v.spread(), 500);
+    await run(600);
+    expect(v.onPageChange).toHaveBeenCalledExactlyOnceWith(6);
+    v.rerender({ renderPage: next.renderPage, pageCount: 12, page: 6 });
+    await run(50);
+    expect([lastOn(v.left()), lastOn(v.right())]).toEqual([106, 107]);
+  });
+
+  it("paints the spread again with a painter that arrived during a drag let go short of turning", async () => {
+    const v = mount({ renderPage: painter().renderPage });
+    await run(50);
+    press(v.spread(), 700);
+    await run(0);
+    move(v.spread(), 650);
+    v.rerender({ renderPage: painter(100).renderPage });
+    await run(50);
+    release(v.spread(), 650);
+    await run(600);
+    expect(v.phase()).toBe("idle");
+    expect(v.onPageChange).not.toHaveBeenCalled();
+    expect([lastOn(v.left()), lastOn(v.right())]).toEqual([104, 105]);
+  });
+
   it("never lands a stale turn over a spread the host moved to", async () => {
     const v = mount({ renderPage: painter().renderPage });
     await run(50);

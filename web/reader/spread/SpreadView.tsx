@@ -128,11 +128,18 @@ export function SpreadView(props: SpreadViewProps): JSX.Element {
     [],
   );
 
-  // Showing a spread: on any change of the page, the direction, the canvases or the painting.
+  // Showing a spread: on any change of the page, the direction, the canvases or the painting. A new painter
+  // alone (a layout completing) during a turn leaves the turn going: the spread it lands on is shown with the
+  // new painter, and a drag let go short of turning paints its spread again with it.
+  const shownView = useRef("");
   useEffect(() => {
-    press.current = null;
-    turns.show(page);
-    shownRef.current = page;
+    const view = [page, rtl, pw, ph, size.w, size.h, theme].join("|");
+    if (view !== shownView.current || motion.vs.current.phase === "idle") {
+      press.current = null;
+      turns.show(page);
+      shownRef.current = page;
+      shownView.current = view;
+    }
     // both halves of the next spread, then of the one before: what a turn either way shows
     return paintAhead(
       [

@@ -13,7 +13,7 @@ import { isZipHeader } from "../sniff";
 import { decodeText } from "../txt/text";
 import { readBytes } from "../txt/TxtBook";
 import type { BookBlock, BookBytes, ImageBlock, TocNode } from "../types";
-import { decodeUtf8, normalizePath, openArchive, type Archive } from "../zip";
+import { decodeUtf8InScript, normalizePath, openArchive, type Archive } from "../zip";
 import { folderOf, packagePath, parseXml, readPackage, type EpubPackage } from "./package";
 import { walkMarkup } from "./markupWalk";
 import { chapterPieces } from "./pieces";
@@ -59,7 +59,7 @@ export function decodeChapter(bytes: Uint8Array): string {
   const head = new TextDecoder("latin1").decode(bytes.subarray(0, 200));
   const xmlDecl = /^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["']/i.exec(head);
   const encoding = (xmlDecl ? encodingOfCharset(xmlDecl[1]) : declaredEncoding(bytes)) ?? "utf-8";
-  return encoding === "utf-8" ? decodeUtf8(bytes) : decodeText(bytes, encoding);
+  return encoding === "utf-8" ? decodeUtf8InScript(bytes) : decodeText(bytes, encoding);
 }
 
 /**

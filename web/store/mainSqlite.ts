@@ -37,7 +37,7 @@ interface Issued {
   prev: number;
   changes: Change[];
   ops: WriteOps;
-  /** The record's size once it is cut (as `recordBytes` counts). */
+  /** The image's size, or the record's once it is cut (as `recordBytes` counts). */
   bytes: number;
   /** Stored, while a save before it is still under way (whose failure takes it along). */
   stored?: boolean;

@@ -5,7 +5,11 @@
 // more (warm). The figures are the page's own
 // performance marks read back through the driver (click → file read → document loaded → first page painted,
 // plus the loaders' marks); each open is also confirmed on the X screen (the window's page area equals the
-// front canvas's pixels), which is polled and so exact only to one capture (printed beside it).
+// front canvas's pixels), which is polled and so exact only to one capture (printed beside it). The EPUB is
+// opened a fourth time for click → whole book laid out and the longest main-thread stall from the click to
+// the layout's end: WebKitGTK has no long-task entries, so a stall is a gap between the turns of a
+// message-channel heartbeat (garbage collection included); the heartbeat keeps a task waiting, which holds
+// WebKitGTK's painting back, so the openings timed to their first page run without it.
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
@@ -21,7 +25,7 @@ function shelfBooks() {
   if (pdf > 0) return [{ file: process.argv[pdf + 1], titles: null, label: `PDF ${basename(process.argv[pdf + 1])}`, target: 500 }];
   const books = JSON.parse(execFileSync("node", [join(import.meta.dirname, "bench_books.mjs"), join(process.env.HOME, "书库")], { encoding: "utf8" }));
   return [
-    { file: books.epub, titles: ["长篇300章", "长篇三百章"], label: "EPUB, 300 chapters, 8M characters", target: 400 },
+    { file: books.epub, titles: ["长篇300章", "长篇三百章"], label: "EPUB, 300 chapters, 8M characters", target: 400, flow: true },
     { file: books.cbz, titles: ["漫画200页", "基准漫画"], label: "CBZ, 200 pages of 1200×1800", target: 300 },
   ];
 }
@@ -67,9 +71,36 @@ try {
     const first = marks.find(([n]) => n === "qm:firstpage:painted")?.[1] ?? NaN;
     return { first, screen, marks };
   }
+  /** Click on the card → whole book laid out, and the longest main-thread stall from the click to the layout's end. */
+  async function layoutStall(titles) {
+    await app.run(`performance.clearMarks(); performance.clearMeasures();`);
+    // every gap of over 16 ms between the heartbeat's turns, as [start, end]
+    await app.run(`
+      const ch = new MessageChannel();
+      let last = performance.now();
+      const gaps = [];
+      ch.port1.onmessage = () => {
+        const t = performance.now();
+        if (t - last > 16) gaps.push([last, t]);
+        last = t;
+        if (window.__qmStalls === gaps) ch.port2.postMessage(0);
+      };
+      window.__qmStalls = gaps;
+      ch.port2.postMessage(0);`);
+    await app.run(`const titles = ${JSON.stringify(titles)}; [...document.querySelectorAll('[data-testid="shelf-book"]')].find((c) => !titles || titles.includes(c.dataset.bookTitle)).click();`);
+    await app.waitFor(`return performance.getEntriesByName("qm:layout:complete").length > 0;`, { timeout: 300000, interval: 200 });
+    // the longest gap between the click and the layout's end (a gap over either edge counts for its part inside)
+    return app.run(`
+      const gaps = window.__qmStalls;
+      window.__qmStalls = null;
+      const from = performance.getEntriesByName("qm:open:click")[0].startTime;
+      const to = performance.getEntriesByName("qm:layout:complete")[0].startTime;
+      const inside = gaps.map(([a, b]) => Math.min(b, to) - Math.max(a, from)).filter((d) => d > 0);
+      return { layout: Math.round(to - from), stall: Math.round(Math.max(0, ...inside)), over50: inside.filter((d) => d > 50).length };`);
+  }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const lines = [];
-  for (const { titles: title, label, target } of shelf) {
+  for (const { titles: title, label, target, flow } of shelf) {
     const shown = [];
     await app.navigate("quillmar://localhost/index.html");
     await app.waitFor(CARDS, { timeout: 30000 });
@@ -86,6 +117,12 @@ try {
     }
     const firsts = shown.map((s) => s.first);
     lines.push(`  ${label}: click → first page painted, cold ${firsts[0]} ms, warm median ${median(firsts.slice(1))} ms (${firsts.join(", ")} ms; target ${target} ms); the X screen showed it by ${shown.map((s) => s.screen).join(", ")} ms; the shelf's warm-ups landed (after the page's start) ${warmed.join(", ")}`);
+    const whole = flow ? await layoutStall(title) : null;
+    if (whole) {
+      await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
+      await app.waitFor(SHELF, { timeout: 30000 });
+    }
+    if (whole) lines.push(`  ${label}: click → whole book laid out (a fourth opening) ${whole.layout} ms (target 10000 ms); longest main-thread stall meanwhile ${whole.stall} ms, ${whole.over50} over 50 ms (target 50 ms)`);
     for (const [i, s] of shown.entries()) {
       lines.push(`    ${i === 0 ? "cold" : "warm"}: ${s.marks.filter(([n]) => n !== "qm:open:click").map(([n, t]) => `${n.replace(/^qm:/, "")} ${t}`).join(" · ")}`);
     }

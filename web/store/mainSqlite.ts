@@ -235,26 +235,19 @@ export class MainSqlite {
     await this.open(this.accountId);
   }
 
-  /** Saves the current space and stores its image as the other space's whole base. */
+  /** Saves the current space and stores what it holds as the other space's (no image is exported). */
   async copyCurrentTo(accountId: string | null): Promise<void> {
     if (!this.db || !this.space) return;
     const target = new DbSpace(accountId, this.images);
     if (target.key === this.space.key) return;
     await this.persist();
-    await this.images.write(target.key, this.exportImage());
+    await this.images.copySpace(this.space.key, target.key);
   }
 
-  /** Stores one space's data as another space's base; false when the first has nothing stored. */
+  /** Stores what one space holds as another's; false when the first has nothing stored. */
   async copySpaceTo(from: string | null, to: string | null): Promise<boolean> {
-    const source = await new DbSpace(from, this.images).load();
-    if (!source.image && source.records.length === 0) return false;
-    const other = await this.peek(from);
-    try {
-      await this.images.write(spaceKey(to), other.exportImage());
-    } finally {
-      other.close();
-    }
-    return true;
+    await new DbSpace(from, this.images).load(); // the local space takes over a legacy image first
+    return this.images.copySpace(spaceKey(from), spaceKey(to));
   }
 
   /** The whole image of the open database. */

@@ -3,16 +3,23 @@
 // painted, the first open after a reload cold and two more warm; for the EPUB also click → whole book laid
 // out with the longest main-thread task meanwhile, and key → next page painted. Targets: EPUB first page
 // 400 ms, turns 16 ms, whole-book page count within 10 s without a task over 50 ms; CBZ first page 300 ms.
+// The longest task counts the tasks from the click's own to the layout's end: the shelf's own start-up (its
+// warm-ups run while it waits for the click) is not the opening's. Long-task timing never
+// reports the engine's garbage-collection tasks; QM_BENCH_TRACE=1 traces the cold EPUB opening and prints
+// the longest main-thread task of any kind by its CPU time, and the long gaps taken apart.
 // The desktop window's twin: benchmarks/books_desktop.mjs.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { useServedPage, chooseShelfFiles, PAGE_VIEW } from "../harness";
+import { describeLongGaps, TRACE_CATEGORIES } from "./longTasks";
 
 const TURNS = Number(process.env.QM_BENCH_TURNS ?? 20);
+const traced = process.env.QM_BENCH_TRACE === "1";
+let traceText = "";
 let dir = "";
 let books: { epub: string; cbz: string };
 beforeAll(() => {
@@ -27,7 +34,7 @@ const ms = (n: number) => `${n.toFixed(1)} ms`;
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const at = (page: Page, names: string[]) =>
   page.evaluate((ns) => Object.fromEntries(ns.map((n) => [n, performance.getEntriesByName(n)[0]?.startTime ?? NaN])), names);
-type Probe = { __qmLongest?: () => number };
+type Probe = { __qmLongest?: (from: number, to: number) => number };
 
 async function importOne(page: Page, file: string) {
   await page.goto(served.server.url);
@@ -46,11 +53,19 @@ async function opens(page: Page, flow: boolean) {
       await page.reload();
       await page.waitForSelector('[data-testid="shelf-book"]');
       await page.evaluate(() => {
-        let max = 0;
-        const o = new PerformanceObserver((l) => l.getEntries().forEach((e) => (max = Math.max(max, e.duration))));
+        const tasks: { start: number; duration: number }[] = [];
+        const o = new PerformanceObserver((l) => l.getEntries().forEach((e) => tasks.push({ start: e.startTime, duration: e.duration })));
         o.observe({ type: "longtask", buffered: false });
-        (window as unknown as Probe).__qmLongest = () => (o.disconnect(), max);
+        (window as unknown as Probe).__qmLongest = (from, to) => {
+          o.takeRecords().forEach((e) => tasks.push({ start: e.startTime, duration: e.duration }));
+          o.disconnect();
+          // the click's own task began before its handler marked the click
+          return Math.max(0, ...tasks.filter((t) => t.start + t.duration > from && t.start <= to).map((t) => t.duration));
+        };
+        // each long task the trace takes apart (QM_BENCH_TRACE=1)
+        new PerformanceObserver((l) => l.getEntries().forEach((e) => performance.measure("main-thread gap", { start: e.startTime, duration: e.duration }))).observe({ type: "longtask" });
       });
+      if (traced) await page.context().browser()!.startTracing(page, { categories: TRACE_CATEGORIES });
     }
     await page.evaluate(() => performance.clearMarks());
     await page.click('[data-testid="shelf-book"]');
@@ -60,7 +75,16 @@ async function opens(page: Page, flow: boolean) {
     first.push(t["qm:firstpage:painted"] - t["qm:open:click"]);
     if (run === 0 && flow) {
       layout = t["qm:layout:complete"] - t["qm:open:click"];
-      longest = await page.evaluate(() => (window as unknown as Probe).__qmLongest!());
+      // a task still running at the layout's end is reported once it ends
+      await page.evaluate(() => new Promise((ok) => setTimeout(ok, 100)));
+      longest = await page.evaluate(([from, to]) => (window as unknown as Probe).__qmLongest!(from, to), [t["qm:open:click"], t["qm:layout:complete"]]);
+      if (traced) {
+        await page.evaluate(([from, to]) => performance.measure("EPUB opening #0", { start: from, end: to }), [t["qm:open:click"], t["qm:layout:complete"]]);
+        const trace = await page.context().browser()!.stopTracing();
+        const path = join(tmpdir(), "books-epub-trace.json");
+        writeFileSync(path, trace);
+        traceText = `long main-thread tasks of the cold EPUB opening, taken apart (trace in ${path}):\n` + describeLongGaps(JSON.parse(trace.toString()), 10);
+      }
     }
     if (run < 2) {
       await page.keyboard.press("Escape");
@@ -98,6 +122,6 @@ it("opens a 300-chapter EPUB and a 200-page CBZ", async () => {
     }
     await context.close();
   }
-  console.log(`[bench] books in Chromium at 1200×800:\n${lines.join("\n")}`);
+  console.log(`[bench] books in Chromium at 1200×800:\n${lines.join("\n")}${traceText ? "\n\n" + traceText : ""}`);
   expect(lines.length).toBe(4);
 });

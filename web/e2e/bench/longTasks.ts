@@ -162,6 +162,17 @@ function forest(events: readonly TraceEvent[]): Node[] {
 /** A task that is garbage collection: V8's, or Blink's C++ heap (Oilpan) sweeping, posted from cppgc. */
 const isGcTask = (n: Node) => GC.test(n.e.name) || /cppgc|blink\/renderer\/platform\/heap/.test(n.e.args?.src_file ?? "");
 
+/** What a task was, in a few words: garbage collection (whose), or the script call or other work that took most of it. */
+function taskKind(task: Node): string {
+  const src = [task, ...task.children].map((n) => n.e.args?.src_file).find((f) => f) ?? "";
+  if (isGcTask(task) || task.children.some(isGcTask) || /v8\/src\/(heap|handles)/.test(src)) {
+    const gc = /cppgc/.test(src) ? "the C++ heap's sweeping" : /handles/.test(src) ? "V8's weak-handle callbacks" : "V8's";
+    return `garbage collection, ${gc}`;
+  }
+  const scripts = outermost(task, SCRIPT).sort((a, b) => b.e.dur! - a.e.dur!);
+  return scripts.length ? scriptLabel(scripts[0]) : (src.replace(/^.*\//, "") || task.e.name);
+}
+
 /** The outermost descendants of `n` whose name matches. */
 function outermost(n: Node, re: RegExp, out: Node[] = []): Node[] {
   for (const c of n.children) {
@@ -240,7 +251,7 @@ export function describeLongGaps(trace: { traceEvents: TraceEvent[] }, minTaskMs
   }
   lines.push(`${gaps.length} gaps over 16 ms, ${ms(gapTotal)} ms in all: main thread busy ${ms(busyTotal)} ms (on CPU ${ms(cpuTotal)} ms), of it GC ${ms(gcTotal)} ms`);
   // per case: the longest task by the time the thread was on a CPU, which the machine's load barely changes
-  const byCase = new Map<string, { all: number; warm: number }>();
+  const byCase = new Map<string, { all: number; warm: number; what: string }>();
   for (const r of runs) {
     const [name, run] = r.name.split(" #");
     // the run's tasks: those begun inside it, and the one it began in (the timer task that starts the save)
@@ -248,12 +259,13 @@ export function describeLongGaps(trace: { traceEvents: TraceEvent[] }, minTaskMs
     // a task's CPU time counted for the part of it inside the run (the last one goes on with untimed work)
     const inRun = (t: Node) => (Math.min(t.e.tdur ?? t.e.dur!, t.e.dur!) * (Math.min(t.end, r.end) - Math.max(t.e.ts, r.start))) / Math.max(1, t.e.dur!);
     const cpu = Math.max(0, ...own.map(inRun));
-    const c = byCase.get(name) ?? { all: 0, warm: 0 };
+    const c = byCase.get(name) ?? { all: 0, warm: 0, what: "" };
+    if (cpu > c.all) c.what = taskKind(own.find((t) => inRun(t) === cpu)!);
     c.all = Math.max(c.all, cpu);
     if (run !== "0") c.warm = Math.max(c.warm, cpu);
     byCase.set(name, c);
   }
   lines.push("longest main-thread task by its CPU time, per case (all runs / warm runs):");
-  for (const [name, c] of byCase) lines.push(`  ${name.padEnd(14)} ${ms(c.all).padStart(7)} ms / ${ms(c.warm).padStart(7)} ms`);
+  for (const [name, c] of byCase) lines.push(`  ${name.padEnd(14)} ${ms(c.all).padStart(7)} ms / ${ms(c.warm).padStart(7)} ms${c.what ? `  (the longest: ${c.what})` : ""}`);
   return lines.join("\n");
 }

@@ -124,8 +124,10 @@ function slowFile(bytes: Uint8Array, kind: "blob" | "ranged", failures = 0) {
   let release!: () => void;
   const tailRead = new Promise<void>((ok) => (release = ok));
   let tailReads = 0;
+  let tailAsked = 0;
   const read = async (start: number, end?: number) => {
     if (start > 0) {
+      tailAsked++;
       await tailRead;
       if (++tailReads <= failures) throw new Error("NotReadableError");
     }
@@ -135,7 +137,7 @@ function slowFile(bytes: Uint8Array, kind: "blob" | "ranged", failures = 0) {
     kind === "blob"
       ? ({ size: bytes.length, slice: (start: number, end?: number) => ({ arrayBuffer: async () => (await read(start, end)).buffer }) } as unknown as Blob)
       : ({ read: (offset: number, length?: number) => read(offset, length === undefined ? undefined : offset + length) } satisfies RangedBytes);
-  return { file, release, tailReads: () => tailReads };
+  return { file, release, tailReads: () => tailReads, tailAsked: () => tailAsked };
 }
 
 describe.each(["blob", "ranged"] as const)("opening a large file read in stretches (%s) from its head", (kind) => {
@@ -168,6 +170,19 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
     expect(book.partial).toBe(false);
     expect(book.getBlocks()).toEqual(whole.blocks);
     expect(book.toc).toHaveLength(800);
+  });
+
+  it("asks for the rest only when the book first needs it, not to open", async () => {
+    const { file, release, tailAsked } = slowFile(bytes, kind);
+    const book = await TxtBook.load(file);
+    expect(book.blocks.length).toBeGreaterThan(0);
+    expect(tailAsked()).toBe(0);
+    const complete = book.completeContent();
+    expect(tailAsked()).toBe(1);
+    release();
+    await complete;
+    expect(book.getBlocks()).toEqual(whole.blocks);
+    expect(tailAsked()).toBe(1);
   });
 
   it("opens a file without blank lines from its head too", async () => {

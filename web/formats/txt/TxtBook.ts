@@ -1,7 +1,7 @@
 // Plain-text books: decode (guessing the encoding when asked to), find chapters, rejoin hard-wrapped
 // lines, and hand the content to a flow book. Metadata stays empty; the reader shows the book's title.
 // The file is decoded a stretch at a time as the blocks are built, so the first pages need only its start:
-// a large stored file is read in two parts, its head before the book opens and the rest behind it.
+// a large stored file is read in two parts, its head before the book opens and the rest when it is needed.
 import { isInMemory, rangesOf, readBytes } from "../bytes";
 import { FlowBook } from "../flow/FlowBook";
 import type { FlowContent } from "../flow/content";
@@ -27,20 +27,20 @@ type TxtFlowContent = FlowContent & { encoding: Resolved };
  */
 export const HEAD_BYTES = 2 * LIMITS.sniffBytes;
 
-/** The rest of a file that is still being read: whether it is in, whether reading it failed, its arrival. */
+/** The rest of a file not read yet: whether it is in, whether reading it failed, its arrival (asked for). */
 interface Arriving {
   ready(): boolean;
   failed(): boolean;
-  wait: Promise<unknown>;
+  wait(): Promise<unknown>;
 }
 
 /** The rest of a file that could not be read: the book ends with its head. */
-const UNREAD_REST: Arriving = { ready: () => true, failed: () => true, wait: Promise.resolve() };
+const UNREAD_REST: Arriving = { ready: () => true, failed: () => true, wait: () => Promise.resolve() };
 
 /**
  * The content of decoded text: the first stretch is built now, the rest as the book asks for it. With
  * `arriving`, the rest of the text is not decodable until it settles: until then a step of the rest
- * builds nothing and gives that promise (the book steps again once it has settled).
+ * builds nothing and gives its arrival (the book steps again once it has settled).
  */
 export function txtContent(text: string | TextChunks, encoding: Resolved, arriving?: Arriving): TxtFlowContent {
   const content: TxtContent = { blocks: [], toc: [] };
@@ -56,7 +56,7 @@ export function txtContent(text: string | TextChunks, encoding: Resolved, arrivi
   const rest: Iterator<unknown> = arriving
     ? {
         next: () => {
-          if (!arriving.ready()) return { done: false, value: arriving.wait };
+          if (!arriving.ready()) return { done: false, value: arriving.wait() };
           const step = steps.next();
           if (step.done && arriving.failed() && !ended) {
             end();
@@ -78,18 +78,21 @@ export function txtContentOfBytes(bytes: Uint8Array, encoding: TextEncoding | st
 }
 
 /**
- * The content of a file whose first bytes are in and whose rest is still being read: the encoding and
- * the first stretch from the head. Throws StillReading when the first stretch needs more than the head
- * (a file of very long lines).
+ * The content of a file whose first bytes are in and whose rest is read (`readRest`) when the book first
+ * needs it (a step beyond the first, a search), not before: the first page never waits for tens of MiB
+ * arriving. The encoding and the first stretch come from the head. Throws StillReading when the first
+ * stretch needs more than the head (a file of very long lines).
  */
-export function txtContentOfHead(head: Uint8Array, tail: Promise<Uint8Array | null>, encoding: TextEncoding | string = "auto"): TxtFlowContent {
+export function txtContentOfHead(head: Uint8Array, readRest: () => Promise<Uint8Array | null>, encoding: TextEncoding | string = "auto"): TxtFlowContent {
   const resolved = resolve(head, encoding);
   let rest: Uint8Array | null = null;
   let failed = false;
-  const wait = tail.then((read) => {
-    rest = read ?? new Uint8Array(0);
-    failed = read === null;
-  });
+  let arrival: Promise<unknown> | null = null;
+  const wait = () =>
+    (arrival ??= readRest().then((read) => {
+      rest = read ?? new Uint8Array(0);
+      failed = read === null;
+    }));
   return txtContent(decodeInChunks(head, resolved, undefined, () => rest), resolved, { ready: () => rest !== null, failed: () => failed, wait });
 }
 
@@ -115,7 +118,7 @@ async function readTail(file: RangedBytes): Promise<Uint8Array | null> {
 export const TxtBook = {
   /**
    * A book from bytes in memory at once; from a file read in stretches (a stored Blob, the desktop host's
-   * file), once its head is in, the rest read behind it.
+   * file), once its head is in, the rest read when the book first needs it.
    */
   async load(file: BookBytes, encoding: TextEncoding | string = "auto"): Promise<TxtBook> {
     if (isInMemory(file)) return TxtBook.fromBytes(await readBytes(file), encoding);
@@ -123,12 +126,13 @@ export const TxtBook = {
     const head = await source.read(0, HEAD_BYTES);
     // a head shorter than asked for is the whole file
     if (head.length < HEAD_BYTES) return TxtBook.fromBytes(head, encoding);
-    const tail = readTail(source);
+    let tail: Promise<Uint8Array | null> | null = null;
+    const readRest = () => (tail ??= readTail(source));
     try {
-      return FlowBook.fromContent(txtContentOfHead(head, tail, encoding)) as TxtBook;
+      return FlowBook.fromContent(txtContentOfHead(head, readRest, encoding)) as TxtBook;
     } catch (err) {
       if (!(err instanceof StillReading)) throw err;
-      const rest = await tail;
+      const rest = await readRest();
       if (rest === null) {
         const resolved = resolve(head, encoding);
         return FlowBook.fromContent(txtContent(decodeInChunks(head, resolved), resolved, UNREAD_REST)) as TxtBook;

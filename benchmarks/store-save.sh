@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints the saves of a large library (500 books with cover data URLs, 20,000 marks, 5,000 reading sessions)
 # in headless Chromium, then in the desktop window (WebKitGTK under Xvfb): a position-only save, the save
-# after one import, the save of one new mark and a full rewrite (the worker's fold of the saved changes into a
-# new image), cold and warm, each with its longest main-thread task and the bytes written.
+# after one import, the save of one new mark, the worker's fold of the saved changes into the base image and
+# the write of a save of 20,000 changed rows, cold and warm, each with its longest main-thread task and the
+# bytes written.
 # QM_BENCH_COVER_BYTES sets the size of each cover's image bytes (default 24000); QM_BENCH_DESKTOP=0 skips
 # the desktop window.
 set -euo pipefail

@@ -89,9 +89,14 @@ function browserTimer(): FormatsPlatform["setTimer"] {
 }
 
 function browserPlatform(): FormatsPlatform {
+  // Chromium loads its Chinese word dictionary when the segmenter is made: only what segments pays for it
+  let segmenter: FormatsPlatform["segmentWords"] | undefined;
   return {
     createCanvas: browserCanvas,
-    segmentWords: browserSegmenter(),
+    get segmentWords() {
+      if (segmenter === undefined) segmenter = browserSegmenter();
+      return segmenter;
+    },
     requestIdle: typeof g.requestIdleCallback === "function" ? (run, opts) => void g.requestIdleCallback!(run, opts) : null,
     setTimer: browserTimer(),
     requestFrame: typeof g.requestAnimationFrame === "function" ? (run) => void g.requestAnimationFrame(() => run()) : null,

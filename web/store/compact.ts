@@ -28,6 +28,8 @@ interface KeptBase {
  */
 export class FoldMemory {
   private readonly bases = new Map<string, KeptBase>();
+  /** Bytes of image the last fold wrote (its changed parts, or the whole image). */
+  written = 0;
 
   /** Takes the space's kept base out (a fold that fails leaves nothing kept). */
   take(key: string): KeptBase | undefined {
@@ -84,6 +86,7 @@ export async function compactSpace(images: DbImageStore, sql: SqlJsStatic, key: 
     const gen = newGeneration();
     const ops = whole || !before ? baseOps(key, bytes, last, false, gen) : changedBaseOps(key, before, bytes, last, gen);
     await images.run(key, [{ expectBase: { key, gen: stored.gen } }, ...ops]);
+    if (memory) memory.written = ops.reduce((n, op) => n + ("put" in op && op.value instanceof Uint8Array ? op.value.byteLength : 0), 0);
     keep(gen, bytes);
     return true;
   } finally {

@@ -1,7 +1,7 @@
 // Database images in IndexedDB: one base image per account space, stored in parts under
 // ["main-db:<space>", "base", i], with the changes saved since then beside it. An image from before the parts
 // is one value under "main-db:<space>" and still loads.
-import { cutChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
+import { chainOf, cutChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
 const DB_NAME = "qm-main-sqlite";
 const STORE = "sqlite";
 export const LEGACY_KEY = "main-db";
@@ -376,6 +376,24 @@ export class DbImageStore {
         ...(sameBase ? { sameBase } : {}),
       };
     }, none);
+  }
+
+  /**
+   * Stores what one space holds (its base and chain of records) as another's, in one transaction that first
+   * drops what the other held; nothing is exported. False when the first space holds nothing.
+   */
+  async copySpace(from: string, to: string): Promise<boolean> {
+    const stored = await this.readSpace(from);
+    const chain = chainOf(stored);
+    if (!stored.image && chain.length === 0) return false;
+    const base: WriteOp[] = stored.image
+      ? baseOps(to, stored.image, stored.upTo, true)
+      : [{ removeBase: to }, { removeRecords: { key: to, upTo: Infinity } }];
+    await this.run(to, (function* () {
+      yield* base;
+      for (const r of chain) yield* recordOps(to, r);
+    })());
+    return true;
   }
 
   /** Stores `bytes` as the space's whole base and drops its change records; nothing without IndexedDB. */

@@ -37,7 +37,7 @@ interface Issued {
   prev: number;
   changes: Change[];
   ops: WriteOps;
-  /** The record's size once it is cut (as `recordBytes` counts). */
+  /** The image's size, or the record's once it is cut (as `recordBytes` counts). */
   bytes: number;
   /** Stored, while a save before it is still under way (whose failure takes it along). */
   stored?: boolean;
@@ -218,7 +218,7 @@ export class MainSqlite {
       throw e;
     }
     this.db?.close();
-    this.db = db;
+    this.db = tuned(db);
     this.space = space;
     this.changes = [];
     this.issued = [];
@@ -235,31 +235,26 @@ export class MainSqlite {
     await this.open(this.accountId);
   }
 
-  /** Saves the current space and stores its image as the other space's whole base. */
+  /** Saves the current space and stores what it holds as the other space's (no image is exported). */
   async copyCurrentTo(accountId: string | null): Promise<void> {
     if (!this.db || !this.space) return;
     const target = new DbSpace(accountId, this.images);
     if (target.key === this.space.key) return;
     await this.persist();
-    await this.images.write(target.key, this.exportImage());
+    await this.images.copySpace(this.space.key, target.key);
   }
 
-  /** Stores one space's data as another space's base; false when the first has nothing stored. */
+  /** Stores what one space holds as another's; false when the first has nothing stored. */
   async copySpaceTo(from: string | null, to: string | null): Promise<boolean> {
-    const source = await new DbSpace(from, this.images).load();
-    if (!source.image && source.records.length === 0) return false;
-    const other = await this.peek(from);
-    try {
-      await this.images.write(spaceKey(to), other.exportImage());
-    } finally {
-      other.close();
-    }
-    return true;
+    await new DbSpace(from, this.images).load(); // the local space takes over a legacy image first
+    return this.images.copySpace(spaceKey(from), spaceKey(to));
   }
 
   /** The whole image of the open database. */
   exportImage(): Uint8Array {
-    return this.handle().export();
+    const bytes = this.handle().export();
+    tuned(this.handle()); // the engine reopens the database to export it
+    return bytes;
   }
 
   /** About how large the database's image is (its pages). */
@@ -400,6 +395,16 @@ export class MainSqlite {
     this.db?.close();
     this.db = null;
   }
+}
+
+/**
+ * The page's database keeps its rollback journal in memory: the database itself lives in memory, and the
+ * journal as a file of the engine's in-memory file system was made and deleted for every transaction (a
+ * one-row write among 20,000 rows took up to 12-29 ms at load 22 with it, 3 ms without it, in Node).
+ */
+function tuned(db: Database): Database {
+  db.exec("PRAGMA journal_mode = MEMORY");
+  return db;
 }
 
 export function errorText(e: unknown): string {

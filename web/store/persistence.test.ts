@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { EINK_FIX_KEY, RECORD_KEYS, SPACE_KEY } from "./localKeys";
+import { MainSqlite } from "./mainSqlite";
 import { migrateDatabase, schemaVersion } from "./migrate";
 import { MIGRATIONS } from "./migrations";
 import type { BookMeta, Mark } from "./records";
@@ -39,6 +40,21 @@ describe("opening", () => {
     expect(await world.images.read("main-db")).not.toBeNull();
     expect(await world.images.read("main-db:__local__")).not.toBeNull();
     expect(schemaVersion(await openImage(world, null))).toBe(14);
+  });
+
+  it("keeps the rollback journal in memory, also after an export, and a failed transaction still rolls back", async () => {
+    const db = await openImage(newWorld(), null);
+    const mode = () => db.select<{ journal_mode: string }>("PRAGMA journal_mode")[0].journal_mode;
+    expect(mode()).toBe("memory");
+    db.execScript("CREATE TABLE t (a TEXT UNIQUE)");
+    db.exportImage();
+    expect(mode()).toBe("memory");
+    db.exec("INSERT INTO t VALUES ('a')");
+    expect(() => db.transaction(() => {
+      db.exec("INSERT INTO t VALUES ('b')");
+      db.exec("INSERT INTO t VALUES ('a')");
+    })).toThrow();
+    expect(db.select("SELECT a FROM t")).toEqual([{ a: "a" }]);
   });
 
   it("gives an account id with surrounding spaces the same space", async () => {
@@ -332,6 +348,48 @@ describe("account spaces", () => {
     expect(await store.adoptLocalData("acc")).toBe(true);
     expect(store.repo.listBooks().map((b) => b.id)).toEqual(["mine"]);
     expect(await store.adoptLocalData("acc")).toBe(false);
+  });
+
+  it.each([
+    ["from the current space", "fresh", null],
+    ["into the current space from the local one", "acc", "acc"],
+  ])("adopts %s by copying what is stored, base and records, without exporting an image", async (_, account, opened) => {
+    const world = newWorld();
+    const local = newStore(world);
+    await local.initRepository(null);
+    local.repo.saveBooks([book("mine")]);
+    await local.saveEverythingNow();
+    local.repo.addMark(mark("m1"));
+    await local.saveEverythingNow(); // a record beside the base
+    expect((await world.images.readSpace("main-db:__local__")).records.length).toBeGreaterThan(0);
+
+    const store = opened === null ? local : newStore(world);
+    if (opened !== null) await store.initRepository(opened);
+    const exports = vi.spyOn(MainSqlite.prototype, "exportImage");
+    expect(await store.adoptLocalData(account)).toBe(true);
+    expect(exports).not.toHaveBeenCalled();
+    expect(store.repo.listBooks().map((b) => b.id)).toEqual(["mine"]);
+    expect(store.repo.listMarksAll().map((m) => m.id)).toEqual(["m1"]);
+    expect(await count(world, account, "marks")).toBe(1);
+    expect(await count(world, null, "marks")).toBe(1);
+    vi.restoreAllMocks();
+  });
+
+  it("leaves the account space empty when the copy is cut off, and a later adoption copies it all", async () => {
+    const world = newWorld();
+    const store = newStore(world);
+    await store.initRepository(null);
+    store.repo.saveBooks([book("mine")]);
+    await store.saveEverythingNow();
+    store.repo.addMark(mark("m1"));
+    await store.saveEverythingNow();
+    world.images.abortNext = true; // the copy's one transaction
+    await expect(store.adoptLocalData("fresh")).rejects.toThrow();
+    expect(store.currentSpace()).toBeNull();
+    expect(await world.images.readSpace("main-db:fresh")).toMatchObject({ image: null, records: [] });
+    expect(await store.adoptLocalData("fresh")).toBe(true);
+    expect(await count(world, "fresh", "marks")).toBe(1);
+    expect(await count(world, "fresh", "books")).toBe(1);
   });
 
   it("stays on the previous space, cache and handle alike, when the new space fails to migrate", async () => {

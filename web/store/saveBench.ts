@@ -1,8 +1,8 @@
 // Test builds only (the Chromium benchmark page and the desktop window's test hooks; never part of the
 // production bundle): times the saves of a large library with the real engine and IndexedDB: a position-only
-// save, the save after one import, the save of one new mark, a full rewrite of the image (the worker's fold of
-// the change records) and the write of a save of 20,000 changed rows, each with the longest main-thread task and
-// the bytes written.
+// save, the save after one import, the save of one new mark, the worker's fold of the change records into the
+// base image and the write of a save of 20,000 changed rows, each with the longest main-thread task and the
+// bytes written.
 import { loadBrowserEngine } from "./engine";
 import type { BookMeta, Mark } from "./records";
 import { CoverStore, type CoverRecord } from "./coverStore";
@@ -28,12 +28,13 @@ export interface BenchFigures {
   imageBytes: number;
   positionOnly: CaseFigures;
   afterImport: CaseFigures;
-  /** A new mark: the 20,000-row table is compared with what was written last. */
+  /** A new mark: the repository's edit is written without comparing the 20,000-row table. */
   markAdd: CaseFigures;
   /** A new folding worker's start (its script and the engine) with nothing to fold. */
   workerStart: CaseFigures;
   /** The write of a save of 20,000 changed rows (the statements run untimed before it). */
   largeSave: CaseFigures;
+  /** The worker's fold of one new mark's record into the base. */
   fullRewrite: CaseFigures;
 }
 
@@ -140,9 +141,10 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
   const db = state.db!;
   const key = db.spaceKey!;
   const imageBytes = db.exportImage().byteLength;
+  /** Asks a folding worker to fold the space; what the fold wrote. */
   const ask = (worker: Worker, space: string) =>
-    new Promise<void>((ok, fail) => {
-      worker.onmessage = (e: MessageEvent<{ ok: boolean; error?: string }>) => (e.data.ok ? ok() : fail(new Error(e.data.error)));
+    new Promise<number>((ok, fail) => {
+      worker.onmessage = (e: MessageEvent<{ ok: boolean; written?: number; error?: string }>) => (e.data.ok ? ok(e.data.written ?? 0) : fail(new Error(e.data.error)));
       worker.postMessage(space);
     });
   // the new space's first saves are records: the worker gives it its base, as it does in the app
@@ -179,18 +181,15 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
     fresh.terminate();
     return 0;
   });
-  // a full rewrite: the worker folds the change records into a new base image
+  // a fold: the worker folds the change records into a new base image (the first run reads the base whole;
+  // the others take the base this worker wrote), writing the parts of the image that changed
   const worker = startFoldWorker();
   let fold = 0;
-  const fullRewrite = await timeCase("fullRewrite", opts.runs, async () => {
-    await ask(worker, key);
-    return 0;
-  }, async () => {
+  const fullRewrite = await timeCase("fullRewrite", opts.runs, async () => ask(worker, key), async () => {
     repo.addMark({ ...marks[fold], id: "fold" + fold++ });
     await store.flushNow();
   });
   worker.terminate();
-  fullRewrite.bytes = db.exportImage().byteLength; // what the fold wrote: the whole image
   // a large save (after the fold, which it would slow): every mark's text and note changed, a change record
   // of 20,000 rows and some MB; only the save's own write is timed, the statements run beforehand
   const largeSave = await timeCase("largeSave", opts.runs, async () => {
@@ -214,7 +213,7 @@ export function describeSaveBench(f: BenchFigures, where: string, coverBytes: nu
     line("save after one import", f.afterImport),
     line("save of one new mark", f.markAdd),
     line("folding worker's start", f.workerStart),
-    line("full rewrite (worker)", f.fullRewrite),
+    line("fold (worker)", f.fullRewrite),
     line("write of 20,000 rows", f.largeSave),
     `  (warm: median of ${runs - 1} runs; written counts the change record or image and the covers stored; targets: position-only < 20 ms and < 64 KB, any save < 100 ms, no task > 16 ms)`,
   ].join("\n");

@@ -1,5 +1,5 @@
 // Prints the saves of a large library with a real IndexedDB: a position-only save, the save after one
-// import, the save of one new mark and a full rewrite, each cold and warm, with the longest main-thread task
+// import, the save of one new mark and the worker's fold into the base, each cold and warm, with the longest main-thread task
 // and the bytes written; in Chromium, or in the desktop window (QM_BENCH_WINDOW=desktop).
 // Run: bash benchmarks/store-save.sh (QM_BENCH_TRACE=1: Chromium's run is traced and every main-thread gap over
 // 16 ms is taken apart into its tasks, garbage collection and script calls)

@@ -1,7 +1,7 @@
 // PDF files as fixed-layout book documents: pages are rendered by pdf.js into canvases (cached by byte size,
 // optionally recoloured dark), and every page's text items become a text stream with geometry for hit tests,
 // marks, search and quoting. A page is a block: `blockIdx` is the 0-based page, offsets index its stream.
-import type { PDFDocumentProxy, RenderTask } from "pdfjs-dist";
+import type { PDFDocumentProxy, PDFPageProxy, RenderTask } from "pdfjs-dist";
 import { describeFileHeader, hasPdfHeader } from "../sniff";
 import { findInText, searchKey } from "../flow/textOps";
 import { LIMITS, canvasUnavailable } from "../messages";
@@ -39,6 +39,11 @@ const DEFAULT_ASPECT = 0.707;
  * after opening; a render under way then starts them when it ends.
  */
 const DETAILS_AFTER_MS = 1500;
+/**
+ * How long pdf.js goes on reading a page's drawing instructions started ahead of its render, beyond its own
+ * 100 ms, ms (at most 999).
+ */
+const INSTRUCTIONS_KEPT_MS = 900;
 
 interface PageSize {
   width: number;
@@ -94,10 +99,11 @@ export class PdfBook implements PagedDocument {
   }
 
   /**
-   * Opens the file and returns once its first page can be drawn and its outline is read; the information
-   * entries and the scanned test follow (`settled`). They start when the first render ends (the worker's
-   * requests run side by side, and the text of six pages would hold that page back), when asked for, or
-   * shortly after the opening if nothing is rendering then, whichever comes first.
+   * Opens the file and returns once its first page can be drawn and its outline is read; the worker starts
+   * on the first page's drawing meanwhile. The information entries and the scanned test follow (`settled`).
+   * They start when the first render ends (the worker's requests run side by side, and the text of six pages
+   * would hold that page back), when asked for, or shortly after the opening if nothing is rendering then,
+   * whichever comes first.
    */
   static async open(file: BookBytes): Promise<PdfBook> {
     const bytes = await readBytes(file);
@@ -115,7 +121,9 @@ export class PdfBook implements PagedDocument {
       // the outline is wanted before the first layout: a reader that shows it beside the page lays the page
       // out narrower
       const toc = book.getToc();
-      const first = (await doc.getPage(1)).getViewport({ scale: 1 });
+      const page1 = await doc.getPage(1);
+      book.startInstructions(page1);
+      const first = page1.getViewport({ scale: 1 });
       book.aspect = first.width / first.height;
       book.sizes.set(0, { width: first.width, height: first.height });
       perfMark("qm:pdf:page1");
@@ -132,6 +140,25 @@ export class PdfBook implements PagedDocument {
     book.aspectReady = book.settled.then(() => book.fillSizes());
     setTimeout(() => book.drawing === 0 && start(), DETAILS_AFTER_MS);
     return book;
+  }
+
+  /**
+   * Starts the worker on a page's drawing instructions ahead of its render: the worker is otherwise idle
+   * while the outline is read and the reader lays the page out, and loading the page's fonts is most of its
+   * drawing (browsers print Chinese text in Type 3 fonts, dozens to a page, shared with the pages after).
+   * pdf.js keeps the instructions of a cancelled render coming for a while in case the page is rendered
+   * again, and a render of the page then takes them over; else they stop and the fonts stay loaded.
+   */
+  private startInstructions(page: PDFPageProxy): void {
+    try {
+      const ctx = platform().createCanvas(1, 1)?.getContext("2d") as CanvasRenderingContext2D | null | undefined;
+      if (!ctx) return;
+      const task = page.render({ canvasContext: ctx, viewport: page.getViewport({ scale: 1 }) });
+      task.promise.catch(() => {});
+      task.cancel(INSTRUCTIONS_KEPT_MS);
+    } catch {
+      // the render asks for them
+    }
   }
 
   /** Starts reading the information entries and the scanned state (once), and waits for them. */

@@ -26,17 +26,38 @@ function browserRuntime(): PdfRuntime {
   const base = typeof document !== "undefined" ? document.baseURI : globalThis.location?.href ?? "http://localhost/";
   let lib: Promise<PdfLib> | null = null;
   let worker: PDFWorker | null = null;
+  // The worker's script starts loading and compiling as soon as its address is known (a tiny chunk), while
+  // pdf.js itself still loads here; pdf.js then takes the running worker as its port.
+  let port: Worker | null = null;
+  const startPort = (src: string) => {
+    try {
+      port = new Worker(src, { type: "module" });
+    } catch {
+      // pdf.js starts its own worker
+    }
+  };
   return {
     lib: () =>
-      (lib ??= Promise.all([import("pdfjs-dist"), import("pdfjs-dist/build/pdf.worker.min.mjs?url")]).then(([pdfjs, worker]) => {
-        pdfjs.GlobalWorkerOptions.workerSrc = worker.default;
+      (lib ??= Promise.all([
+        import("pdfjs-dist"),
+        import("pdfjs-dist/build/pdf.worker.min.mjs?url").then((src) => {
+          startPort(src.default);
+          return src.default;
+        }),
+      ]).then(([pdfjs, workerSrc]) => {
+        pdfjs.GlobalWorkerOptions.workerSrc = workerSrc;
         return pdfjs;
       })),
     cMapUrl: new URL(PDFJS_ASSET_DIR + "cmaps/", base).href,
     standardFontDataUrl: new URL(PDFJS_ASSET_DIR + "standard_fonts/", base).href,
     worker: (pdfjs) => {
-      if (!worker || worker.destroyed) worker = new pdfjs.PDFWorker();
-      return worker;
+      if (worker && !worker.destroyed) return worker;
+      // a destroyed worker let go of the port; pdf.js then starts a worker of its own
+      const own = port;
+      port = null;
+      const next = (own && pdfjs.PDFWorker.fromPort({ port: own })) || new pdfjs.PDFWorker();
+      worker = next;
+      return next;
     },
   };
 }

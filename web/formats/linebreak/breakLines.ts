@@ -26,6 +26,8 @@ export interface BrokenLine {
 interface Span {
   start: number;
   end: number;
+  /** At least the natural width of the filled line, when the fill knows one (it then needs no measuring to be known to fit). */
+  w?: number;
   hyphens?: number[];
   /** The line took characters at its front from the line before (it may no longer fit). */
   grew?: boolean;
@@ -179,12 +181,12 @@ function greedyFill(
       i += c < 0xd800 || c > 0xdbff ? 1 : glyphUnits(text, i);
     }
     if (i >= n) {
-      lines.push({ start: pos, end: n });
+      lines.push({ start: pos, end: n, w });
       pos = n;
       break;
     }
     if (i > pos && known && knownBreakBefore(text, i)) {
-      lines.push({ start: pos, end: i });
+      lines.push({ start: pos, end: i, w });
       pos = i;
       while (pos < n && SPACE.test(text[pos])) pos++;
       continue;
@@ -192,13 +194,18 @@ function greedyFill(
     segments ??= wordSegments(text);
     const seg = segments.containing(i);
     const segStart = seg ? seg.index : i;
-    const end = segStart > pos ? segStart : seg ? Math.max(seg.index + seg.segment.length, i + 1) : i + glyphUnits(text, i);
-    lines.push({ start: pos, end });
+    // a line ending at its segment's start is a part of what fitted; one taking the whole segment may not fit
+    if (segStart > pos) lines.push({ start: pos, end: segStart, w });
+    else lines.push({ start: pos, end: seg ? Math.max(seg.index + seg.segment.length, i + 1) : i + glyphUnits(text, i) });
+    const end = lines[lines.length - 1].end;
     pos = end;
     while (pos < n && SPACE.test(text[pos])) pos++;
   }
   return { spans: lines, next: pos };
 }
+
+/** How far below the width a filled line's sum must be to be taken as fitting without measuring it again. */
+const FIT_MARGIN = 1e-6;
 
 function splitOverlong(text: string, lines: Span[], width: number, indent: number, size: number, measure: Measure): Span[] {
   const out: Span[] = [];
@@ -206,7 +213,9 @@ function splitOverlong(text: string, lines: Span[], width: number, indent: numbe
   for (const line of lines) {
     // The block's first line is set after the indent: it gets the width less the indent.
     const first = out.length === 0 && line === lines[0];
-    if (naturalWidth(text, line.start, line.end, size, measure) <= (first ? width - indent : width)) {
+    const limit = first ? width - indent : width;
+    // the fill's sum is the natural width added up in another order: far enough below the limit, it fits
+    if ((line.w !== undefined && line.w <= limit - FIT_MARGIN) || naturalWidth(text, line.start, line.end, size, measure) <= limit) {
       out.push(line);
       continue;
     }

@@ -37,7 +37,7 @@ interface Issued {
   prev: number;
   changes: Change[];
   ops: WriteOps;
-  /** The record's size once it is cut (as `recordBytes` counts). */
+  /** The image's size, or the record's once it is cut (as `recordBytes` counts). */
   bytes: number;
   /** Stored, while a save before it is still under way (whose failure takes it along). */
   stored?: boolean;
@@ -218,7 +218,7 @@ export class MainSqlite {
       throw e;
     }
     this.db?.close();
-    this.db = db;
+    this.db = tuned(db);
     this.space = space;
     this.changes = [];
     this.issued = [];
@@ -252,7 +252,9 @@ export class MainSqlite {
 
   /** The whole image of the open database. */
   exportImage(): Uint8Array {
-    return this.handle().export();
+    const bytes = this.handle().export();
+    tuned(this.handle()); // the engine reopens the database to export it
+    return bytes;
   }
 
   /** About how large the database's image is (its pages). */
@@ -393,6 +395,16 @@ export class MainSqlite {
     this.db?.close();
     this.db = null;
   }
+}
+
+/**
+ * The page's database keeps its rollback journal in memory: the database itself lives in memory, and the
+ * journal as a file of the engine's in-memory file system was made and deleted for every transaction (a
+ * one-row write among 20,000 rows took up to 12-29 ms at load 22 with it, 3 ms without it, in Node).
+ */
+function tuned(db: Database): Database {
+  db.exec("PRAGMA journal_mode = MEMORY");
+  return db;
 }
 
 export function errorText(e: unknown): string {

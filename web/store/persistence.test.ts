@@ -42,6 +42,21 @@ describe("opening", () => {
     expect(schemaVersion(await openImage(world, null))).toBe(14);
   });
 
+  it("keeps the rollback journal in memory, also after an export, and a failed transaction still rolls back", async () => {
+    const db = await openImage(newWorld(), null);
+    const mode = () => db.select<{ journal_mode: string }>("PRAGMA journal_mode")[0].journal_mode;
+    expect(mode()).toBe("memory");
+    db.execScript("CREATE TABLE t (a TEXT UNIQUE)");
+    db.exportImage();
+    expect(mode()).toBe("memory");
+    db.exec("INSERT INTO t VALUES ('a')");
+    expect(() => db.transaction(() => {
+      db.exec("INSERT INTO t VALUES ('b')");
+      db.exec("INSERT INTO t VALUES ('a')");
+    })).toThrow();
+    expect(db.select("SELECT a FROM t")).toEqual([{ a: "a" }]);
+  });
+
   it("gives an account id with surrounding spaces the same space", async () => {
     const world = newWorld();
     const store = newStore(world);

@@ -10,7 +10,8 @@
 // process's memory peak, a window resize (→ anchored page painted, longest stall, whole book laid out
 // again), then two more opens from the shelf (warm). Times are the page's own performance marks (the
 // Chromium bench's), read back through WebKitWebDriver; WebKitGTK has no long-task entries, so a stall is
-// the longest gap between the turns of a message-channel heartbeat. Once, at the first size, the X screen
+// the longest gap between the turns of a message-channel heartbeat. QM_BENCH_COLD_RUNS=n opens each book
+// cold in n fresh programs and prints their median as well. Once, at the first size, the X screen
 // is checked to show the first page the mark says was painted.
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -22,6 +23,8 @@ import { startApp } from "../tests/gui/kit/webdriver.mjs";
 
 const WEB = join(import.meta.dirname, "..", "web");
 const SIZES = (process.env.QM_BENCH_SIZES ?? process.env.QM_BENCH_CHARS ?? "1000000,5000000,10000000").split(",").map(Number);
+// how many freshly started programs open each book cold (the first also measures the rest)
+const COLD_RUNS = Math.max(1, Number(process.env.QM_BENCH_COLD_RUNS ?? 1));
 const TMP = process.env.QM_TEST_TMP;
 const dialogs = join(TMP, "dialogs.json");
 const env = { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" };
@@ -116,24 +119,39 @@ try {
   await importer.close();
 }
 
-let screenChecked = false;
-for (const chars of SIZES) {
-  const BOOK = `[data-testid="shelf-book"][data-book-title="长篇${chars}"]`;
+/** A freshly started program showing the shelf with `book` at 1200×800, once its reader warm-up has landed. */
+async function freshProgram(book) {
   const app = await startApp({ env });
-  const lines = [];
   try {
-    await app.waitFor(`return !!document.querySelector(${JSON.stringify(BOOK)});`, { timeout: 30000 });
+    await app.waitFor(`return !!document.querySelector(${JSON.stringify(book)});`, { timeout: 30000 });
     const [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
     await app.invoke("__test_resize", { width: 1200, height: 800 });
     execFileSync("xdotool", ["windowmove", win, "0", "0"]);
     await sleep(500);
     await waitMark(app, "qm:reader:warm", 30000);
+    return { app, win };
+  } catch (err) {
+    await app.close();
+    throw err;
+  }
+}
+
+const clickToFirstPage = (m) => m["qm:firstpage:painted"] - m["qm:open:click"];
+
+let screenChecked = false;
+for (const chars of SIZES) {
+  const BOOK = `[data-testid="shelf-book"][data-book-title="长篇${chars}"]`;
+  const { app, win } = await freshProgram(BOOK);
+  const lines = [];
+  const colds = [];
+  try {
     const warmedAt = await app.run(`return performance.getEntriesByName("qm:reader:warm")[0].startTime;`);
     const pid = webProcess();
     const shelfPeak = pid ? peakMiB(pid) : NaN;
 
     await watchStalls(app);
     const cold = await open(app, BOOK);
+    colds.push(clickToFirstPage(cold));
     const step = (m) => `read ${ms(m["qm:file:read"] - m["qm:open:click"])}, decode and blocks ${ms(m["qm:doc:loaded"] - m["qm:file:read"])}, layout and paint ${ms(m["qm:firstpage:painted"] - m["qm:doc:loaded"])}`;
     lines.push(`  reader warm-up on the shelf landed      ${ms(warmedAt)} after the page's start`);
     lines.push(`  click → first page painted, cold       ${ms(cold["qm:firstpage:painted"] - cold["qm:open:click"])} (${step(cold)}) (target 250 ms)`);
@@ -189,6 +207,18 @@ for (const chars of SIZES) {
     lines.push(`  click → first page painted, warm       median ${ms(median(warm))} of ${warm.length} (${warm.map((w) => w.toFixed(0)).join(", ")} ms)`);
   } finally {
     await app.close();
+  }
+  // more fresh programs, each opening the book once: a cold figure that one busy moment of the machine moves less
+  while (colds.length < COLD_RUNS) {
+    const fresh = await freshProgram(BOOK);
+    try {
+      colds.push(clickToFirstPage(await open(fresh.app, BOOK)));
+    } finally {
+      await fresh.app.close();
+    }
+  }
+  if (colds.length > 1) {
+    lines.splice(2, 0, `  click → first page painted, cold       median ${ms(median(colds))} of ${colds.length} fresh programs (${colds.map((c) => c.toFixed(0)).join(", ")} ms)`);
   }
   console.log(`[bench] reader in the desktop window (WebKitGTK), ${chars.toLocaleString("en")}-character TXT novel at 1200×800:\n${lines.join("\n")}`);
 }

@@ -1,6 +1,7 @@
 // Flow books opened by path in the desktop window (WebKitGTK, its default renderer): a saved web page whose
 // picture lies in a folder beside it finishes opening and laying out with the picture decoded and painted,
-// and an EPUB opens at its cover page and turns to pages of text. Pictures of both pages are left in QM_PIXEL_SHOTS (or the test's
+// an EPUB opens at its cover page and turns to pages of text, and a TXT book larger than the first part
+// read to open it (512 KiB) opens from that part and reads the rest from the disk when it needs it. Pictures of both pages are left in QM_PIXEL_SHOTS (or the test's
 // temporary folder) for a look.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -18,6 +19,11 @@ const FORMATS = join(import.meta.dirname, "../../web/formats");
 const folder = join(HOME, "网页");
 const page = join(folder, "湖边.html");
 const epub = join(HOME, "山中来信.epub");
+const txt = join(HOME, "长信.txt");
+/** About 1.3 MB of UTF-8 whose last chapter alone holds "青鸟衔信". */
+const LONG_TEXT = Array.from({ length: 160 }, (_, c) =>
+  [`第${c + 1}章 湖上`, ...Array.from({ length: 20 }, () => "　　" + "山风吹过湖面，".repeat(20)), c === 159 ? "　　青鸟衔信而来。" : ""].join("\n\n"),
+).join("\n\n");
 const dialogs = join(TMP, "dialogs.json");
 const shots = process.env.QM_PIXEL_SHOTS ?? join(TMP, "shots");
 
@@ -69,7 +75,8 @@ describe("flow books opened by path in the desktop window", () => {
     copyFileSync(join(FORMATS, "html/fixtures/img/dot.png"), join(folder, "img/dot.png"));
     copyFileSync(join(FORMATS, "html/fixtures/img/dot.png"), join(HOME, "别处", "dot.png"));
     copyFileSync(join(FORMATS, "epub/fixtures/book.epub"), epub);
-    writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [page, epub] }]));
+    writeFileSync(txt, LONG_TEXT);
+    writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [page, epub, txt] }]));
     // the product's own renderer, as users have it
     app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs } });
     await app.waitFor(SHELF, { timeout: 30000 });
@@ -78,7 +85,7 @@ describe("flow books opened by path in the desktop window", () => {
     execFileSync("xdotool", ["windowmove", win, "0", "0"]);
     await app.waitFor(`return !!document.querySelector('[data-testid="shelf-empty"] .empty-import');`);
     await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click(); return true;`);
-    await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 2;`, { timeout: 30000 });
+    await app.waitFor(`return document.querySelectorAll('[data-testid="shelf-book"]').length === 3;`, { timeout: 30000 });
     mkdirSync(shots, { recursive: true });
   });
   after(async () => {
@@ -118,6 +125,29 @@ describe("flow books opened by path in the desktop window", () => {
     await app.waitFor(SHOWS_PAGE(next), { timeout: 30000 });
     assert.equal(await app.run(`return document.querySelector(".rd-title-main").textContent;`), "山中来信");
     captureWindow(win).savePng(join(shots, "epub-page-2.png"));
+    await backToShelf();
+  });
+
+  it("opens a TXT book larger than its first part from the disk, and reads the rest when it needs it", async () => {
+    assert.ok(Buffer.byteLength(LONG_TEXT) > 2 * 512 * 1024);
+    await openCard("长信");
+    assert.equal(await app.run(`return document.querySelector(".rd-title-main").textContent;`), "长信");
+    // the last chapter, far past the first part, was read and built: the search finds it
+    await app.run(`document.querySelector('[title="全文搜索"]').click();`);
+    await app.waitFor(`return document.activeElement?.classList.contains("search-input") ?? false;`);
+    await app.run(`
+      const input = document.querySelector(".search-input");
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "青鸟衔信");
+      input.dispatchEvent(new Event("input", { bubbles: true }));`);
+    const found = await app.waitFor(`return /^共 1 条结果$/.test(document.querySelector(".search-status")?.textContent ?? "") && document.querySelector(".search-hits .search-snippet")?.textContent;`, { timeout: 60000 });
+    assert.match(found, /青鸟衔信而来/);
+    // and the book did not end early with the notice of an unread rest
+    await app.run(`
+      const input = document.querySelector(".search-input");
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "只读出了前面一部分");
+      input.dispatchEvent(new Event("input", { bubbles: true }));`);
+    await app.waitFor(`return document.querySelector(".search-status")?.textContent === "共 0 条结果";`, { timeout: 60000 });
+    await app.run(`document.querySelector(".search-panel .bm-close").click();`);
     await backToShelf();
   });
 });

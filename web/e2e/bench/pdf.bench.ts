@@ -27,10 +27,12 @@ function report(label: string, r: PdfBenchResult, dpr: number, width: number): s
   ].join("\n");
 }
 
-it(`reads a ${PAGES}-page PDF`, async () => {
+// four reflows of the whole book take minutes on a busy machine
+it(`reads a ${PAGES}-page PDF`, { timeout: 1_200_000 }, async () => {
   const page = served.session.page;
-  // the book: a novel long enough for PAGES printed pages, printed by this Chromium
-  const chars = PAGES * 1300;
+  // the book: a novel long enough for PAGES printed pages (an A4 page holds about 1,530 of its characters),
+  // printed by this Chromium
+  const chars = PAGES * 1530;
   await page.setContent(
     `<html lang="zh"><head><meta charset="utf-8"><style>body{font-family:'Noto Serif CJK SC',serif;font-size:13pt}</style></head><body>` +
       makeNovel(chars, Math.max(1, Math.round(PAGES / 10)))

@@ -3,7 +3,7 @@
 // HTML loader uses. The first chapters are built before the book opens, the rest as the reader asks for
 // them, so a long novel shows its first page at once. Styling is the reader's own.
 import { FlowBook } from "../flow/FlowBook";
-import { walkBlocks, replaceBreaks } from "../html/extract";
+import { walkBlocks, replaceBreaks, type Extracted, type ImageStep } from "../html/extract";
 import { encodingOfCharset, declaredEncoding } from "../html/decode";
 import { pictureSize } from "../imageBytes";
 import { loadImage as platformDecode, mediaOfName, type DecodeImage, type Picture } from "../loadImage";
@@ -13,8 +13,9 @@ import { isZipHeader } from "../sniff";
 import { decodeText } from "../txt/text";
 import { readBytes } from "../txt/TxtBook";
 import type { BookBlock, BookBytes, ImageBlock, TocNode } from "../types";
-import { decodeUtf8, normalizePath, openArchive, type Archive } from "../zip";
+import { decodeUtf8InScript, normalizePath, openArchive, type Archive } from "../zip";
 import { folderOf, packagePath, parseXml, readPackage, type EpubPackage } from "./package";
+import { walkMarkup } from "./markupWalk";
 import { chapterPieces } from "./pieces";
 import { EPUB_RULES } from "./rules";
 import { readNav, readNcx, type NavEntry } from "./toc";
@@ -58,7 +59,7 @@ export function decodeChapter(bytes: Uint8Array): string {
   const head = new TextDecoder("latin1").decode(bytes.subarray(0, 200));
   const xmlDecl = /^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["']/i.exec(head);
   const encoding = (xmlDecl ? encodingOfCharset(xmlDecl[1]) : declaredEncoding(bytes)) ?? "utf-8";
-  return encoding === "utf-8" ? decodeUtf8(bytes) : decodeText(bytes, encoding);
+  return encoding === "utf-8" ? decodeUtf8InScript(bytes) : decodeText(bytes, encoding);
 }
 
 /**
@@ -80,6 +81,22 @@ function cleanChapter(doc: Document): void {
     if (el.hasAttribute("hidden") || /display\s*:\s*none/i.test(el.getAttribute("style") ?? "")) el.remove();
   }
   replaceBreaks(doc);
+}
+
+/**
+ * The blocks of one chapter (or piece of one): read straight from its markup when it is plain XHTML, else
+ * from its parsed and cleaned document.
+ */
+export function walkChapter(text: string, onImage: ImageStep, onId: (id: string, blockIndex: number) => void): Extracted {
+  return walkMarkup(text, onImage, EPUB_RULES, onId) ?? walkChapterDocument(text, onImage, onId);
+}
+
+/** `walkChapter` through the parsed document only (tests compare the two readings). */
+export function walkChapterDocument(text: string, onImage: ImageStep, onId: (id: string, blockIndex: number) => void): Extracted {
+  const doc = parseChapter(text);
+  cleanChapter(doc);
+  const root = doc.getElementsByTagNameNS("*", "body")[0] ?? doc.documentElement;
+  return root ? walkBlocks(root, onImage, EPUB_RULES, onId) : { blocks: [], headings: [] };
 }
 
 const safeResolve = (folder: string, href: string): string | null => {
@@ -165,13 +182,9 @@ class EpubBuilder {
     const blocks: BookBlock[] = [];
     for (const piece of pieces) {
       if (pieces.length > 1) yield;
-      const doc = parseChapter(piece);
-      cleanChapter(doc);
-      const root = doc.getElementsByTagNameNS("*", "body")[0] ?? doc.documentElement;
-      if (!root) continue;
       const at = base + blocks.length;
-      const walked = walkBlocks(
-        root,
+      const walked = walkChapter(
+        piece,
         (src, alt, local) => {
           const key = safeResolve(folder, src.trim());
           if (key === null) return;
@@ -179,7 +192,6 @@ class EpubBuilder {
           if (!this.sources.has(key) && this.archive.has(key)) this.sources.set(key, { path: key, media: mediaOfName(key), started: false });
           local.push({ type: "img", image: null, ratio: this.sources.has(key) ? this.ratioOf(key) : 1, alt });
         },
-        EPUB_RULES,
         (id, index) => this.anchors.set(id, at + index),
       );
       blocks.push(...walked.blocks);

@@ -99,13 +99,18 @@ export function pickMainContent(doc: Document): Element {
   return root;
 }
 
-/** Text content without invisible characters, no-break spaces as spaces, white space collapsed. */
-export function cleanedText(el: Element, skipped: ReadonlySet<string> = HTML_RULES.skipped): string {
-  return collectText(el, skipped)
+/** A block's text: invisible characters removed, no-break spaces as spaces, white space collapsed. */
+export function cleanBlockText(raw: string): string {
+  return raw
     .replace(/[\u200b\u200c\u200d\ufeff\u00ad]/g, "")
     .replace(/\u00a0/g, " ")
     .replace(/\s+/g, " ")
     .trim();
+}
+
+/** Text content without invisible characters, no-break spaces as spaces, white space collapsed. */
+export function cleanedText(el: Element, skipped: ReadonlySet<string> = HTML_RULES.skipped): string {
+  return cleanBlockText(collectText(el, skipped));
 }
 
 /** The element's text, leaving out scripts, styles and the other skipped elements inside it. */
@@ -122,13 +127,17 @@ function collectText(node: Node, skipped: ReadonlySet<string>): string {
 export function collectLinks(el: Element): BlockLink[] | undefined {
   const links: BlockLink[] = [];
   for (const a of Array.from(el.getElementsByTagName("a"))) {
-    const raw = a.textContent ?? "";
-    const href = a.getAttribute("href") ?? "";
-    const text = raw.replace(/\s+/g, " ").trim();
-    if (text) links.push({ text, href });
-    else if (raw === "" && href) links.push({ text: "", href });
+    const link = linkOfText(a.textContent ?? "", a.getAttribute("href") ?? "");
+    if (link) links.push(link);
   }
   return links.length ? links : undefined;
+}
+
+/** A link of a block from its text content and target; null for a blank-text link unless wholly empty with a target. */
+export function linkOfText(raw: string, href: string): BlockLink | null {
+  const text = raw.replace(/\s+/g, " ").trim();
+  if (text) return { text, href };
+  return raw === "" && href ? { text: "", href } : null;
 }
 
 function textBlock(type: "p" | "h1" | "h2" | "h3" | "quote", text: string, el: Element): BookBlock {

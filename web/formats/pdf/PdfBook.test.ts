@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { PdfOpenError } from "./errors";
 import { PdfBook } from "./PdfBook";
 import { pdfFixture, usePdfTestRuntime } from "./testkit";
@@ -133,6 +133,29 @@ describe("PdfBook over real files", () => {
     expect(await scan.fullText()).toEqual({ text: "", truncated: false, chapters: [] });
     expect([scan.isScanned, scan.meta.title]).toEqual([true, "书架上的名字"]);
     scan.destroy();
+  });
+
+  it.each([
+    ["a render of page 1 takes them over", 0, []],
+    ["a render of another page first stops them, with a render of page 1 cancelled at once", 2, [0]],
+  ])("starts page 1's drawing instructions on opening: %s", async (_, drawn, stops) => {
+    const book = await PdfBook.open(pdfFixture("outline.pdf"));
+    const first = await book.doc.getPage(1);
+    const own = first.render;
+    const cancels: (number | undefined)[] = [];
+    const renders = vi.spyOn(first, "render").mockImplementation((...args) => {
+      const task = own.apply(first, args);
+      const cancel = task.cancel.bind(task);
+      task.cancel = (extra?: number) => (cancels.push(extra), cancel(extra));
+      return task;
+    });
+    // the Node platform's canvases cannot be drawn on: only the requests count here; a later render of
+    // another page asks for nothing more
+    await book.render(drawn, 300, 400, 1).catch(() => {});
+    await book.render(3, 300, 400, 1).catch(() => {});
+    expect(renders).toHaveBeenCalledTimes(1);
+    expect(cancels).toEqual(stops);
+    book.destroy();
   });
 
   it("leaves the caller's bytes usable after opening", async () => {

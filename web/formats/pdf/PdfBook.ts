@@ -83,6 +83,8 @@ export class PdfBook implements PagedDocument {
   /** Renders under way. */
   private drawing = 0;
   private destroyed = false;
+  /** The page whose drawing instructions were started ahead of its render, until a render settles them. */
+  private earlyPage: PDFPageProxy | null = null;
 
   private constructor(readonly doc: PDFDocumentProxy) {
     this.pageCount = doc.numPages;
@@ -150,14 +152,30 @@ export class PdfBook implements PagedDocument {
    * again, and a render of the page then takes them over; else they stop and the fonts stay loaded.
    */
   private startInstructions(page: PDFPageProxy): void {
+    if (this.cancelledRender(page, INSTRUCTIONS_KEPT_MS)) this.earlyPage = page;
+  }
+
+  /**
+   * Settles the instructions started ahead: a render of their page takes them over; a render of another
+   * page first (a book reopened further on) stops them shortly, as a render cancelled without delay does.
+   */
+  private settleInstructions(p: number): void {
+    const early = this.earlyPage;
+    this.earlyPage = null;
+    if (early && early.pageNumber !== p + 1) this.cancelledRender(early, 0);
+  }
+
+  /** A render of `page` cancelled at once (pdf.js keeps its instructions for 100 ms + `keepMs`). */
+  private cancelledRender(page: PDFPageProxy, keepMs: number): boolean {
     try {
       const ctx = platform().createCanvas(1, 1)?.getContext("2d") as CanvasRenderingContext2D | null | undefined;
-      if (!ctx) return;
+      if (!ctx) return false;
       const task = page.render({ canvasContext: ctx, viewport: page.getViewport({ scale: 1 }) });
       task.promise.catch(() => {});
-      task.cancel(INSTRUCTIONS_KEPT_MS);
+      task.cancel(keepMs);
+      return true;
     } catch {
-      // the render asks for them
+      return false;
     }
   }
 
@@ -291,6 +309,7 @@ export class PdfBook implements PagedDocument {
     const key = [p, Math.round(w), Math.round(h), dpr, dark ? "d" : "l"].join("|");
     const hit = this.renderCache.get(key);
     if (hit) return Promise.resolve(hit);
+    this.settleInstructions(p);
     const before = this.flights.get(p);
     if (before?.key === key) return before.promise;
     const flight: Flight = { key, promise: Promise.resolve(null as unknown as PageCanvas), task: null, next: null };

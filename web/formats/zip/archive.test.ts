@@ -1,7 +1,7 @@
 import { strToU8, zipSync } from "fflate";
 import { describe, expect, it } from "vitest";
 import { ARCHIVE_LIMITS, ArchiveError, archiveCompression, archiveTooLarge, openArchive, unzip, type DirectoryReader } from "./archive";
-import { decodeUtf8, normalizePath } from "./text";
+import { decodeUtf8, decodeUtf8InScript, normalizePath } from "./text";
 
 const book = () =>
   zipSync({
@@ -101,5 +101,25 @@ describe("archive paths and text", () => {
     expect(decodeUtf8(null)).toBe("");
     expect(decodeUtf8(new Uint8Array(0))).toBe("");
     expect(decodeUtf8(Uint8Array.from([0x61, 0xff, 0x62]))).toBe("a\uFFFDb");
+  });
+});
+
+describe("UTF-8 decoded by script", () => {
+  const bytes = (...xs: number[]) => Uint8Array.from(xs);
+  const cases: [string, Uint8Array][] = [
+    ["ASCII", strToU8("plain text")],
+    ["two-, three- and four-byte characters", strToU8("é 中文 𠀀 😀 \u00a0\u200b")],
+    ["a byte-order mark", bytes(0xef, 0xbb, 0xbf, 0x41, 0xef, 0xbb, 0xbf)],
+    ["a text longer than one chunk, a pair at the chunk's edge", strToU8("a".repeat(8191) + "😀" + "中".repeat(9000))],
+    ["an invalid byte", bytes(0x41, 0xff, 0x42)],
+    ["a cut sequence at the end", bytes(0x41, 0xe4, 0xb8)],
+    ["a continuation byte alone", bytes(0x80, 0x41)],
+    ["an overlong form", bytes(0xc0, 0xaf, 0xe0, 0x80, 0xaf)],
+    ["an encoded surrogate", bytes(0xed, 0xa0, 0x80)],
+    ["a code point past U+10FFFF", bytes(0xf4, 0x90, 0x80, 0x80)],
+    ["nothing", bytes()],
+  ];
+  it.each(cases)("%s reads as the platform's decoder reads it", (_name, input) => {
+    expect(decodeUtf8InScript(input)).toBe(decodeUtf8(input));
   });
 });

@@ -85,11 +85,16 @@ function webProcess() {
 }
 const peakMiB = (pid) => Number(/^VmHWM:\s+(\d+) kB/m.exec(procStatus(pid))?.[1] ?? NaN) / 1024;
 
-/** Opens the book on the shelf and waits for its first page; the marks of the open. */
+/**
+ * Opens the book on the shelf and waits for its first page; the marks of the open, and `clickTask`: how long
+ * the click itself kept the page's thread (the reader's first render and the effects React runs with it).
+ */
 async function open(app, selector) {
-  await app.run(`performance.clearMarks(); document.querySelector(${JSON.stringify(selector)}).click(); return true;`);
+  const clickTask = await app.run(
+    `performance.clearMarks(); const t = performance.now(); document.querySelector(${JSON.stringify(selector)}).click(); return performance.now() - t;`,
+  );
   await waitMark(app, "qm:firstpage:painted");
-  return marksOf(app);
+  return { ...(await marksOf(app)), clickTask };
 }
 
 async function backToShelf(app) {
@@ -155,6 +160,7 @@ for (const chars of SIZES) {
     const step = (m) => `read ${ms(m["qm:file:read"] - m["qm:open:click"])}, decode and blocks ${ms(m["qm:doc:loaded"] - m["qm:file:read"])}, layout and paint ${ms(m["qm:firstpage:painted"] - m["qm:doc:loaded"])}`;
     lines.push(`  reader warm-up on the shelf landed      ${ms(warmedAt)} after the page's start`);
     lines.push(`  click → first page painted, cold       ${ms(cold["qm:firstpage:painted"] - cold["qm:open:click"])} (${step(cold)}) (target 250 ms)`);
+    lines.push(`  the click's own task (reader mounted)  ${ms(cold.clickTask)}`);
     if (!screenChecked) {
       // the X screen shows the page the mark reports: the window's page area equals the front canvas
       screenChecked = true;

@@ -96,7 +96,8 @@ export function ReaderView(props: ReaderViewProps) {
   const stageRef = useRef<HTMLDivElement>(null);
   const topRef = useRef<HTMLElement>(null);
   const bottomRef = useRef<HTMLElement>(null);
-  const { size: stage, measured } = useStageSize(stageRef, `${opened.openKey}|${opened.ready}`);
+  // the first layout waits for the opened book's page area, measured once its bars and contents are in place
+  const { size: stage, measured } = useStageSize(stageRef, `${opened.openKey}|${opened.ready}`, opened.ready);
   const pageRef = useRef(page);
   pageRef.current = page;
   const settingsRef = useRef(settings);

@@ -32,16 +32,22 @@ function contentBox(el: HTMLElement): Box {
   };
 }
 
-export function useStageSize(ref: RefObject<HTMLElement | null>, phase = ""): { size: Box; measured: boolean } {
+/**
+ * `eager`: a layout waits for this phase's size, so it is measured at once. A phase nothing waits for (a
+ * book still opening) is measured when the resize observer reports: measuring at once would make the click
+ * that opens a book lay out the whole new reader inside its own task (80 ms of the click's 130 in
+ * WebKitGTK) while the book's bytes are still on their way.
+ */
+export function useStageSize(ref: RefObject<HTMLElement | null>, phase = "", eager = true): { size: Box; measured: boolean } {
   const [state, setState] = useState<StageState>({ size: PLACEHOLDER_STAGE, measured: false, phase });
   // The new phase's size at once, before the page is painted: a resize observer reports only at the next
   // rendering update, which WebKitGTK holds back while tasks keep coming (as they do while a book opens).
   useLayoutEffect(() => {
     const el = ref.current;
-    if (!el || typeof ResizeObserver === "undefined") return;
+    if (!eager || !el || typeof ResizeObserver === "undefined") return;
     const box = contentBox(el);
     if (box.w > 0 && box.h > 0) setState(applied(box.w, box.h, phase));
-  }, [ref, phase]);
+  }, [ref, phase, eager]);
   useEffect(() => {
     const el = ref.current;
     if (!el || typeof ResizeObserver === "undefined") return;

@@ -13,6 +13,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { useServedPage, chooseShelfFiles, PAGE_VIEW } from "../harness";
 import { makeNovel } from "../pages/formats/novel";
+import { TRACE_CATEGORIES } from "./longTasks";
 
 const SIZES = (process.env.QM_BENCH_SIZES ?? process.env.QM_BENCH_CHARS ?? "1000000,5000000,10000000").split(",").map(Number);
 const TURNS = Number(process.env.QM_BENCH_TURNS ?? 20);
@@ -72,8 +73,10 @@ for (const chars of SIZES)
         await watchTasks(page);
       }
       await page.evaluate(() => performance.clearMarks());
+      if (run === 0 && process.env.QM_BENCH_TRACE === "1") await page.context().browser()!.startTracing(page, { categories: TRACE_CATEGORIES });
       await page.click('[data-testid="shelf-book"]');
       await page.waitForFunction(() => performance.getEntriesByName("qm:firstpage:painted").length > 0, null, { timeout: 60_000 });
+      if (run === 0 && process.env.QM_BENCH_TRACE === "1") writeFileSync(join(tmpdir(), "reader-open-trace.json"), await page.context().browser()!.stopTracing());
       await page.waitForFunction(() => performance.getEntriesByName("qm:layout:complete").length > 0, null, { timeout: 240_000 });
       if (run === 0) coldLongest = await page.evaluate(() => (window as unknown as Probe).__qmLongest!());
       const t = await at(page, ["qm:open:click", "qm:file:read", "qm:doc:loaded", "qm:firstpage:painted", "qm:layout:complete"]);

@@ -36,9 +36,12 @@ const ASPECT_WORKERS = 12;
 const DEFAULT_ASPECT = 0.707;
 /**
  * When nothing renders or asks for them first, the information entries and the scanned test start this long
- * after opening; a render under way then starts them when it ends.
+ * after opening; a render under way then starts them when it ends. While page 1's render is still to come
+ * (its instructions started ahead and not yet taken over: a reader slow to lay its first page out) they wait
+ * for it until `DETAILS_LATEST_MS`, since beside it they would hold that first page back.
  */
 const DETAILS_AFTER_MS = 1500;
+const DETAILS_LATEST_MS = 4000;
 /**
  * How long pdf.js goes on reading a page's drawing instructions started ahead of its render, beyond its own
  * 100 ms, ms (at most 999).
@@ -140,7 +143,8 @@ export class PdfBook implements PagedDocument {
     book.startDetails = start;
     book.settled = begun.then(() => book.readDetails());
     book.aspectReady = book.settled.then(() => book.fillSizes());
-    setTimeout(() => book.drawing === 0 && start(), DETAILS_AFTER_MS);
+    setTimeout(() => book.drawing === 0 && !book.earlyPage && start(), DETAILS_AFTER_MS);
+    setTimeout(() => book.drawing === 0 && start(), DETAILS_LATEST_MS);
     return book;
   }
 

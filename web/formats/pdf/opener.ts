@@ -29,6 +29,8 @@ function browserRuntime(): PdfRuntime {
   // The worker's script starts loading and compiling as soon as its address is known (a tiny chunk), while
   // pdf.js itself still loads here; pdf.js then takes the running worker as its port.
   let port: Worker | null = null;
+  /** The port the current worker runs on. */
+  let ported: Worker | null = null;
   const startPort = (src: string) => {
     try {
       port = new Worker(src, { type: "module" });
@@ -52,10 +54,11 @@ function browserRuntime(): PdfRuntime {
     standardFontDataUrl: new URL(PDFJS_ASSET_DIR + "standard_fonts/", base).href,
     worker: (pdfjs) => {
       if (worker && !worker.destroyed) return worker;
-      // a destroyed worker let go of the port; pdf.js then starts a worker of its own
-      const own = port;
+      // a destroyed worker lets go of its port without ending it; the next one is pdf.js's own
+      ported?.terminate();
+      ported = port;
       port = null;
-      const next = (own && pdfjs.PDFWorker.fromPort({ port: own })) || new pdfjs.PDFWorker();
+      const next = (ported && pdfjs.PDFWorker.fromPort({ port: ported })) || new pdfjs.PDFWorker();
       worker = next;
       return next;
     },

@@ -1,7 +1,7 @@
 // The seam for the GPU page-curl renderer (webglCurl.ts): a view asks an optional factory and, when it
 // yields nothing or its context is lost, draws the curl with CSS strips.
 import { useEffect, useState, type RefObject } from "react";
-import { whenIdle } from "../../formats";
+import { platform, whenIdle } from "../../formats";
 
 export interface PageCurlRenderer {
   alive(): boolean;
@@ -29,9 +29,11 @@ interface CurlRendererHost {
 
 /**
  * Keeps a renderer alive on the view's GL canvas while the curl is shown: made when the page is idle after
- * the effect starts (a GL context and the first upload of both pages take tens of milliseconds, which the
- * first page must not wait for; a turn before then is drawn with the strips), disposed when it ends or the
- * view unmounts, dropped for good when its context is lost. Yields whether one is alive.
+ * the next frame (a GL context and the first upload of both pages take tens of milliseconds, in WebKitGTK
+ * up to a few hundred, which the first page must not wait for: the page is drawn before that frame, and
+ * where there are no idle callbacks their stand-in timer would otherwise run before the frame that shows
+ * it; a turn before then is drawn with the strips), disposed when it ends or the view unmounts, dropped for
+ * good when its context is lost. Yields whether one is alive.
  */
 export function useCurlRenderer(h: CurlRendererHost): boolean {
   const [alive, setAlive] = useState(false);
@@ -44,7 +46,9 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
       if (renderer.current === r) renderer.current = null;
       setAlive(false);
     };
-    const cancel = whenIdle(() => {
+    let live = true;
+    let cancelIdle = () => {};
+    const make = () => {
       try {
         r = factory(canvas, drop); // a lost context hands the curl to the strips
       } catch {
@@ -55,9 +59,16 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
       setAlive(true);
       if (h.front.current) r.setPage("front", h.front.current);
       if (h.back.current) r.setPage("back", h.back.current);
-    });
+    };
+    const afterFrame = () => {
+      if (live) cancelIdle = whenIdle(make);
+    };
+    const frame = platform().requestFrame;
+    if (frame) frame(afterFrame);
+    else afterFrame();
     return () => {
-      cancel();
+      live = false;
+      cancelIdle();
       if (!r) return;
       drop();
       r.dispose();

@@ -112,8 +112,25 @@ describe("OverlayPainter", () => {
 
   it("only clears a page whose document draws no marks", () => {
     const overlay = fakeCanvas({ left: 0, top: 0, width: 10, height: 10 });
+    paintMarksOverlay(overlay, [], [r(0)], 1, null); // something on it before
+    overlay.calls.length = 0;
     const { markRects: _none, ...doc } = gridDoc(["a"]);
     new OverlayPainter().paint({ page: 0, canvas: null, overlay, w: 10, h: 10 }, { doc: doc as never, opts: {}, marks: [mark("a", "red")], highlight: null, dpr: 1, selection: null, selectionPage: -1 });
+    expect(overlay.calls.map((c) => c[0])).toEqual(["setTransform", "clearRect", "setTransform"]);
+  });
+
+  it("leaves a canvas never drawn on alone while there is nothing to draw, and clears it once there was", () => {
+    const overlay = fakeCanvas({ left: 0, top: 0, width: 10, height: 10 });
+    const p = new OverlayPainter();
+    const scene = { doc: gridDoc(["a"]), opts: {}, marks: [], highlight: null, dpr: 1, selection: null, selectionPage: -1 };
+    const layer = { page: 0, canvas: null, overlay, w: 10, h: 10 };
+    p.paint(layer, scene);
+    expect(overlay.calls).toEqual([]);
+    p.paint(layer, { ...scene, selection: { b1: 0, o1: 0, b2: 0, o2: 1 }, selectionPage: 0 });
+    expect(overlay.calls.map((c) => c[0])).toContain("fillRect");
+    overlay.calls.length = 0;
+    p.paint(layer, scene);
+    p.paint(layer, scene);
     expect(overlay.calls.map((c) => c[0])).toEqual(["setTransform", "clearRect", "setTransform"]);
   });
 });

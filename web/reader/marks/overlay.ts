@@ -37,6 +37,9 @@ function barred(ctx: CanvasRenderingContext2D, rects: readonly Rect[], colour: O
   }
 }
 
+/** The overlay canvases something was drawn on since they were last cleared. */
+const inked = new WeakSet<HTMLCanvasElement>();
+
 /**
  * Repaints one overlay canvas: cleared, then the search hit, the marks in list order (a dot on the first
  * rectangle of a mark with a note) and the selection on top. Rectangles are in CSS pixels of the page box;
@@ -49,8 +52,14 @@ export function paintMarksOverlay(
   scale: number,
   hits: readonly Rect[] | null,
 ): void {
+  const empty = !hits?.length && !selection?.length && marks.every((m) => !m.rects.length);
+  // A canvas never drawn on is already clear: its first context and backing store (tens of ms in the first
+  // moments of an opening) wait until there is something to draw.
+  if (empty && !inked.has(canvas)) return;
   const ctx = canvas.getContext("2d");
   if (!ctx) return;
+  if (empty) inked.delete(canvas);
+  else inked.add(canvas);
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.clearRect(0, 0, canvas.width, canvas.height);
   ctx.setTransform(scale, 0, 0, scale, 0, 0);

@@ -8,11 +8,12 @@ import { PageCache } from "./pageCache";
 import type { ReaderDocument } from "./useReaderDocument";
 
 /**
- * The page count as a painted page shows it: a partial layout's pages show no total, and a provisional
- * layout's pages are not the complete layout's pages of the same index.
+ * The page count as a painted page shows it: a partial layout's pages show no total (and keep their pictures
+ * while the layout grows behind them, so the first page painted by the layout probe serves the page view),
+ * and a provisional layout's pages are not the complete layout's pages of the same index.
  */
 export const paintedCount = (d: { pageCount: number; partial?: boolean; provisional?: boolean }): string =>
-  `${d.provisional ? "~" : d.partial ? "+" : ""}${d.pageCount}`;
+  d.provisional ? `~${d.pageCount}` : d.partial ? "+" : `${d.pageCount}`;
 
 /** What a painted page depends on: page, box, pixel ratio, layout, theme and page count (the footer shows it). */
 export const paintKey = (p: number, w: number, h: number, dpr: number, optsKey: string, theme: string, count: number | string) =>

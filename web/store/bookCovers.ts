@@ -7,21 +7,33 @@ import { coverRef, isCoverRef, isInlineCover, type CoverRecord } from "./coverSt
 import type { BookMeta } from "./records";
 import { booksCodec } from "./rows";
 import type { StoreState } from "./state";
+import type { RowValues } from "./tableDiff";
 
 const COVER_AT = booksCodec.columns.indexOf("cover");
 
-/** The row a book is written as: its cover as the stored record's reference once that record is stored. */
-export function bookRow(s: StoreState, b: BookMeta): unknown[] {
-  const row = booksCodec.write(b);
-  const cover = row[COVER_AT];
+/** What a book's cover cell is written as: the stored record's reference once that record is stored. */
+function coverCell(s: StoreState, b: BookMeta, cover: unknown): unknown {
   if (isInlineCover(cover)) {
     const known = s.covers.stored.get(b.id);
-    if (known && known.url === cover) row[COVER_AT] = known.ref;
-  } else if (cover === null) {
-    // a cover that could not be read back keeps its reference until the book gets another cover
-    const lost = s.covers.unread.get(b.id);
-    if (lost) row[COVER_AT] = lost;
+    return known && known.url === cover ? known.ref : cover;
   }
+  // a cover that could not be read back keeps its reference until the book gets another cover
+  if (cover === null) return s.covers.unread.get(b.id) ?? null;
+  return cover;
+}
+
+/**
+ * The row a book is written as: its cover as the stored record's reference once that record is stored. The
+ * row is kept by record object (a list the caller replaced forgets them), so a flush converts only new
+ * records; a kept row whose cover cell no longer fits (the cover stored since) is made again.
+ */
+export function bookRow(s: StoreState, b: BookMeta): RowValues {
+  const known = (s.rowsOf.books ??= new WeakMap());
+  const kept = known.get(b);
+  if (kept && kept[COVER_AT] === coverCell(s, b, b.cover ?? null)) return kept;
+  const row = booksCodec.write(b);
+  row[COVER_AT] = coverCell(s, b, row[COVER_AT]);
+  known.set(b, row);
   return row;
 }
 

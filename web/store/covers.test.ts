@@ -1,7 +1,8 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { compactSpace } from "./compact";
 import { COVER_REF_PREFIX, coverRef } from "./coverStore";
 import type { BookMeta } from "./records";
+import { booksCodec } from "./rows";
 import { loadNodeEngine, newStore, newWorld, openImage, TestCovers, TestImages, type TestWorld } from "./testkit";
 
 const KEY = "main-db:__local__";
@@ -170,5 +171,37 @@ describe("covers live beside the database image", () => {
     await next.initRepository("acc-1");
     expect(coversOf(next)).toEqual({ a: cover(1) });
     expect(await storedColumn(world, "acc-1")).toEqual({ a: coverRef(cover(1)) });
+  });
+});
+
+describe("the books rows a flush writes", () => {
+  it("converts only new books; a list changed in place and saved again, and a cover stored since, are written", async () => {
+    const world = newWorld();
+    const store = newStore(world);
+    await store.initRepository(null);
+    store.repo.saveBooks(Array.from({ length: 50 }, (_, i) => book("b" + i, i % 2 ? cover(i + 1) : null)));
+    await store.flushNow();
+    const writes = vi.spyOn(booksCodec, "write");
+    store.repo.upsertBook(book("new", cover(99)));
+    await store.flushNow();
+    expect(writes.mock.calls.map((c) => c[0].id)).toEqual(["new"]); // an import converts its own row only
+    writes.mockRestore();
+    const list = store.repo.listBooks();
+    list.find((b) => b.id === "b3")!.title = "改过的书名"; // a caller's record changed in place
+    store.repo.saveBooks(list);
+    await store.flushNow();
+    world.covers.failWrites = true;
+    store.repo.upsertBook(book("later", cover(77))); // its cover stays in the row while it cannot be stored
+    await store.flushNow();
+    expect((await storedColumn(world)).later).toBe(cover(77));
+    world.covers.failWrites = false;
+    store.repo.upsertBook({ ...store.repo.listBooks().find((b) => b.id === "b5")!, title: "再改" });
+    await store.flushNow();
+    const next = await nextPage(world);
+    expect(next.repo.listBooks().find((b) => b.id === "b3")!.title).toBe("改过的书名");
+    expect(next.repo.listBooks().find((b) => b.id === "later")!.cover).toBe(cover(77));
+    const column = await storedColumn(world);
+    expect(column.new).toBe(coverRef(cover(99)));
+    expect(column.b1).toBe(coverRef(cover(2)));
   });
 });

@@ -44,6 +44,12 @@ export const BASE_PART_BYTES = 60 * 1024;
 export const RECORD_PIECE_BYTES = 48 * 1024;
 /** How many change records a paced read takes at a time (each holds at most about a piece). */
 const RECORD_BATCH = 16;
+/**
+ * How many base parts a paced read takes in one request. A new worker's first fold read its base a part a
+ * request (75 requests for 4.4 MiB), each passed through the page's main thread in WebKitGTK; fewer larger
+ * reads cost less in all while each request stays a short hold of that thread.
+ */
+export const PART_BATCH = 8;
 
 /** What one write does in its transaction. */
 export type WriteOp =
@@ -299,14 +305,14 @@ export class DbImageStore {
   private async readBase(store: IDBObjectStore, key: string, meta: unknown): Promise<Uint8Array | null> {
     const count = (meta as Partial<BaseMeta> | undefined)?.parts;
     if (typeof count !== "number") return asBytes(await request(store.get(key)));
-    const indexes = Array.from({ length: count }, (_, i) => i);
-    const get = (i: number) => request(store.get(partKey(key, i))).then(asBytes);
-    let parts: (Uint8Array | null)[];
-    if (this.paced) {
-      parts = [];
-      for (const i of indexes) parts.push(await get(i));
-    } else {
-      parts = await Promise.all(indexes.map(get));
+    // the parts in key order, a batch a request (all in one when not paced); fewer than asked: one is missing
+    const batch = this.paced ? PART_BATCH : Math.max(1, count);
+    const parts: (Uint8Array | null)[] = [];
+    for (let from = 0; from < count; from += batch) {
+      const upTo = Math.min(count, from + batch) - 1;
+      const got = (await request(store.getAll(this.ranges().bound(partKey(key, from), partKey(key, upTo))))) as unknown[];
+      if (got.length !== upTo - from + 1) throw new Error(`a part of the stored image ${key} is missing`);
+      parts.push(...got.map(asBytes));
     }
     if (parts.some((p) => p === null)) throw new Error(`a part of the stored image ${key} is missing`);
     return joinParts(parts as Uint8Array[]);

@@ -58,7 +58,7 @@ export function createRepo(s: StoreState) {
     },
     saveBooks(list: BookMeta[]): void {
       s.cache.books = [...list];
-      dirty("books");
+      replaced("books");
     },
     upsertBook(book: BookMeta): BookMeta[] {
       [s.cache.books] = upsertById(s.cache.books, stamp(book), "first");

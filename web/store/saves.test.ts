@@ -3,7 +3,7 @@ import { IDBObjectStore } from "fake-indexeddb";
 import { compactSpace, FoldMemory } from "./compact";
 import { chainOf, recordBytes, type Change } from "./changeLog";
 import { serialize } from "node:v8";
-import { BASE_PART_BYTES, baseOps, changedBaseOps, RECORD_PIECE_BYTES, recordOps, WriteOps } from "./imageStore";
+import { BASE_PART_BYTES, baseOps, PART_BATCH, changedBaseOps, RECORD_PIECE_BYTES, recordOps, WriteOps } from "./imageStore";
 import { MainSqlite, SMALL_IMAGE_BYTES } from "./mainSqlite";
 import type { BookMeta, Mark } from "./records";
 import { saveOnHide } from "./flush";
@@ -186,6 +186,31 @@ const isPart = (key: unknown) => Array.isArray(key) && key[1] === "base";
 const unwrapped = (value: unknown) => expect(serialize(value).byteLength).toBeLessThan(63 * 1024);
 const isPiece = (key: unknown) => Array.isArray(key) && key[1] === "piece";
 
+/** Watches the reads of base parts: how many requests read parts, and how many parts they brought. */
+function watchPartReads() {
+  const seen = { requests: 0, parts: 0 };
+  const partKeyOrRange = (q: unknown) => isPart(q) || (typeof q === "object" && q !== null && "lower" in q && isPart(q.lower));
+  const get = IDBObjectStore.prototype.get;
+  const getAll = IDBObjectStore.prototype.getAll;
+  vi.spyOn(IDBObjectStore.prototype, "get").mockImplementation(function (this: IDBObjectStore, query: IDBValidKey | IDBKeyRange) {
+    const req = get.call(this, query);
+    if (partKeyOrRange(query)) {
+      seen.requests++;
+      req.addEventListener("success", () => void (seen.parts += req.result === undefined ? 0 : 1));
+    }
+    return req;
+  });
+  vi.spyOn(IDBObjectStore.prototype, "getAll").mockImplementation(function (this: IDBObjectStore, query?: IDBValidKey | IDBKeyRange | null, count?: number) {
+    const req = getAll.call(this, query, count);
+    if (partKeyOrRange(query)) {
+      seen.requests++;
+      req.addEventListener("success", () => void (seen.parts += req.result.length));
+    }
+    return req;
+  });
+  return seen;
+}
+
 /**
  * Watches the object stores' puts: how many were waiting for their answer at most, and a hook per part put
  * (or per piece put, with `of` "piece").
@@ -359,10 +384,10 @@ describe("the base image in parts", () => {
     expect(parts).toBeGreaterThan(10);
     store.repo.addMark(mark("two"));
     await store.flushNow();
-    const get = vi.spyOn(IDBObjectStore.prototype, "get");
+    const reads = watchPartReads();
     const seen = watchPuts();
     expect(await fold()).toBe(true);
-    expect(get.mock.calls.filter((c) => isPart(c[0]))).toEqual([]);
+    expect(reads.requests).toBe(0);
     expect(seen.parts).toBeGreaterThan(0);
     expect(seen.parts).toBeLessThanOrEqual(3);
     vi.restoreAllMocks();
@@ -389,12 +414,46 @@ describe("the base image in parts", () => {
     await expect(fold()).rejects.toThrow();
     vi.restoreAllMocks();
     expect(await storedValues(world)).toEqual(before);
-    const get = vi.spyOn(IDBObjectStore.prototype, "get");
+    const reads = watchPartReads();
     expect(await fold()).toBe(true);
-    expect(get.mock.calls.filter((c) => isPart(c[0])).length).toBeGreaterThan(4); // it read the base whole
+    expect(reads.parts).toBeGreaterThan(4); // it read the base whole
     vi.restoreAllMocks();
     const next = await nextPage(world);
     expect(next.repo.listMarksAll().filter((m) => m.note === "changed").length).toBeGreaterThan(600);
+  });
+
+  it("a new folder reads the base a batch of parts a request; the page reads it in one", async () => {
+    const world = newWorld();
+    const store = await library(world);
+    store.repo.saveMarks(Array.from({ length: 8000 }, (_, i) => mark("m" + i, "b" + (i % 200))));
+    await store.flushNow();
+    expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY)).toBe(true);
+    const parts = (await storedValues(world)).filter((v) => isPart(v.key)).length;
+    expect(parts).toBeGreaterThan(PART_BATCH); // a full batch and a shorter one
+    store.repo.addMark(mark("one"));
+    await store.flushNow();
+    const reads = watchPartReads();
+    expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY, new FoldMemory())).toBe(true);
+    expect(reads).toEqual({ requests: Math.ceil(parts / PART_BATCH), parts });
+    vi.restoreAllMocks();
+    const page = watchPartReads();
+    const next = await nextPage(world);
+    expect(page.requests).toBe(1);
+    expect(next.repo.listMarksAll().map((m) => m.id)).toContain("one");
+    expect(next.state.db!.exportImage()).toEqual(await world.images.read(KEY));
+  });
+
+  it.each([false, true])("a base missing a part is not read as an image (paced: %s)", async (paced) => {
+    const world = newWorld();
+    const store = await library(world);
+    store.repo.saveMarks(Array.from({ length: 8000 }, (_, i) => mark("m" + i, "b" + (i % 200))));
+    await store.flushNow();
+    expect(await compactSpace(new TestImages(world.images.factory, true), await loadNodeEngine(), KEY)).toBe(true);
+    const images = new TestImages(world.images.factory, paced);
+    expect(await images.read(KEY)).not.toBeNull();
+    await images.run(KEY, [{ removeParts: { key: KEY, from: PART_BATCH + 1 } }, { put: [KEY, "base", PART_BATCH + 2], value: new Uint8Array(8) }]);
+    expect(await images.read(KEY)).toBeNull();
+    expect((await images.readSpace(KEY)).image).toBeNull();
   });
 
   it("a folder whose base another one replaced meanwhile reads the new base whole", async () => {
@@ -405,9 +464,9 @@ describe("the base image in parts", () => {
     for (const [id, folder] of [["one", memory], ["two", undefined], ["three", memory]] as const) {
       store.repo.addMark(mark(id));
       await store.flushNow();
-      const get = vi.spyOn(IDBObjectStore.prototype, "get");
+      const reads = watchPartReads();
       expect(await fold(folder)).toBe(true); // "two": the folder of another page life
-      expect(get.mock.calls.filter((c) => isPart(c[0])).length).toBeGreaterThan(0);
+      expect(reads.parts).toBeGreaterThan(0);
       vi.restoreAllMocks();
     }
     expect((await nextPage(world)).repo.listMarksAll().map((m) => m.id)).toEqual(expect.arrayContaining(["one", "two", "three"]));

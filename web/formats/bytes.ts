@@ -10,9 +10,12 @@ const isRanged = (file: BookBytes): file is RangedBytes => typeof (file as Range
 /** Bytes already in memory (a buffer or a view of one): nothing is left to read. */
 export const isInMemory = (file: BookBytes): file is ArrayBuffer | Uint8Array => isView(file) || isBuffer(file);
 
+/** Bytes in memory as a view, without copying them. */
+const viewOf = (file: ArrayBuffer | Uint8Array): Uint8Array =>
+  isView(file) ? new Uint8Array(file.buffer, file.byteOffset, file.byteLength) : new Uint8Array(file);
+
 export async function readBytes(file: BookBytes): Promise<Uint8Array> {
-  if (isView(file)) return new Uint8Array(file.buffer, file.byteOffset, file.byteLength);
-  if (isBuffer(file)) return new Uint8Array(file);
+  if (isInMemory(file)) return viewOf(file);
   if (isRanged(file)) return file.read(0);
   return new Uint8Array(await file.arrayBuffer());
 }
@@ -21,7 +24,7 @@ export async function readBytes(file: BookBytes): Promise<Uint8Array> {
 export function rangesOf(file: BookBytes): RangedBytes {
   if (isRanged(file)) return file;
   if (isInMemory(file)) {
-    const bytes = isView(file) ? new Uint8Array(file.buffer, file.byteOffset, file.byteLength) : new Uint8Array(file);
+    const bytes = viewOf(file);
     return { read: async (offset, length) => bytes.subarray(offset, length === undefined ? undefined : offset + length) };
   }
   return { read: async (offset, length) => new Uint8Array(await file.slice(offset, length === undefined ? undefined : offset + length).arrayBuffer()) };

@@ -235,7 +235,7 @@ export function isPagedDocument(doc: BookDocument | null | undefined): doc is Pa
 
 /**
  * A book file read a stretch at a time: a file the desktop host reads in place (`readBook` with a head). A
- * stored Blob is one too, through its slices (`rangesOfBlob`).
+ * stored Blob is one too, through its slices (`rangesOf`).
  */
 export interface RangedBytes {
   /** The bytes from `offset`, `length` of them or up to the end without a length; fewer where the file ends. */

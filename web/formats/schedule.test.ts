@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { LIMITS } from "./messages";
 import { setPlatform } from "./platform";
-import { runInSlices, timerPacer } from "./schedule";
+import { PAINT_WAIT_MS, afterPaint, runInSlices, timerPacer } from "./schedule";
 
 /** A platform without idle callbacks (as WebKitGTK): queued timers with their delays, queued frames, a manual clock. */
 function timerPlatform(withFrames: boolean) {
@@ -133,5 +133,42 @@ describe("timerPacer", () => {
     expect(p.timers.map((t) => t.ms)).toEqual([0, 0, 0]);
     runAll(p);
     expect(ran).toBe(3);
+  });
+});
+
+describe("afterPaint", () => {
+  it("runs in the frame after the next, once the next one was painted, and only once", () => {
+    const p = timerPlatform(true);
+    restore = p.restore;
+    let ran = 0;
+    afterPaint(() => ran++);
+    expect(p.frames).toHaveLength(1);
+    p.frames.shift()!();
+    expect(ran).toBe(0);
+    p.frames.shift()!();
+    expect(ran).toBe(1);
+    // the fallback timer that comes later does not run it again
+    expect(p.timers.map((t) => t.ms)).toEqual([PAINT_WAIT_MS]);
+    p.timers.shift()!.run();
+    expect(ran).toBe(1);
+  });
+
+  it("goes on without frames that never come (a hidden page), and at once where there are none", () => {
+    const hidden = timerPlatform(true);
+    restore = hidden.restore;
+    let ran = 0;
+    afterPaint(() => ran++);
+    hidden.timers.shift()!.run();
+    expect(ran).toBe(1);
+    hidden.frames.shift()!();
+    hidden.frames.shift()?.();
+    expect(ran).toBe(1);
+    restore();
+
+    const none = timerPlatform(false);
+    restore = none.restore;
+    afterPaint(() => ran++);
+    expect(ran).toBe(2);
+    expect(none.timers).toHaveLength(0);
   });
 });

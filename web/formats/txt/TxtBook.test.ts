@@ -6,6 +6,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { decodeInChunks } from "./decoding";
 import { buildTxtBook, decodeText } from "./text";
+import { setPlatform } from "../platform";
 import type { BookBytes, RangedBytes } from "../types";
 import { HEAD_BYTES, TAIL_UNREAD_NOTICE, TxtBook } from "./TxtBook";
 
@@ -183,6 +184,29 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
     await complete;
     expect(book.getBlocks()).toEqual(whole.blocks);
     expect(tailAsked()).toBe(1);
+  });
+
+  it("asks for the rest only once the page has painted a frame after the first pages", async () => {
+    const frames: (() => void)[] = [];
+    const restoreFrames = setPlatform({ requestFrame: (run) => void frames.push(run) });
+    try {
+      const { file, release, tailAsked } = slowFile(bytes, kind);
+      const book = await TxtBook.load(file);
+      await book.render(0, 400, 600, 1);
+      fake.flush({ max: 1 });
+      // the background layout needs the rest now: it is asked for in the frame after the next
+      expect(frames).toHaveLength(1);
+      frames.shift()!();
+      expect(tailAsked()).toBe(0);
+      frames.shift()!();
+      expect(tailAsked()).toBe(1);
+      release();
+      await book.completeContent();
+      expect(book.getBlocks()).toEqual(whole.blocks);
+      expect(tailAsked()).toBe(1);
+    } finally {
+      restoreFrames();
+    }
   });
 
   it("opens a file without blank lines from its head too", async () => {

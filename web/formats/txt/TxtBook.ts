@@ -6,6 +6,7 @@ import { isInMemory, rangesOf, readBytes } from "../bytes";
 import { FlowBook } from "../flow/FlowBook";
 import type { FlowContent } from "../flow/content";
 import { LIMITS } from "../messages";
+import { afterPaint } from "../schedule";
 import type { BookBytes, RangedBytes } from "../types";
 import { StillReading, decodeInChunks } from "./decoding";
 import { buildTxtSteps, type TextChunks, type TxtContent } from "./paragraphs";
@@ -79,9 +80,10 @@ export function txtContentOfBytes(bytes: Uint8Array, encoding: TextEncoding | st
 
 /**
  * The content of a file whose first bytes are in and whose rest is read (`readRest`) when the book first
- * needs it (a step beyond the first, a search), not before: the first page never waits for tens of MiB
- * arriving. The encoding and the first stretch come from the head. Throws StillReading when the first
- * stretch needs more than the head (a file of very long lines).
+ * needs it (a step beyond the first, a search), not before, and only once the page has painted what it
+ * showed meanwhile: the first page never waits for tens of MiB arriving (their buffer is made and filled
+ * on the page's thread, and its decoding follows at once). The encoding and the first stretch come from
+ * the head. Throws StillReading when the first stretch needs more than the head (a file of very long lines).
  */
 export function txtContentOfHead(head: Uint8Array, readRest: () => Promise<Uint8Array | null>, encoding: TextEncoding | string = "auto"): TxtFlowContent {
   const resolved = resolve(head, encoding);
@@ -89,7 +91,7 @@ export function txtContentOfHead(head: Uint8Array, readRest: () => Promise<Uint8
   let failed = false;
   let arrival: Promise<unknown> | null = null;
   const wait = () =>
-    (arrival ??= readRest().then((read) => {
+    (arrival ??= new Promise<Uint8Array | null>((read) => afterPaint(() => read(readRest()))).then((read) => {
       rest = read ?? new Uint8Array(0);
       failed = read === null;
     }));

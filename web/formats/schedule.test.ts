@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { LIMITS } from "./messages";
 import { setPlatform } from "./platform";
-import { PAINT_WAIT_MS, afterPaint, runInSlices, timerPacer } from "./schedule";
+import { afterFrames, runInSlices, timerPacer } from "./schedule";
 
 /** A platform without idle callbacks (as WebKitGTK): queued timers with their delays, queued frames, a manual clock. */
 function timerPlatform(withFrames: boolean) {
@@ -136,39 +136,23 @@ describe("timerPacer", () => {
   });
 });
 
-describe("afterPaint", () => {
-  it("runs in the frame after the next, once the next one was painted, and only once", () => {
-    const p = timerPlatform(true);
+describe("afterFrames", () => {
+  it.each([
+    ["runs after the given frames, once, its fallback doing nothing", true, ["frame", "frame", "timer"], [0, 1, 1]],
+    ["runs at the fallback where the frames do not come in time, once", true, ["frame", "timer", "frame"], [0, 1, 1]],
+    ["runs at the fallback where there are no frames", false, ["timer"], [1]],
+  ])("%s", (_, withFrames, steps, ran) => {
+    const p = timerPlatform(withFrames);
     restore = p.restore;
-    let ran = 0;
-    afterPaint(() => ran++);
-    expect(p.frames).toHaveLength(1);
-    p.frames.shift()!();
-    expect(ran).toBe(0);
-    p.frames.shift()!();
-    expect(ran).toBe(1);
-    // the fallback timer that comes later does not run it again
-    expect(p.timers.map((t) => t.ms)).toEqual([PAINT_WAIT_MS]);
-    p.timers.shift()!.run();
-    expect(ran).toBe(1);
-  });
-
-  it("goes on without frames that never come (a hidden page), and at once where there are none", () => {
-    const hidden = timerPlatform(true);
-    restore = hidden.restore;
-    let ran = 0;
-    afterPaint(() => ran++);
-    hidden.timers.shift()!.run();
-    expect(ran).toBe(1);
-    hidden.frames.shift()!();
-    hidden.frames.shift()?.();
-    expect(ran).toBe(1);
-    restore();
-
-    const none = timerPlatform(false);
-    restore = none.restore;
-    afterPaint(() => ran++);
-    expect(ran).toBe(2);
-    expect(none.timers).toHaveLength(0);
+    let n = 0;
+    afterFrames(() => n++, 2, 300);
+    expect(p.timers.map((t) => t.ms)).toEqual([300]);
+    const seen = steps.map((step) => {
+      if (step === "timer") p.timers.shift()!.run();
+      else p.frames.shift()!();
+      return n;
+    });
+    expect(seen).toEqual(ran);
+    expect(p.frames.length).toBe(0);
   });
 });

@@ -60,6 +60,28 @@ export function timerPacer(pacing: TimerPacing): (run: () => void) => void {
   };
 }
 
+/**
+ * Runs `run` once `frames` animation frames have come (the page has painted what was done before it was
+ * called), or after `latest` ms if they have not by then (a hidden page; WebKitGTK while tasks keep coming).
+ */
+export function afterFrames(run: () => void, frames: number, latest: number): void {
+  const p = platform();
+  let went = false;
+  const go = () => {
+    if (went) return;
+    went = true;
+    run();
+  };
+  p.setTimer(go, latest);
+  if (!p.requestFrame) return;
+  let left = frames;
+  const frame = () => {
+    if (--left <= 0) go();
+    else platform().requestFrame?.(frame);
+  };
+  p.requestFrame(frame);
+}
+
 const clampBudget = (ms: number) => Math.max(LIMITS.idleBudgetMin, Math.min(LIMITS.idleBudgetMax, ms));
 
 /**
@@ -98,29 +120,4 @@ export function runInSlices(step: (shouldYield: () => boolean) => boolean, live:
     );
   };
   schedule();
-}
-
-/** The longest wait for a painted frame before `afterPaint` goes on without one (a hidden page paints none), ms. */
-export const PAINT_WAIT_MS = 500;
-
-/**
- * Runs `run` once the page has painted a frame after the call: in the callback of the frame after the next
- * (a frame's callbacks run before it is painted); at once where the platform has no frames; after
- * PAINT_WAIT_MS at most. For heavy work that the page's latest changes should not wait behind.
- */
-export function afterPaint(run: () => void): void {
-  const p = platform();
-  const frame = p.requestFrame;
-  if (!frame) {
-    run();
-    return;
-  }
-  let went = false;
-  const go = () => {
-    if (went) return;
-    went = true;
-    run();
-  };
-  frame(() => frame(go));
-  p.setTimer(go, PAINT_WAIT_MS);
 }

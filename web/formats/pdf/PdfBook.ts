@@ -92,6 +92,8 @@ export class PdfBook implements PagedDocument {
   private readonly flights = new Map<number, Flight>();
   /** Renders under way. */
   private drawing = 0;
+  /** Whether a page has been drawn: until then a render is the book's first page, nothing of it on screen. */
+  private drawnOnce = false;
   private destroyed = false;
   /** The page whose drawing instructions were started ahead of its render, until a render settles them. */
   private earlyPage: PDFPageProxy | null = null;
@@ -371,8 +373,9 @@ export class PdfBook implements PagedDocument {
       ctx.fillStyle = "#ffffff";
       ctx.fillRect(0, 0, canvas.width, canvas.height);
       flight.task = pg.render({ canvasContext: ctx, viewport });
-      paceRender(flight.task);
+      paceRender(flight.task, !this.drawnOnce);
       await flight.task.promise;
+      this.drawnOnce = true;
       // a scanned page is never recoloured; whether the book is scanned may still be under way
       if (dark && !this.detailsKnown) {
         this.startDetails();

@@ -1,6 +1,6 @@
-// How a pdf.js render goes on: by timer slices with a frame every few wherever the page has animation
-// frames (Chromium with its idle callbacks, WebKitGTK without), with the page's own requestAnimationFrame
-// left as it was; where there are no frames at all pdf.js is left to itself.
+// How a pdf.js render goes on: by timer slices with a frame every few in WebKitGTK (no idle callbacks) and
+// for a book's first page in Chromium, by pdf.js's frame per slice for Chromium's later pages, with the
+// page's own requestAnimationFrame left as it was; where there are no frames at all pdf.js is left to itself.
 import { afterEach, describe, expect, it } from "vitest";
 import type { RenderTask } from "pdfjs-dist";
 import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
@@ -24,15 +24,17 @@ function renderTask() {
 
 describe("paceRender", () => {
   it.each([
-    ["with idle callbacks (Chromium): the next slice is a timer's", true, true, 1],
-    ["without idle callbacks (WebKitGTK): the next slice is a timer's", false, true, 1],
-    ["without animation frames: pdf.js goes on by itself", true, false, 0],
-  ])("%s", (_, idle, frames, slices) => {
+    ["Chromium, a book's first page: the next slice is a timer's", true, true, true, 1],
+    ["Chromium, a later page: pdf.js waits for a frame", true, true, false, 0],
+    ["WebKitGTK, a book's first page: the next slice is a timer's", false, true, true, 1],
+    ["WebKitGTK, a later page: the next slice is a timer's", false, true, false, 1],
+    ["without animation frames: pdf.js goes on by itself", true, false, true, 0],
+  ])("%s", (_, idle, frames, opening, slices) => {
     fake = installFakePlatform({ idle });
     if (frames) g.requestAnimationFrame = pageFrame;
     const r = renderTask();
-    paceRender(r.task);
-    expect(r.task.onContinue !== null).toBe(frames);
+    paceRender(r.task, opening);
+    expect(r.task.onContinue !== null).toBe(slices > 0);
     if (r.task.onContinue) r.task.onContinue(r.goOn);
     else r.goOn();
     if (frames) expect(g.requestAnimationFrame).toBe(pageFrame);

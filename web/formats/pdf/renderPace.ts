@@ -1,10 +1,10 @@
 // How pdf.js goes on with a page it draws in slices. pdf.js draws about 15 ms at a time and waits for an
-// animation frame before each next slice. The canvas is shown only once it is drawn, so those waits serve
-// the rest of the page alone, and they cost: in Chromium the thread sat idle for up to a frame after each
-// slice (a Chinese page of Type 3 glyphs, a dozen slices, took half as long again), and WebKitGTK runs no
-// frame while tasks keep coming (as they do while a book opens), so a page there took seconds. The next
-// slice runs as a task of its own instead (input gets its turn between slices), and a frame is offered
-// every few slices, waited for only briefly.
+// animation frame before each next slice. WebKitGTK runs no frame while tasks keep coming (as they do while
+// a book opens), and a page there took seconds to draw; in Chromium the thread sat idle for up to a frame
+// after each slice, which a book's first page (a Chinese page of Type 3 glyphs, a dozen slices) waited out
+// with nothing of the book on screen yet. There the next slice runs as a task of its own instead (input
+// gets its turn between slices), and a frame is offered every few slices, waited for only briefly. Later
+// renders in Chromium keep a frame per slice: a page turn's animation may be running beside them.
 import type { RenderTask } from "pdfjs-dist";
 import { platform } from "../platform";
 import { timerPacer } from "../schedule";
@@ -38,7 +38,11 @@ function continueByTimer(goOn: () => void): void {
   if (run) nextSlice(() => run(platform().now()));
 }
 
-/** Lets the render go on by timer slices with a frame every few (see above). */
-export function paceRender(task: RenderTask): void {
-  if (typeof globalThis.requestAnimationFrame === "function") task.onContinue = continueByTimer;
+/**
+ * Lets the render go on by timer slices with a frame every few where frames are unreliable, and for a
+ * book's first page (`opening`) everywhere (see above).
+ */
+export function paceRender(task: RenderTask, opening: boolean): void {
+  if (typeof globalThis.requestAnimationFrame !== "function") return;
+  if (opening || !platform().requestIdle) task.onContinue = continueByTimer;
 }

@@ -3,7 +3,7 @@
 # in headless Chromium, then in the desktop window (WebKitGTK under Xvfb): a position-only save, the save
 # after one import, the save of one new mark, the worker's fold of the saved changes into the base image and
 # the write of a save of 20,000 changed rows, cold and warm, each with its longest main-thread task and the
-# bytes written.
+# bytes written, and how much of the base image the fold read (a warm fold takes the base its worker kept).
 # QM_BENCH_COVER_BYTES sets the size of each cover's image bytes (default 24000); QM_BENCH_DESKTOP=0 skips
 # the desktop window.
 set -euo pipefail

@@ -64,6 +64,8 @@ export default defineConfig({
     target: "es2022",
     chunkSizeWarningLimit: 4096,
   },
-  worker: { format: "es" },
+  // A worker is one file: WebKitGTK evaluates a module worker's script a second time, with state of its own,
+  // when a chunk it imports on demand imports the script back for shared code.
+  worker: { format: "es", rolldownOptions: { output: { codeSplitting: false } } },
   server: { host: "127.0.0.1", port: 5181, strictPort: true },
 });

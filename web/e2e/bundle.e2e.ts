@@ -15,6 +15,7 @@ const HEAVY: [string, string][] = [
 ];
 
 const read = (file: string) => readFileSync(join(DIST_DIR, file), "utf8");
+const scripts = () => readdirSync(join(DIST_DIR, "assets")).filter((f) => f.endsWith(".js"));
 
 /** The files the page loads at start: the entry script and, transitively, its static imports. */
 function startGraph(): Set<string> {
@@ -38,7 +39,7 @@ describe("the built page's start", () => {
   it("loads no ZIP or PDF code; that code, where built, sits in chunks loaded on demand", () => {
     const start = startGraph();
     expect(start.size).toBeGreaterThan(0);
-    const chunks = readdirSync(join(DIST_DIR, "assets")).filter((f) => f.endsWith(".js")).map((f) => "assets/" + f);
+    const chunks = scripts().map((f) => "assets/" + f);
     const seen = new Set<string>();
     for (const file of chunks) {
       const text = read(file);
@@ -50,5 +51,22 @@ describe("the built page's start", () => {
     }
     // the markers are real: the PDF engine is part of the build, only not of its start
     expect(seen.has("pdf.js")).toBe(true);
+  });
+});
+
+describe("the built workers", () => {
+  it("are each one file that no other script imports", () => {
+    // WebKitGTK evaluates a module worker's script a second time, with state of its own, when a chunk the
+    // worker imports imports the script back; the folding worker then forgot the base it kept
+    const files = scripts();
+    const workers = new Set(files.flatMap((f) => [...read("assets/" + f).matchAll(/new Worker\(new URL\(new URL\(`([^`]+\.js)`/g)].map((m) => m[1])));
+    expect(workers.size).toBeGreaterThan(0);
+    for (const worker of workers) {
+      expect(files, `${worker} is built`).toContain(worker);
+      expect(read("assets/" + worker), `${worker} imports nothing`).not.toMatch(/\bimport\s*\(|\bfrom\s*["'`]\.|\bimport\s*["'`]\./);
+      for (const f of files) {
+        if (f !== worker) expect(read("assets/" + f).includes(`from"./${worker}"`), `${f} imports ${worker}`).toBe(false);
+      }
+    }
   });
 });

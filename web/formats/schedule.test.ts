@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { LIMITS } from "./messages";
 import { setPlatform } from "./platform";
-import { runInSlices, timerPacer } from "./schedule";
+import { afterFrames, runInSlices, timerPacer } from "./schedule";
 
 /** A platform without idle callbacks (as WebKitGTK): queued timers with their delays, queued frames, a manual clock. */
 function timerPlatform(withFrames: boolean, set = setPlatform) {
@@ -151,6 +151,27 @@ describe("timerPacer", () => {
     expect(p.timers.map((t) => t.ms)).toEqual([0, 0, 0]);
     runAll(p);
     expect(ran).toBe(3);
+  });
+});
+
+describe("afterFrames", () => {
+  it.each([
+    ["runs after the given frames, once, its fallback doing nothing", true, ["frame", "frame", "timer"], [0, 1, 1]],
+    ["runs at the fallback where the frames do not come in time, once", true, ["frame", "timer", "frame"], [0, 1, 1]],
+    ["runs at the fallback where there are no frames", false, ["timer"], [1]],
+  ])("%s", (_, withFrames, steps, ran) => {
+    const p = timerPlatform(withFrames);
+    restore = p.restore;
+    let n = 0;
+    afterFrames(() => n++, 2, 300);
+    expect(p.timers.map((t) => t.ms)).toEqual([300]);
+    const seen = steps.map((step) => {
+      if (step === "timer") p.timers.shift()!.run();
+      else p.frames.shift()!();
+      return n;
+    });
+    expect(seen).toEqual(ran);
+    expect(p.frames.length).toBe(0);
   });
 });
 

@@ -67,6 +67,28 @@ export function timerPacer(pacing: TimerPacing): TimerPacer {
   });
 }
 
+/**
+ * Runs `run` once `frames` animation frames have come (the page has painted what was done before it was
+ * called), or after `latest` ms if they have not by then (a hidden page; WebKitGTK while tasks keep coming).
+ */
+export function afterFrames(run: () => void, frames: number, latest: number): void {
+  const p = platform();
+  let went = false;
+  const go = () => {
+    if (went) return;
+    went = true;
+    run();
+  };
+  p.setTimer(go, latest);
+  if (!p.requestFrame) return;
+  let left = frames;
+  const frame = () => {
+    if (--left <= 0) go();
+    else platform().requestFrame?.(frame);
+  };
+  p.requestFrame(frame);
+}
+
 const clampBudget = (ms: number) => Math.max(LIMITS.idleBudgetMin, Math.min(LIMITS.idleBudgetMax, ms));
 
 /** Jobs running in slices (or waiting for what they go on with), and the one-off work waiting for none to run. */

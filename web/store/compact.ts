@@ -30,6 +30,8 @@ export class FoldMemory {
   private readonly bases = new Map<string, KeptBase>();
   /** Bytes of image the last fold wrote (its changed parts, or the whole image). */
   written = 0;
+  /** Bytes of image the last fold read (none when it took the base it kept). */
+  read = 0;
 
   /** Takes the space's kept base out (a fold that fails leaves nothing kept). */
   take(key: string): KeptBase | undefined {
@@ -54,6 +56,7 @@ export async function compactSpace(images: DbImageStore, sql: SqlJsStatic, key: 
     kept?.db.close();
     throw e;
   }
+  if (memory) memory.read = stored.image?.byteLength ?? 0;
   let db: Database;
   let before: Uint8Array | null;
   if (kept && stored.sameBase) {

@@ -45,11 +45,13 @@ export const RECORD_PIECE_BYTES = 48 * 1024;
 /** How many change records a paced read takes at a time (each holds at most about a piece). */
 const RECORD_BATCH = 16;
 /**
- * How many base parts a paced read takes in one request. A new worker's first fold read its base a part a
- * request (75 requests for 4.4 MiB), each passed through the page's main thread in WebKitGTK; fewer larger
- * reads cost less in all while each request stays a short hold of that thread.
+ * How many base parts a paced read takes in one request. WebKitGTK passes a worker's reads through the page's
+ * main thread, in a task that grows with the read: with eight parts (480 KiB) a request the page's longest
+ * stretch during a request was 6-12 ms (median) and 9-17 ms (one in four), with four 0-9 and 0-10 ms, and
+ * four a request read the base as fast in all (a request of eight took 12-28 ms, of four 6-15, of two 6-13).
+ * Chromium answered eight parts in 47-91 ms and four in 12.
  */
-export const PART_BATCH = 8;
+export const PART_BATCH = 4;
 
 /** What one write does in its transaction. */
 export type WriteOp =

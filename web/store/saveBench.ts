@@ -36,6 +36,8 @@ export interface BenchFigures {
   largeSave: CaseFigures;
   /** The worker's fold of one new mark's record into the base. */
   fullRewrite: CaseFigures;
+  /** Bytes of base image the fold read: its first run (the base whole), and the most of the others (none). */
+  foldRead: { cold: number; warm: number };
 }
 
 function coverDataUrl(bytes: number, seed: number): string {
@@ -141,10 +143,15 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
   const db = state.db!;
   const key = db.spaceKey!;
   const imageBytes = db.exportImage().byteLength;
-  /** Asks a folding worker to fold the space; what the fold wrote. */
+  const foldRead: number[] = [];
+  /** Asks a folding worker to fold the space; what the fold wrote (what it read goes into `foldRead`). */
   const ask = (worker: Worker, space: string) =>
     new Promise<number>((ok, fail) => {
-      worker.onmessage = (e: MessageEvent<{ ok: boolean; written?: number; error?: string }>) => (e.data.ok ? ok(e.data.written ?? 0) : fail(new Error(e.data.error)));
+      worker.onmessage = (e: MessageEvent<{ ok: boolean; written?: number; read?: number; error?: string }>) => {
+        if (!e.data.ok) return fail(new Error(e.data.error));
+        foldRead.push(e.data.read ?? 0);
+        ok(e.data.written ?? 0);
+      };
       worker.postMessage(space);
     });
   // the new space's first saves are records: the worker gives it its base, as it does in the app
@@ -185,6 +192,7 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
   // the others take the base this worker wrote), writing the parts of the image that changed
   const worker = startFoldWorker();
   let fold = 0;
+  foldRead.length = 0;
   const fullRewrite = await timeCase("fullRewrite", opts.runs, async () => ask(worker, key), async () => {
     repo.addMark({ ...marks[fold], id: "fold" + fold++ });
     await store.flushNow();
@@ -198,7 +206,9 @@ export async function runSaveBench(opts: SaveBenchOptions): Promise<BenchFigures
   }, async (r) => {
     db.transaction(() => db.execMany("UPDATE marks SET text = ?, note = ? WHERE id = ?", marks.map((m) => [m.text + r, m.note + r, m.id])));
   });
-  return { books: repo.listBooks().length, marks: repo.countMarks(), sessions: repo.listReadingSessions().length, imageBytes, positionOnly, afterImport, markAdd, workerStart, largeSave, fullRewrite };
+  const [coldRead, ...warmRead] = foldRead;
+  const foldReads = { cold: coldRead ?? 0, warm: Math.max(0, ...warmRead) };
+  return { books: repo.listBooks().length, marks: repo.countMarks(), sessions: repo.listReadingSessions().length, imageBytes, positionOnly, afterImport, markAdd, workerStart, largeSave, fullRewrite, foldRead: foldReads };
 }
 
 /** The figures as the benchmarks print them. */
@@ -214,6 +224,7 @@ export function describeSaveBench(f: BenchFigures, where: string, coverBytes: nu
     line("save of one new mark", f.markAdd),
     line("folding worker's start", f.workerStart),
     line("fold (worker)", f.fullRewrite),
+    `  ${"".padEnd(24)} base image read: cold ${kb(f.foldRead.cold).trim()}, warm ${kb(f.foldRead.warm).trim()} (the worker keeps the base it wrote)`,
     line("write of 20,000 rows", f.largeSave),
     `  (warm: median of ${runs - 1} runs; written counts the change record or image and the covers stored; targets: position-only < 20 ms and < 64 KB, any save < 100 ms, no task > 16 ms)`,
   ].join("\n");

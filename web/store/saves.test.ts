@@ -388,6 +388,7 @@ describe("the base image in parts", () => {
     const seen = watchPuts();
     expect(await fold()).toBe(true);
     expect(reads.requests).toBe(0);
+    expect(memory.read).toBe(0);
     expect(seen.parts).toBeGreaterThan(0);
     expect(seen.parts).toBeLessThanOrEqual(3);
     vi.restoreAllMocks();
@@ -417,6 +418,7 @@ describe("the base image in parts", () => {
     const reads = watchPartReads();
     expect(await fold()).toBe(true);
     expect(reads.parts).toBeGreaterThan(4); // it read the base whole
+    expect(memory.read).toBeGreaterThan(4 * BASE_PART_BYTES);
     vi.restoreAllMocks();
     const next = await nextPage(world);
     expect(next.repo.listMarksAll().filter((m) => m.note === "changed").length).toBeGreaterThan(600);

@@ -3,8 +3,11 @@
 // PDF book in Chromium. Run it with benchmarks/pdf.sh; it prints the figures cold (in a fresh page after the
 // app's idle warm-up of the PDF engine, and in a page where nothing was warmed) and warm.
 import { writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { it } from "vitest";
 import { useServedPage } from "../harness";
+import { TRACE_CATEGORIES } from "./longTasks";
 import { makeNovel } from "../pages/formats/novel";
 import type { PdfBenchResult } from "../pages/pdf/bench";
 import type { PdfApi } from "../pages/pdf/main";
@@ -48,6 +51,23 @@ it(`reads a ${PAGES}-page PDF`, { timeout: 1_200_000 }, async () => {
   const b64 = pdf.toString("base64");
   const bench = (p: typeof page, dpr: number) =>
     p.evaluate(async ({ b64, dpr }) => window.qm.benchPdf(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), 800, dpr), { b64, dpr });
+  // QM_BENCH_TRACE=1: a cold opening with nothing warmed, up to its first page, traced in a fresh context of
+  // its own (the trace is written to the temporary folder as pdf-open-trace.json)
+  if (process.env.QM_BENCH_TRACE === "1") {
+    const context = await served.session.browser.newContext();
+    try {
+      const fresh = await context.newPage();
+      await fresh.goto(served.server.url);
+      await fresh.waitForFunction(() => document.title === "pdf ready");
+      await served.session.browser.startTracing(fresh, { categories: TRACE_CATEGORIES });
+      const r = await fresh.evaluate(async ({ b64 }) => window.qm.benchPdf(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), 800, 1, true), { b64 });
+      const file = join(tmpdir(), "pdf-open-trace.json");
+      writeFileSync(file, await served.session.browser.stopTracing());
+      process.stdout.write(`\ntraced, nothing warmed: first page ${ms(r.firstPageMs)} (steps: ${r.steps} ms) -> ${file}\n`);
+    } finally {
+      await context.close();
+    }
+  }
   // the app's first opening after its idle warm-up (pdf.js, its worker and a sample page drawn while the
   // shelf is idle), in a fresh context of its own
   const context = await served.session.browser.newContext();

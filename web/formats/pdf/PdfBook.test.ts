@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
+import { setPlatform } from "../platform";
 import { PdfOpenError } from "./errors";
 import { PdfBook } from "./PdfBook";
 import { pdfFixture, usePdfTestRuntime } from "./testkit";
@@ -156,6 +157,32 @@ describe("PdfBook over real files", () => {
     expect(renders).toHaveBeenCalledTimes(1);
     expect(cancels).toEqual(stops);
     book.destroy();
+  });
+
+  it("reads the information entries once the drawn page is on screen, two frames after its render", async () => {
+    // the openings' own later starts (seconds on) stay out of this; frames come when the test says
+    const own = globalThis.setTimeout;
+    const later = vi.spyOn(globalThis, "setTimeout").mockImplementation(((run: () => void, ms?: number) =>
+      (ms ?? 0) >= 1000 ? (0 as unknown as ReturnType<typeof setTimeout>) : own(run, ms)) as typeof setTimeout);
+    const frames: (() => void)[] = [];
+    const restore = setPlatform({ requestFrame: (run) => void frames.push(run) });
+    try {
+      const book = await PdfBook.open(pdfFixture("outline.pdf"));
+      const meta = vi.spyOn(book.doc, "getMetadata");
+      await book.render(0, 300, 400, 1).catch(() => {});
+      expect(meta).not.toHaveBeenCalled();
+      frames.shift()!();
+      await Promise.resolve();
+      expect(meta).not.toHaveBeenCalled();
+      frames.shift()!();
+      await vi.waitFor(() => expect(meta).toHaveBeenCalledTimes(1));
+      await book.settled;
+      expect(book.meta.title).toBe("出发之书");
+      book.destroy();
+    } finally {
+      restore();
+      later.mockRestore();
+    }
   });
 
   it("leaves the caller's bytes usable after opening", async () => {

@@ -7,6 +7,7 @@ import { findInText, searchKey } from "../flow/textOps";
 import { LIMITS, canvasUnavailable } from "../messages";
 import { perfMark } from "../perfMark";
 import { platform } from "../platform";
+import { afterFrames } from "../schedule";
 import { readBytes, type BookBytes } from "../txt/TxtBook";
 import {
   emptyMeta,
@@ -36,7 +37,7 @@ const ASPECT_WORKERS = 12;
 const DEFAULT_ASPECT = 0.707;
 /**
  * When nothing renders or asks for them first, the information entries and the scanned test start this long
- * after opening; a render under way then starts them when it ends. While page 1's render is still to come
+ * after opening; a render under way then starts them once its page is on screen. While page 1's render is still to come
  * (its instructions started ahead and not yet taken over: a reader slow to lay its first page out) they wait
  * for it until `DETAILS_LATEST_MS`, since beside it they would hold that first page back.
  */
@@ -47,6 +48,12 @@ const DETAILS_LATEST_MS = 4000;
  * 100 ms, ms (at most 999).
  */
 const INSTRUCTIONS_KEPT_MS = 900;
+/**
+ * A drawn page is taken to be on screen after this many animation frames, or at the latest after
+ * `SHOWN_LATEST_MS`: the caller still puts it there (in the reader, a layout and a paint).
+ */
+const SHOWN_FRAMES = 2;
+const SHOWN_LATEST_MS = 300;
 
 interface PageSize {
   width: number;
@@ -106,8 +113,8 @@ export class PdfBook implements PagedDocument {
   /**
    * Opens the file and returns once its first page can be drawn and its outline is read; the worker starts
    * on the first page's drawing meanwhile. The information entries and the scanned test follow (`settled`).
-   * They start when the first render ends (the worker's requests run side by side, and the text of six pages
-   * would hold that page back), when asked for, or shortly after the opening if nothing is rendering then,
+   * They start once the first page drawn is on screen (the worker's requests run side by side, and the text
+   * of six pages would hold that page back), when asked for, or shortly after the opening if nothing is rendering then,
    * whichever comes first.
    */
   static async open(file: BookBytes): Promise<PdfBook> {
@@ -338,9 +345,16 @@ export class PdfBook implements PagedDocument {
     } finally {
       this.drawing--;
       // The worker is free of this page's drawing: the information entries and the scanned test, and the
-      // page's text geometry (hit tests and marks), follow it instead of holding it back.
-      this.startDetails();
-      if (!this.geoms.has(p) && !this.destroyed) this.getPageGeom(p).catch(() => {});
+      // page's text geometry (hit tests and marks), follow it once it is on screen instead of holding it
+      // back (their replies keep tasks coming, and WebKitGTK paints no frame while they do).
+      afterFrames(
+        () => {
+          this.startDetails();
+          if (!this.geoms.has(p) && !this.destroyed) this.getPageGeom(p).catch(() => {});
+        },
+        SHOWN_FRAMES,
+        SHOWN_LATEST_MS,
+      );
     }
   }
 

@@ -2,6 +2,7 @@
 // come from the app's own assets (so Chinese PDFs with non-embedded fonts show and extract their text), and
 // font programs are never compiled with eval (the desktop's content policy forbids it anyway).
 import type { PDFDocumentProxy, PDFWorker } from "pdfjs-dist";
+import workerSrc from "pdfjs-dist/build/pdf.worker.min.mjs?url";
 import { perfMark } from "../perfMark";
 
 export type PdfLib = typeof import("pdfjs-dist");
@@ -26,30 +27,30 @@ function browserRuntime(): PdfRuntime {
   const base = typeof document !== "undefined" ? document.baseURI : globalThis.location?.href ?? "http://localhost/";
   let lib: Promise<PdfLib> | null = null;
   let worker: PDFWorker | null = null;
-  // The worker's script starts loading and compiling as soon as its address is known (a tiny chunk), while
-  // pdf.js itself still loads here; pdf.js then takes the running worker as its port.
+  // The worker's script starts loading and compiling at once, while pdf.js itself still loads here (the
+  // worker's is the larger script and its start is what an opening waits for); pdf.js then takes the
+  // running worker as its port.
   let port: Worker | null = null;
   /** The port the current worker runs on. */
   let ported: Worker | null = null;
-  const startPort = (src: string) => {
+  const startPort = () => {
     try {
-      port = new Worker(src, { type: "module" });
+      port = new Worker(workerSrc, { type: "module" });
     } catch {
       // pdf.js starts its own worker
     }
   };
   return {
-    lib: () =>
-      (lib ??= Promise.all([
-        import("pdfjs-dist"),
-        import("pdfjs-dist/build/pdf.worker.min.mjs?url").then((src) => {
-          startPort(src.default);
-          return src.default;
-        }),
-      ]).then(([pdfjs, workerSrc]) => {
-        pdfjs.GlobalWorkerOptions.workerSrc = workerSrc;
-        return pdfjs;
-      })),
+    lib: () => {
+      if (!lib) {
+        startPort();
+        lib = import("pdfjs-dist").then((pdfjs) => {
+          pdfjs.GlobalWorkerOptions.workerSrc = workerSrc;
+          return pdfjs;
+        });
+      }
+      return lib;
+    },
     cMapUrl: new URL(PDFJS_ASSET_DIR + "cmaps/", base).href,
     standardFontDataUrl: new URL(PDFJS_ASSET_DIR + "standard_fonts/", base).href,
     worker: (pdfjs) => {

@@ -1,5 +1,6 @@
-// How a pdf.js render goes on: by animation frames where the platform has idle callbacks (Chromium), by
-// timer slices elsewhere (WebKitGTK), with the page's own requestAnimationFrame left as it was.
+// How a pdf.js render goes on: by timer slices with a frame every few wherever the page has animation
+// frames (Chromium with its idle callbacks, WebKitGTK without), with the page's own requestAnimationFrame
+// left as it was; where there are no frames at all pdf.js is left to itself.
 import { afterEach, describe, expect, it } from "vitest";
 import type { RenderTask } from "pdfjs-dist";
 import { installFakePlatform, type FakePlatform } from "../testkit/fakes";
@@ -17,22 +18,24 @@ afterEach(() => {
 function renderTask() {
   const slices: number[] = [];
   const task = { onContinue: null } as unknown as RenderTask;
-  const goOn = () => g.requestAnimationFrame!(() => slices.push(slices.length));
+  const goOn = () => g.requestAnimationFrame?.(() => slices.push(slices.length));
   return { task, slices, goOn };
 }
 
 describe("paceRender", () => {
   it.each([
-    ["without idle callbacks: the next slice is a timer's, and the page's own frame request is untouched", false, 1],
-    ["with idle callbacks: pdf.js keeps waiting for frames", true, 0],
-  ])("%s", (_, idle, slices) => {
+    ["with idle callbacks (Chromium): the next slice is a timer's", true, true, 1],
+    ["without idle callbacks (WebKitGTK): the next slice is a timer's", false, true, 1],
+    ["without animation frames: pdf.js goes on by itself", true, false, 0],
+  ])("%s", (_, idle, frames, slices) => {
     fake = installFakePlatform({ idle });
-    g.requestAnimationFrame = pageFrame;
+    if (frames) g.requestAnimationFrame = pageFrame;
     const r = renderTask();
     paceRender(r.task);
+    expect(r.task.onContinue !== null).toBe(frames);
     if (r.task.onContinue) r.task.onContinue(r.goOn);
     else r.goOn();
-    expect(g.requestAnimationFrame).toBe(pageFrame);
+    if (frames) expect(g.requestAnimationFrame).toBe(pageFrame);
     fake.flush();
     expect(r.slices.length).toBe(slices);
   });

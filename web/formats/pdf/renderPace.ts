@@ -1,8 +1,10 @@
 // How pdf.js goes on with a page it draws in slices. pdf.js draws about 15 ms at a time and waits for an
-// animation frame before each next slice. WebKitGTK runs no frame while tasks keep coming (as they do while
-// a book opens), and a page there took seconds to draw. Where the platform has no idle callbacks
-// (WebKitGTK) the next slice runs as a task of its own instead, and a frame is offered every few slices,
-// waited for only briefly.
+// animation frame before each next slice. The canvas is shown only once it is drawn, so those waits serve
+// the rest of the page alone, and they cost: in Chromium the thread sat idle for up to a frame after each
+// slice (a Chinese page of Type 3 glyphs, a dozen slices, took half as long again), and WebKitGTK runs no
+// frame while tasks keep coming (as they do while a book opens), so a page there took seconds. The next
+// slice runs as a task of its own instead (input gets its turn between slices), and a frame is offered
+// every few slices, waited for only briefly.
 import type { RenderTask } from "pdfjs-dist";
 import { platform } from "../platform";
 import { timerPacer } from "../schedule";
@@ -36,7 +38,7 @@ function continueByTimer(goOn: () => void): void {
   if (run) nextSlice(() => run(platform().now()));
 }
 
-/** Lets the render go on by timer slices where frames are unreliable (see above). */
+/** Lets the render go on by timer slices with a frame every few (see above). */
 export function paceRender(task: RenderTask): void {
-  if (!platform().requestIdle && typeof globalThis.requestAnimationFrame === "function") task.onContinue = continueByTimer;
+  if (typeof globalThis.requestAnimationFrame === "function") task.onContinue = continueByTimer;
 }

@@ -6,6 +6,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { decodeInChunks } from "./decoding";
 import { buildTxtBook, decodeText } from "./text";
+import { setPlatform } from "../platform";
 import type { BookBytes, RangedBytes } from "../types";
 import { HEAD_BYTES, TAIL_UNREAD_NOTICE, TxtBook } from "./TxtBook";
 
@@ -146,6 +147,12 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
   const bytes = new TextEncoder().encode(text);
   const whole = buildTxtBook(text);
   const settle = () => new Promise((ok) => setTimeout(ok, 0));
+  /** The whole content, its rest asked for once the frames' stand-in timer has run (these tests have no frames). */
+  const completed = (book: TxtBook) => {
+    const done = book.completeContent();
+    fake.flush();
+    return done;
+  };
 
   it("shows the first pages before the rest is read; layout, search and blocks wait for it", async () => {
     expect(bytes.length).toBeGreaterThan(3 * HEAD_BYTES);
@@ -178,11 +185,36 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
     expect(book.blocks.length).toBeGreaterThan(0);
     expect(tailAsked()).toBe(0);
     const complete = book.completeContent();
+    expect(tailAsked()).toBe(0);
+    fake.flush();
     expect(tailAsked()).toBe(1);
     release();
     await complete;
     expect(book.getBlocks()).toEqual(whole.blocks);
     expect(tailAsked()).toBe(1);
+  });
+
+  it("asks for the rest only once the page has painted a frame after the first pages", async () => {
+    const frames: (() => void)[] = [];
+    const restoreFrames = setPlatform({ requestFrame: (run) => void frames.push(run) });
+    try {
+      const { file, release, tailAsked } = slowFile(bytes, kind);
+      const book = await TxtBook.load(file);
+      await book.render(0, 400, 600, 1);
+      fake.flush({ max: 1 });
+      // the background layout needs the rest now: it is asked for in the frame after the next
+      expect(frames).toHaveLength(1);
+      frames.shift()!();
+      expect(tailAsked()).toBe(0);
+      frames.shift()!();
+      expect(tailAsked()).toBe(1);
+      release();
+      await completed(book);
+      expect(book.getBlocks()).toEqual(whole.blocks);
+      expect(tailAsked()).toBe(1);
+    } finally {
+      restoreFrames();
+    }
   });
 
   it("opens a file without blank lines from its head too", async () => {
@@ -192,7 +224,7 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
     expect(book.blocks.length).toBeGreaterThan(0);
     expect(book.blocks.length).toBeLessThan(whole.blocks.length / 10);
     release();
-    await book.completeContent();
+    await completed(book);
     expect(book.getBlocks()).toEqual(buildTxtBook(solid).blocks);
   });
 
@@ -220,7 +252,7 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
     release();
     const book = await opening;
     expect(book.encoding).toBe("gbk");
-    await book.completeContent();
+    await completed(book);
     expect(book.getBlocks()).toEqual(TxtBook.fromBytes(big).getBlocks());
   });
 
@@ -239,7 +271,7 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
     const { file, release } = slowFile(bytes, kind, Infinity);
     const book = await TxtBook.load(file);
     release();
-    await book.completeContent();
+    await completed(book);
     expect(error).toHaveBeenCalledTimes(1);
     error.mockRestore();
     const blocks = book.getBlocks();
@@ -255,7 +287,7 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
     const { file, release, tailReads } = slowFile(bytes, kind, 1);
     const book = await TxtBook.load(file);
     release();
-    await book.completeContent();
+    await completed(book);
     expect(tailReads()).toBe(2);
     expect(book.getBlocks()).toEqual(whole.blocks);
   });
@@ -268,7 +300,7 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
     await settle();
     release();
     const book = await opening;
-    await book.completeContent();
+    await completed(book);
     expect(tailReads()).toBe(2);
     expect(error).toHaveBeenCalledTimes(1);
     error.mockRestore();

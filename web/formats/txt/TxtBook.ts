@@ -6,6 +6,7 @@ import { isInMemory, rangesOf, readBytes } from "../bytes";
 import { FlowBook } from "../flow/FlowBook";
 import type { FlowContent } from "../flow/content";
 import { LIMITS } from "../messages";
+import { afterFrames } from "../schedule";
 import type { BookBytes, RangedBytes } from "../types";
 import { StillReading, decodeInChunks } from "./decoding";
 import { buildTxtSteps, type TextChunks, type TxtContent } from "./paragraphs";
@@ -26,6 +27,12 @@ type TxtFlowContent = FlowContent & { encoding: Resolved };
  * any book with lines, the text of the first pages many times over.
  */
 export const HEAD_BYTES = 2 * LIMITS.sniffBytes;
+
+/**
+ * The longest wait for the frames before the rest of a file is asked for (a hidden page paints none; nor does
+ * WebKitGTK while tasks keep coming), ms.
+ */
+const REST_READ_WAIT_MS = 500;
 
 /** The rest of a file not read yet: whether it is in, whether reading it failed, its arrival (asked for). */
 interface Arriving {
@@ -79,9 +86,11 @@ export function txtContentOfBytes(bytes: Uint8Array, encoding: TextEncoding | st
 
 /**
  * The content of a file whose first bytes are in and whose rest is read (`readRest`) when the book first
- * needs it (a step beyond the first, a search), not before: the first page never waits for tens of MiB
- * arriving. The encoding and the first stretch come from the head. Throws StillReading when the first
- * stretch needs more than the head (a file of very long lines).
+ * needs it (a step beyond the first, a search), not before, and not before the page has painted what it
+ * showed meanwhile: the first page never waits for tens of MiB arriving (their buffer is made and filled on
+ * the page's thread, and their decoding follows at once). The read starts in the second frame after the
+ * need, the first one having painted the page. The encoding and the first stretch come from the head.
+ * Throws StillReading when the first stretch needs more than the head (a file of very long lines).
  */
 export function txtContentOfHead(head: Uint8Array, readRest: () => Promise<Uint8Array | null>, encoding: TextEncoding | string = "auto"): TxtFlowContent {
   const resolved = resolve(head, encoding);
@@ -89,7 +98,7 @@ export function txtContentOfHead(head: Uint8Array, readRest: () => Promise<Uint8
   let failed = false;
   let arrival: Promise<unknown> | null = null;
   const wait = () =>
-    (arrival ??= readRest().then((read) => {
+    (arrival ??= new Promise<Uint8Array | null>((read) => afterFrames(() => read(readRest()), 2, REST_READ_WAIT_MS)).then((read) => {
       rest = read ?? new Uint8Array(0);
       failed = read === null;
     }));

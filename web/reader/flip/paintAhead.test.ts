@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { taskOf } from "../../formats";
+import { setPlatform } from "../../formats/platform";
 import { installFakePlatform, type FakePlatform } from "../../formats/testkit/fakes";
 import { paintAhead } from "./paintAhead";
 
@@ -29,5 +30,23 @@ describe("paintAhead", () => {
     cancel();
     fake.flush({ idleRemaining: 10 });
     expect(painted).toEqual([1]);
+  });
+
+  it("paints nothing ahead before a frame has shown the page in view, where there are frames", () => {
+    const frames: (() => void)[] = [];
+    const restore = setPlatform({ requestFrame: (run) => void frames.push(run) });
+    try {
+      const painted: number[] = [];
+      paintAhead([[2], [0]], 5, (p) => (painted.push(p), taskOf(Promise.resolve({} as HTMLCanvasElement))), 300, 400);
+      // an idle moment before the frame paints nothing
+      expect(fake.pendingIdle()).toBe(0);
+      frames.shift()!();
+      fake.flush({ idleRemaining: 10, max: 1 });
+      expect(painted).toEqual([2]);
+      fake.flush({ idleRemaining: 10 });
+      expect(painted).toEqual([2, 0]);
+    } finally {
+      restore();
+    }
   });
 });

@@ -11,7 +11,7 @@ export interface PdfBenchResult {
   pages: number;
   firstPageMs: number;
   loadMs: number;
-  /** The opening's steps, ms from its start: pdf.js and its worker ready, the document, page 1, the outline, the rest (after the first page). */
+  /** The opening's steps, ms from its start: pdf.js and its worker ready, the document, page 1, the outline, the first page painted, the rest. */
   steps: string;
   turnMedianMs: number;
   turnP95Ms: number;
@@ -22,7 +22,8 @@ export interface PdfBenchResult {
   reflowPages: number;
 }
 
-export async function benchPdf(bytes: Uint8Array, width: number, dpr: number): Promise<PdfBenchResult> {
+/** `firstPageOnly` stops after the first page (a traced opening): the figures after it stay 0. */
+export async function benchPdf(bytes: Uint8Array, width: number, dpr: number, firstPageOnly = false): Promise<PdfBenchResult> {
   performance.clearMarks();
   const t0 = performance.now();
   // as the reader opens it: the first page is drawn while the outline and the scanned test follow
@@ -31,11 +32,17 @@ export async function benchPdf(bytes: Uint8Array, width: number, dpr: number): P
   const h = width / book.getAspect();
   await book.render(0, width, h, dpr);
   await new Promise(requestAnimationFrame);
+  performance.mark("qm:pdf:painted");
   const firstPageMs = performance.now() - t0;
   await book.settled;
-  const steps = ["qm:pdf:open", "qm:pdf:lib", "qm:pdf:document", "qm:pdf:page1", "qm:pdf:toc", "qm:pdf:loaded"]
+  const steps = ["qm:pdf:open", "qm:pdf:lib", "qm:pdf:document", "qm:pdf:page1", "qm:pdf:toc", "qm:pdf:painted", "qm:pdf:loaded"]
     .map((n) => `${n.slice(7)} ${round((performance.getEntriesByName(n)[0]?.startTime ?? NaN) - t0)}`)
     .join(", ");
+  if (firstPageOnly) {
+    book.destroy();
+    const none = { turnMedianMs: 0, turnP95Ms: 0, cachedTurnMedianMs: 0, cachedTurnP95Ms: 0, peakCacheMiB: 0, reflowMs: 0, reflowPages: 0 };
+    return { pages: book.pageCount, firstPageMs: round(firstPageMs), loadMs: round(loadMs), steps, ...none };
+  }
 
   const fresh: number[] = [];
   for (let p = 1; p <= 60; p++) {

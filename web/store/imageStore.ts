@@ -1,7 +1,7 @@
 // Database images in IndexedDB: one base image per account space, stored in parts under
 // ["main-db:<space>", "base", i], with the changes saved since then beside it. An image from before the parts
 // is one value under "main-db:<space>" and still loads.
-import { chainOf, cutChanges, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
+import { chainOf, cutChanges, recordBytes, type Change, type ChangeRecord, type StoredSpace } from "./changeLog";
 const DB_NAME = "qm-main-sqlite";
 const STORE = "sqlite";
 export const LEGACY_KEY = "main-db";
@@ -42,7 +42,7 @@ export const BASE_PART_BYTES = 60 * 1024;
  * character of non-Latin text), so the limit leaves a quarter of room below Chromium's 64 KiB.
  */
 export const RECORD_PIECE_BYTES = 48 * 1024;
-/** How many change records a paced read takes at a time (each holds at most about a piece). */
+/** The most change records a paced read takes at a time. */
 const RECORD_BATCH = 16;
 /**
  * How many base parts a paced read takes in one request. WebKitGTK passes a worker's reads through the page's
@@ -52,6 +52,12 @@ const RECORD_BATCH = 16;
  * Chromium answered eight parts in 47-91 ms and four in 12.
  */
 export const PART_BATCH = 4;
+/**
+ * About how many bytes of change records a paced read takes in one request, as much as a batch of parts. A
+ * record holds up to about a piece, so the first request takes as many as fit at that size, and each next
+ * one as many as fit at the size of the largest record the last one brought (one at least).
+ */
+export const RECORD_READ_BYTES = PART_BATCH * BASE_PART_BYTES;
 
 /** What one write does in its transaction. */
 export type WriteOp =
@@ -327,14 +333,16 @@ export class DbImageStore {
       stored = (await request(store.getAll(this.recordRange(key)))) as StoredRecord[];
     } else {
       stored = [];
-      for (let after = 0; ; ) {
+      for (let after = 0, largest = RECORD_PIECE_BYTES; ; ) {
+        const count = Math.max(1, Math.min(RECORD_BATCH, Math.floor(RECORD_READ_BYTES / largest)));
         const [keys, batch] = await Promise.all([
-          request(store.getAllKeys(this.recordsAfter(key, after), RECORD_BATCH)),
-          request(store.getAll(this.recordsAfter(key, after), RECORD_BATCH)),
+          request(store.getAllKeys(this.recordsAfter(key, after), count)),
+          request(store.getAll(this.recordsAfter(key, after), count)),
         ]);
         stored.push(...(batch as StoredRecord[]));
-        if (keys.length < RECORD_BATCH) break;
+        if (keys.length < count) break;
         after = (keys[keys.length - 1] as [string, number])[1];
+        largest = Math.max(1, ...(batch as StoredRecord[]).map(recordBytes));
       }
     }
     const out: ChangeRecord[] = [];

@@ -3,7 +3,7 @@ import { IDBObjectStore } from "fake-indexeddb";
 import { compactSpace, FoldMemory } from "./compact";
 import { chainOf, recordBytes, type Change } from "./changeLog";
 import { serialize } from "node:v8";
-import { BASE_PART_BYTES, baseOps, PART_BATCH, changedBaseOps, RECORD_PIECE_BYTES, recordOps, WriteOps } from "./imageStore";
+import { BASE_PART_BYTES, baseOps, PART_BATCH, changedBaseOps, RECORD_PIECE_BYTES, RECORD_READ_BYTES, recordOps, WriteOps } from "./imageStore";
 import { MainSqlite, SMALL_IMAGE_BYTES } from "./mainSqlite";
 import type { BookMeta, Mark } from "./records";
 import { saveOnHide } from "./flush";
@@ -500,6 +500,33 @@ describe("the base image in parts", () => {
     await world.images.write(KEY, small);
     expect(await world.images.read(KEY)).toEqual(small);
     expect((await storedValues(world)).filter((v) => isPart(v.key))).toHaveLength(1);
+  });
+});
+
+describe("a folder's read of the change records", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each([
+    // records, text in each, most requests
+    [40, 100, 4],
+    [20, 40_000, 5],
+    [12, 12_000, 2],
+  ])("takes about as many bytes of records a request as of parts, more of them when small (%i records of %i bytes)", async (count, size, most) => {
+    const world = newWorld();
+    const images = new TestImages(world.images.factory, true);
+    const records = Array.from({ length: count }, (_, i) => ({ seq: i + 1, prev: i, changes: [{ sql: "INSERT INTO t VALUES (?)", values: [["字".repeat(size / 3) + i]] }] }));
+    await images.run(KEY, [{ removeBase: KEY }, ...records.flatMap((r) => [...recordOps(KEY, r)])]);
+    const sizes: number[] = [];
+    const getAll = IDBObjectStore.prototype.getAll;
+    vi.spyOn(IDBObjectStore.prototype, "getAll").mockImplementation(function (this: IDBObjectStore, query?: IDBValidKey | IDBKeyRange | null, n?: number) {
+      const req = getAll.call(this, query, n);
+      req.addEventListener("success", () => sizes.push((req.result as Parameters<typeof recordBytes>[0][]).reduce((b, r) => b + recordBytes(r), 0)));
+      return req;
+    });
+    const stored = await images.readSpace(KEY);
+    expect(chainOf(stored)).toEqual(records);
+    expect(sizes.length).toBeLessThanOrEqual(most);
+    for (const bytes of sizes) expect(bytes).toBeLessThanOrEqual(RECORD_READ_BYTES);
   });
 });
 

@@ -1,24 +1,30 @@
 import { describe, expect, it } from "vitest";
 import { openPdfDocument } from "./opener";
 import { usePdfTestRuntime } from "./testkit";
-import { samplePdf, warmPdfEngine } from "./warmUp";
+import { warmPdfEngine } from "./warmUp";
+import { samplePdf } from "./warmUpSample";
 
 usePdfTestRuntime();
 
 describe("the PDF warm-up's sample", () => {
   it("is a well-formed PDF: every cross-reference entry points at its object", () => {
-    const text = new TextDecoder().decode(samplePdf());
+    const text = new TextDecoder().decode(samplePdf().bytes);
     const xref = Number(/startxref\n(\d+)/.exec(text)![1]);
     const entries = text.slice(xref).split("\n").slice(3).filter((l) => / n $/.test(l));
-    expect(entries.length).toBe(8);
+    expect(entries.length).toBe(Number(/\/Size (\d+)/.exec(text)![1]) - 1);
     entries.forEach((line, i) => expect(text.startsWith(`${i + 1} 0 obj`, Number(line.slice(0, 10)))).toBe(true));
   });
 
-  it("opens in pdf.js with its Type 3 text read through its ToUnicode map", async () => {
-    const doc = await openPdfDocument(samplePdf());
+  it("sets its text as browsers print Chinese: dozens of Type 3 fonts of curved glyphs, read through their ToUnicode maps", async () => {
+    const sample = samplePdf();
+    const doc = await openPdfDocument(sample.bytes);
     try {
-      const content = await (await doc.getPage(1)).getTextContent();
-      expect(content.items.map((it) => ("str" in it ? it.str : "")).join("").replace(/\s+/g, "")).toBe("书页页书书页页书书页");
+      const page = await doc.getPage(1);
+      const content = await page.getTextContent();
+      expect(content.items.map((it) => ("str" in it ? it.str : "")).join("").replace(/\s+/g, "")).toBe(sample.lines.join(""));
+      expect(new Set(sample.lines.join("")).size).toBeGreaterThan(60);
+      // a style for every font
+      expect(Object.keys(content.styles).length).toBeGreaterThanOrEqual(24);
     } finally {
       await doc.destroy();
     }

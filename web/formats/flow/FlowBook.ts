@@ -82,6 +82,8 @@ export class FlowBook implements BookDocument {
   /** The encoding the book's text was decoded with (text formats), and the cover picture, from the content. */
   encoding?: string;
   cover: Blob | null = null;
+  /** Settles when the book's file changed while it was read in parts. */
+  changed?: Promise<void>;
 
   constructor(readonly defaultTheme: string = LAYOUT_DEFAULTS.theme) {}
 
@@ -92,6 +94,7 @@ export class FlowBook implements BookDocument {
     book.meta = { ...emptyMeta(), ...content.meta };
     book.encoding = content.encoding;
     book.cover = content.cover ?? null;
+    book.changed = content.changed;
     return book;
   }
 

@@ -259,7 +259,7 @@ export function kinsoku(text: string, input: readonly Span[], depth = 3): Span[]
  */
 function kinsokuOwn(text: string, lines: Span[], depth: number): Span[] {
   const d = clampDepth(depth);
-  for (const l of lines) l.w = undefined;
+  for (const l of lines) if (l.w !== undefined) l.w = undefined;
   for (let pass = 0; pass < 6; pass++) {
     let moved = false;
     for (let i = 1; i < lines.length; i++) {

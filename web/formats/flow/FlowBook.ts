@@ -273,15 +273,10 @@ export class FlowBook implements BookDocument {
     };
     this.bgJob = job;
     const live = () => this.bgJob === job;
-    const step = (shouldYield: () => boolean): boolean => {
+    const step = (shouldYield: () => boolean): boolean | PromiseLike<unknown> => {
       const result = job.run(shouldYield);
-      if (!result) {
-        // the content waits for the rest of its file: the slices go on once it is read
-        const wait = this.contentWait;
-        if (!wait) return false;
-        void Promise.resolve(wait).then(() => live() && runInSlices(step, live));
-        return true;
-      }
+      // the content may wait for the rest of its file: the slices go on once it is read
+      if (!result) return this.contentWait ?? false;
       this.bgJob = null;
       if (this.key !== key) return true;
       this.apply(result);

@@ -8,7 +8,7 @@ export { flattenToc, countTocBranches, tocEntryPageIndex } from "./toc";
 export { highlightHit } from "./highlight";
 export { UnsupportedFormatError, LIMITS } from "./messages";
 export { setPlatform, platform, type FormatsPlatform } from "./platform";
-export { afterFrames, whenIdle, runInSlices } from "./schedule";
+export { afterFrames, whenIdle, whenQuiet, runInSlices } from "./schedule";
 export { layoutKey, type LayoutKeyParts } from "./layoutKey";
 export { FlowBook, pagePadding } from "./flow/FlowBook";
 export type { FlowContent } from "./flow/content";

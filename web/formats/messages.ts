@@ -41,15 +41,17 @@ export const LIMITS = {
   provisionalCharsBefore: 2_000,
   /** Books up to this many characters are laid out whole at once after a layout change (well within a frame). */
   provisionalAbove: 150_000,
-  /** Idle-slice budget bounds and the budget of a timer slice, ms. */
+  /** Idle-slice budget bounds and the budget of a timer slice (and the least of one cut short by its burst), ms. */
   idleBudgetMin: 4,
   idleBudgetMax: 12,
   timerBudget: 6,
+  timerBudgetMin: 1,
   /**
-   * Where timer slices run (no idle callbacks): work after each animation frame, ms, and how long to wait
-   * for the next frame before going on without one (a hidden page gets none), ms.
+   * Where timer slices run (no idle callbacks): work after each animation frame, ms (a frame's interval at
+   * 60 Hz less the few ms the frame takes), and how long to wait for the next frame before going on without
+   * one (a hidden page gets none), ms.
    */
-  frameWork: 8,
+  frameWork: 12,
   frameWait: 100,
   /** Timeout handed to the idle callback, ms. */
   idleTimeout: 200,

@@ -1,14 +1,14 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { LIMITS } from "./messages";
 import { setPlatform } from "./platform";
 import { afterFrames, runInSlices, timerPacer } from "./schedule";
 
 /** A platform without idle callbacks (as WebKitGTK): queued timers with their delays, queued frames, a manual clock. */
-function timerPlatform(withFrames: boolean) {
+function timerPlatform(withFrames: boolean, set = setPlatform) {
   const timers: { run: () => void; ms: number }[] = [];
   const frames: (() => void)[] = [];
   const clock = { now: 0 };
-  const restore = setPlatform({
+  const restore = set({
     requestIdle: null,
     setTimer: (run, ms) => void timers.push({ run, ms }),
     requestFrame: withFrames ? (run) => void frames.push(run) : null,
@@ -65,6 +65,24 @@ describe("runInSlices without idle callbacks", () => {
     while (ran.length < 6 && runTimers(p) + runTimers(p, LIMITS.frameWait) > 0);
     expect(ran.length).toBe(6);
     expect(p.timers.length).toBe(0);
+  });
+
+  it("cuts a burst's last slice short at the burst's end", () => {
+    const p = timerPlatform(true);
+    restore = p.restore;
+    const budgets: number[] = [];
+    runInSlices((shouldYield) => {
+      const from = p.clock.now;
+      // the first slice overruns its budget by a ms (a step longer than the others)
+      p.clock.now += budgets.length ? 0.5 : LIMITS.timerBudget + 1;
+      while (!shouldYield()) p.clock.now += 0.5;
+      budgets.push(p.clock.now - from);
+      return budgets.length >= 3;
+    });
+    runTimers(p);
+    // the burst's next slice gets what is left of the frame's work time
+    expect(budgets).toEqual([LIMITS.timerBudget + 1, LIMITS.frameWork - LIMITS.timerBudget - 1]);
+    expect(p.frames.length).toBe(1);
   });
 
   it("runs back to back where there are no frames at all", () => {
@@ -154,5 +172,59 @@ describe("afterFrames", () => {
     });
     expect(seen).toEqual(ran);
     expect(p.frames.length).toBe(0);
+  });
+});
+
+describe("whenQuiet", () => {
+  /** The scheduler afresh (no job left over from the tests above) on a platform without frames. */
+  const fresh = async () => {
+    vi.resetModules();
+    const [schedule, { setPlatform: set }] = await Promise.all([import("./schedule"), import("./platform")]);
+    const p = timerPlatform(false, set);
+    restore = p.restore;
+    return { ...schedule, p };
+  };
+
+  it("waits for every job in slices to end, also while one waits for what it goes on with", async () => {
+    const { runInSlices, whenQuiet, p } = await fresh();
+    let arrive = () => {};
+    const arrival = new Promise<void>((ok) => (arrive = ok));
+    let steps = 0;
+    // a job that waits once for its input, then finishes
+    runInSlices(() => (++steps === 1 ? arrival : true));
+    let quiet = 0;
+    whenQuiet(() => quiet++);
+    const cancelled = whenQuiet(() => quiet++);
+    cancelled();
+    const settle = async () => {
+      for (let i = 0; i < 5; i++) {
+        while (p.timers.length) p.timers.shift()!.run();
+        await Promise.resolve();
+      }
+    };
+    await settle();
+    expect(steps).toBe(1);
+    expect(quiet).toBe(0);
+    arrive();
+    await settle();
+    expect(steps).toBe(2);
+    expect(quiet).toBe(1);
+    // with no job running, at once (when idle)
+    whenQuiet(() => quiet++);
+    await settle();
+    expect(quiet).toBe(2);
+  });
+
+  it("counts a job no longer wanted as ended", async () => {
+    const { runInSlices, whenQuiet, p } = await fresh();
+    let live = true;
+    runInSlices(() => false, () => live);
+    let quiet = 0;
+    whenQuiet(() => quiet++);
+    for (let i = 0; i < 3; i++) p.timers.shift()!.run();
+    expect(quiet).toBe(0);
+    live = false;
+    while (p.timers.length) p.timers.shift()!.run();
+    expect(quiet).toBe(1);
   });
 });

@@ -3,7 +3,8 @@
 // left in further short tasks; elsewhere (WebKitGTK) it runs in timer slices, a few after each animation
 // frame. Every slice is a task of its own, so input gets its turn between slices; WebKitGTK paints a frame
 // only when no task is waiting, so slices back to back would hold painting (and with it resize observers
-// and animation frames) back until the job ends: there the slices wait for a frame every few ms.
+// and animation frames) back until the job ends: there the slices wait for a frame every few ms. One-off
+// work that would hold a job back waits until none runs (`whenQuiet`).
 import { LIMITS } from "./messages";
 import { platform } from "./platform";
 
@@ -33,15 +34,18 @@ export interface TimerPacing {
   burstEnd?: number;
 }
 
+/** The scheduler of a run of tasks (see `timerPacer`), and the time left in its current burst, ms. */
+export type TimerPacer = ((run: () => void) => void) & { left(): number };
+
 /**
  * Schedules a run of tasks where frames do not come by themselves while tasks keep coming (WebKitGTK): each
  * next task is a zero-delay timer's until the burst's time has passed, then a frame is offered and the next
  * task runs when it comes, or after the frame wait if it does not (a hidden page). Returns the scheduler of
  * the next task; the bursts it counts are shared by everything scheduled through it.
  */
-export function timerPacer(pacing: TimerPacing): (run: () => void) => void {
+export function timerPacer(pacing: TimerPacing): TimerPacer {
   let burstEnd = pacing.burstEnd ?? 0;
-  return (run) => {
+  const next = (run: () => void) => {
     const p = platform();
     if (!p.requestFrame || p.now() < burstEnd) {
       p.setTimer(run, 0);
@@ -58,6 +62,9 @@ export function timerPacer(pacing: TimerPacing): (run: () => void) => void {
     p.requestFrame(go);
     p.setTimer(go, pacing.frameWait);
   };
+  return Object.assign(next, {
+    left: () => (platform().requestFrame ? Math.max(0, burstEnd - platform().now()) : Infinity),
+  });
 }
 
 /**
@@ -84,22 +91,78 @@ export function afterFrames(run: () => void, frames: number, latest: number): vo
 
 const clampBudget = (ms: number) => Math.max(LIMITS.idleBudgetMin, Math.min(LIMITS.idleBudgetMax, ms));
 
+/** Jobs running in slices (or waiting for what they go on with), and the one-off work waiting for none to run. */
+let running = 0;
+const waitingForQuiet = new Set<() => void>();
+
+/**
+ * Runs `run` when the page is idle and no job runs in slices (work that would hold a background job back,
+ * as making a GL context, which in WebKitGTK keeps the page's thread and its frames for hundreds of ms);
+ * returns the cancel.
+ */
+export function whenQuiet(run: () => void, timeout: number = LIMITS.idleTimeout): () => void {
+  let cancelIdle: (() => void) | null = null;
+  const start = () => {
+    waitingForQuiet.delete(start);
+    cancelIdle = whenIdle(() => {
+      // a job that began meanwhile goes first
+      if (running) {
+        cancelIdle = null;
+        waitingForQuiet.add(start);
+      } else run();
+    }, timeout);
+  };
+  if (running) waitingForQuiet.add(start);
+  else start();
+  return () => {
+    waitingForQuiet.delete(start);
+    cancelIdle?.();
+  };
+}
+
+function jobEnded(): void {
+  if (--running > 0) return;
+  for (const start of [...waitingForQuiet]) start();
+}
+
 /**
  * Runs `step` in slices until it reports it is done or `live` turns false (checked before every slice).
- * `step` works until its `shouldYield` says so and returns true once it has finished.
+ * `step` works until its `shouldYield` says so and returns true once it has finished, or what it waits
+ * for before it can go on (the slices go on once that is fulfilled; the job ends if it is rejected).
  */
-export function runInSlices(step: (shouldYield: () => boolean) => boolean, live: () => boolean = () => true): void {
+export function runInSlices(step: (shouldYield: () => boolean) => boolean | PromiseLike<unknown>, live: () => boolean = () => true): void {
+  running++;
+  /** Runs a slice; true when the job is over (finished, no longer wanted, or waiting and so handed on). */
   const slice = (budget: number): boolean => {
+    if (!live()) {
+      jobEnded();
+      return true;
+    }
     const p = platform();
     const end = p.now() + budget;
-    return step(() => p.now() >= end);
+    let r: boolean | PromiseLike<unknown>;
+    try {
+      r = step(() => p.now() >= end);
+    } catch (err) {
+      jobEnded();
+      throw err;
+    }
+    if (r === false) return false;
+    if (r === true) jobEnded();
+    else
+      Promise.resolve(r).then(
+        () => (live() ? schedule() : jobEnded()),
+        () => jobEnded(),
+      );
+    return true;
   };
   const schedule = () => {
     const p = platform();
     if (!p.requestIdle) {
       const next = timerPacer({ burst: LIMITS.frameWork, frameWait: LIMITS.frameWait, inFrame: false, burstEnd: p.now() + LIMITS.frameWork });
+      // a slice ends with its burst, so the frame after the burst is not held back
       const timerSlice = () => {
-        if (!live() || slice(LIMITS.timerBudget)) return;
+        if (slice(Math.max(LIMITS.timerBudgetMin, Math.min(LIMITS.timerBudget, next.left())))) return;
         next(timerSlice);
       };
       p.setTimer(timerSlice, 0);
@@ -110,7 +173,7 @@ export function runInSlices(step: (shouldYield: () => boolean) => boolean, live:
         // An idle period is longer than one slice: the slices after the first run as tasks of their own
         // while the period lasts, then the job waits for the next one.
         const inIdle = () => {
-          if (!live() || slice(clampBudget(deadline.timeRemaining()))) return;
+          if (slice(clampBudget(deadline.timeRemaining()))) return;
           if (deadline.timeRemaining() >= LIMITS.idleBudgetMin) platform().setTimer(inIdle, 0);
           else schedule();
         };

@@ -151,6 +151,12 @@ export interface BookDocument {
    * Absent means they are final at opening.
    */
   readonly settled?: Promise<void>;
+  /**
+   * Documents read in parts (a large plain-text file): settles when the file turned out to have changed
+   * between the parts (the book ends where its first part ends); it should be opened again. Absent or
+   * never settling otherwise.
+   */
+  readonly changed?: Promise<void>;
   /** Flow documents: true until the whole book is laid out (the member is absent on other kinds). */
   readonly partial?: boolean;
 

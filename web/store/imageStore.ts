@@ -342,7 +342,7 @@ export class DbImageStore {
         stored.push(...(batch as StoredRecord[]));
         if (keys.length < count) break;
         after = (keys[keys.length - 1] as [string, number])[1];
-        largest = Math.max(1, ...(batch as StoredRecord[]).map(recordBytes));
+        largest = Math.max(1, ...(batch as unknown[]).map(storedBytes));
       }
     }
     const out: ChangeRecord[] = [];
@@ -540,6 +540,15 @@ export class DbImageStore {
   /** Called once a write's operations are issued, before it commits; false when it was ended here (tests). */
   protected issued(_tx: IDBTransaction): boolean {
     return true;
+  }
+}
+
+/** About how large a stored record is; one that is not a record counts as a piece (replay refuses it). */
+function storedBytes(value: unknown): number {
+  try {
+    return recordBytes(value as ChangeRecord);
+  } catch {
+    return RECORD_PIECE_BYTES;
   }
 }
 

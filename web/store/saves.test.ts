@@ -528,6 +528,15 @@ describe("a folder's read of the change records", () => {
     expect(sizes.length).toBeLessThanOrEqual(most);
     for (const bytes of sizes) expect(bytes).toBeLessThanOrEqual(RECORD_READ_BYTES);
   });
+
+  it.each([false, true])("reads a stored value that is not a record with the others (paced: %s)", async (paced) => {
+    const world = newWorld();
+    const images = new TestImages(world.images.factory, paced);
+    const records = Array.from({ length: 8 }, (_, i) => ({ seq: i + 1, prev: i, changes: [{ sql: `CREATE TABLE t${i} (x)` }] }));
+    await images.run(KEY, [{ removeBase: KEY }, ...records.flatMap((r) => [...recordOps(KEY, r)]), { put: [KEY, 3], value: { seq: 3, prev: 2, changes: 5 } }]);
+    const stored = await images.readSpace(KEY);
+    expect(stored.records.map((r) => r.seq)).toEqual([1, 2, 3, 4, 5, 6, 7, 8]);
+  });
 });
 
 describe("a large save in pieces", () => {

@@ -82,6 +82,8 @@ export class FlowBook implements BookDocument {
   /** The encoding the book's text was decoded with (text formats), and the cover picture, from the content. */
   encoding?: string;
   cover: Blob | null = null;
+  /** Settles when the book's file changed while it was read in parts. */
+  changed?: Promise<void>;
 
   constructor(readonly defaultTheme: string = LAYOUT_DEFAULTS.theme) {}
 
@@ -92,6 +94,7 @@ export class FlowBook implements BookDocument {
     book.meta = { ...emptyMeta(), ...content.meta };
     book.encoding = content.encoding;
     book.cover = content.cover ?? null;
+    book.changed = content.changed;
     return book;
   }
 
@@ -270,15 +273,10 @@ export class FlowBook implements BookDocument {
     };
     this.bgJob = job;
     const live = () => this.bgJob === job;
-    const step = (shouldYield: () => boolean): boolean => {
+    const step = (shouldYield: () => boolean): boolean | PromiseLike<unknown> => {
       const result = job.run(shouldYield);
-      if (!result) {
-        // the content waits for the rest of its file: the slices go on once it is read
-        const wait = this.contentWait;
-        if (!wait) return false;
-        void Promise.resolve(wait).then(() => live() && runInSlices(step, live));
-        return true;
-      }
+      // the content may wait for the rest of its file: the slices go on once it is read
+      if (!result) return this.contentWait ?? false;
       this.bgJob = null;
       if (this.key !== key) return true;
       this.apply(result);

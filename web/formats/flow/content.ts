@@ -21,4 +21,6 @@ export interface FlowContent {
   cover?: Blob | null;
   /** The encoding the text was decoded with (text formats), never "auto". */
   encoding?: string;
+  /** Settles when the file changed while it was read in parts (see BookDocument.changed). */
+  changed?: Promise<void>;
 }

@@ -104,8 +104,8 @@ export function breakLines(
 /** Splitting, kinsoku and settling of filled lines; `atBlockStart` when the first span is the block's first line. */
 function finish(text: string, filled: Span[], atBlockStart: boolean, width: number, indent: number, size: number, measure: Measure, d: number): Span[] {
   const first = atBlockStart ? indent : 0;
-  let spans = kinsoku(text, splitOverlong(text, filled, width, first, size, measure), d);
-  for (let round = 0; round < 3 && settle(text, spans, width, first, size, measure); round++) spans = kinsoku(text, spans, d);
+  let spans = kinsokuOwn(text, splitOverlong(text, filled, width, first, size, measure), d);
+  for (let round = 0; round < 3 && settle(text, spans, width, first, size, measure); round++) spans = kinsokuOwn(text, spans, d);
   settle(text, spans, width, first, size, measure);
   return spans;
 }
@@ -246,14 +246,20 @@ function splitOverlong(text: string, lines: Span[], width: number, indent: numbe
 
 /** Moves closing marks back and opening marks forward; works on copies of the spans. */
 export function kinsoku(text: string, input: readonly Span[], depth = 3): Span[] {
+  return kinsokuOwn(
+    text,
+    input.map((l) => ({ start: l.start, end: l.end, hyphens: l.hyphens?.slice(), grew: l.grew })),
+    depth,
+  );
+}
+
+/**
+ * `kinsoku` on spans the caller owns, changed in place (a block's spans are made for its breaking alone);
+ * the fill's widths are dropped, as the copies would drop them: a span may no longer hold what was summed.
+ */
+function kinsokuOwn(text: string, lines: Span[], depth: number): Span[] {
   const d = clampDepth(depth);
-  let lines: Span[] = input.map((l) => ({ start: l.start, end: l.end, hyphens: l.hyphens?.slice(), grew: l.grew }));
-  const shift = (l: Span, by: number) => {
-    if (!l.hyphens) return;
-    const len = l.end - l.start;
-    l.hyphens = l.hyphens.map((h) => h + by).filter((h) => h >= 0 && h < len);
-    if (!l.hyphens.length) l.hyphens = undefined;
-  };
+  for (const l of lines) if (l.w !== undefined) l.w = undefined;
   for (let pass = 0; pass < 6; pass++) {
     let moved = false;
     for (let i = 1; i < lines.length; i++) {
@@ -263,7 +269,7 @@ export function kinsoku(text: string, input: readonly Span[], depth = 3): Span[]
         // The previous line takes the mark (and any whitespace dropped between the two lines).
         prev.end = line.start + 1;
         line.start += 1;
-        shift(line, -1);
+        shiftHyphens(line, -1);
         moved = true;
       }
     }
@@ -275,12 +281,12 @@ export function kinsoku(text: string, input: readonly Span[], depth = 3): Span[]
         const by = next.start - line.end;
         next.start = line.end;
         next.grew = true;
-        shift(next, by);
-        if (line.hyphens) shift(line, 0);
+        shiftHyphens(next, by);
+        if (line.hyphens) shiftHyphens(line, 0);
         moved = true;
       }
     }
-    lines = lines.filter((l) => l.end > l.start);
+    if (lines.some((l) => l.end <= l.start)) lines = lines.filter((l) => l.end > l.start);
     if (!moved) break;
   }
   return lines;

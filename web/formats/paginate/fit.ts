@@ -21,6 +21,7 @@ function itemsOf(page: PageLayout): Item[] {
 
 /** Sets the page again from the top; returns the items that no longer fit (the first item always stays). */
 export function fitPage(page: PageLayout, g: PageGeometry): Item[] {
+  if (!page.images.length) return fitLines(page, g);
   const items = itemsOf(page);
   const overflow: Item[] = [];
   const lines: LayoutLine[] = [];
@@ -57,6 +58,25 @@ export function fitPage(page: PageLayout, g: PageGeometry): Item[] {
   page.lines = lines;
   page.images = images;
   return overflow;
+}
+
+/** `fitPage` for a page of lines only (most pages): the lines set in place, those past the bottom cut off. */
+function fitLines(page: PageLayout, g: PageGeometry): Item[] {
+  const lines = page.lines;
+  let cursor = g.top;
+  for (let k = 0; k < lines.length; k++) {
+    const line = lines[k];
+    const sp = blockSpacing(line.btype, g);
+    const box = line.size * g.lineHeight;
+    const at = cursor + (line.firstInBlock ? sp.before : 0);
+    if (k > 0 && at + box > g.bottom) {
+      page.lines = lines.slice(0, k);
+      return lines.slice(k).map((l) => ({ line: l }));
+    }
+    line.y = at + line.size;
+    cursor = at + box + (line.lastInBlock ? sp.after : 0);
+  }
+  return [];
 }
 
 function prepend(page: PageLayout, items: Item[]): void {

@@ -117,9 +117,23 @@ export function pageGeometry(o: PaginateOptions): PageGeometry {
   };
 }
 
+export interface BlockSpacing {
+  readonly before: number;
+  readonly after: number;
+}
+
+/** The spacings of a geometry, made once (layout asks for them line after line). */
+const spacings = new WeakMap<PageGeometry, { heading: BlockSpacing; body: BlockSpacing }>();
+
 /** Space before a block's first line and after its last, from the body font size. */
-export function blockSpacing(btype: string, g: PageGeometry): { before: number; after: number } {
-  return isHeading(btype)
-    ? { before: g.fontSize * g.lineHeight * 0.6, after: 0.4 * g.fontSize }
-    : { before: (g.fontSize * g.paraSpacing * 2) / 3, after: (g.fontSize * g.paraSpacing) / 3 };
+export function blockSpacing(btype: string, g: PageGeometry): BlockSpacing {
+  let s = spacings.get(g);
+  if (!s) {
+    s = {
+      heading: { before: g.fontSize * g.lineHeight * 0.6, after: 0.4 * g.fontSize },
+      body: { before: (g.fontSize * g.paraSpacing * 2) / 3, after: (g.fontSize * g.paraSpacing) / 3 },
+    };
+    spacings.set(g, s);
+  }
+  return isHeading(btype) ? s.heading : s.body;
 }

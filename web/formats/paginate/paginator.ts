@@ -133,12 +133,25 @@ function* layout(
     } else {
       // A partial layout may stop inside a very long block (a book that is one paragraph).
       const stopsInside = !!o.untilPage && isLongText(b.text);
-      for (const line of blockLines(b.text, b.type, i, g, ctx)) {
-        // Lines come in batches of 32 between yields (the generator below yields null markers).
-        if (line === null) {
-          yield pages.length;
-          continue;
+      const style = blockStyle(b.type, g);
+      setFont(ctx, style.font);
+      const broken = isLongText(b.text)
+        ? streamLines(ctx, b.text, g.cw - style.left, style.indent, style.size, g.depth)
+        : breakLines(ctx, b.text, g.cw - style.left, style.indent, style.size, g.depth);
+      // a block's lines come from an array, or one by one from a long block's stream (one ahead: the last is marked)
+      const all = Array.isArray(broken) ? (broken as readonly BrokenLine[]) : null;
+      const stream = all ? null : (broken as Iterable<BrokenLine>)[Symbol.iterator]();
+      let ahead = stream?.next();
+      for (let n = 0; all ? n < all.length : !ahead!.done; n++) {
+        // lines in batches of 32 between yields
+        if (n > 0 && n % 32 === 0) yield pages.length;
+        let bl: BrokenLine;
+        if (all) bl = all[n];
+        else {
+          bl = ahead!.value as BrokenLine;
+          ahead = stream!.next();
         }
+        const line = layoutLine(bl, n, all ? n === all.length - 1 : !!ahead!.done, i, style, g);
         if (line.firstInBlock) {
           const { before } = blockSpacing(b.type, g);
           if (cursor + before + line.size * g.lineHeight > g.bottom && holds()) close();
@@ -208,57 +221,56 @@ function* withProgress(inner: Generator<void, void>, pages: PageLayout[]): Gener
   for (let s = inner.next(); !s.done; s = inner.next()) yield pages.length;
 }
 
-/** The laid-out lines of one text block (baselines set later), with a null before every 32nd line. */
-function* blockLines(
-  text: string,
-  btype: LayoutLine["btype"],
-  block: number,
-  g: PageGeometry,
-  ctx: MeasureContext,
-): Generator<LayoutLine | null> {
-  if (!text) return;
+/** How a block's lines are set: their font and size, and where they begin. */
+interface BlockStyle {
+  btype: LayoutLine["btype"];
+  heading: boolean;
+  size: number;
+  weight: 400 | 700;
+  /** The left inset of every line, and the first line's indent after it. */
+  left: number;
+  indent: number;
+  font: string;
+}
+
+function blockStyle(btype: LayoutLine["btype"], g: PageGeometry): BlockStyle {
   const heading = isHeading(btype);
   const size = heading ? g.fontSize * HEADING_SCALE[btype] : g.fontSize;
   const weight = heading ? 700 : 400;
-  const left = btype === "quote" ? 1.1 * g.fontSize : 0;
-  const indent = btype === "p" ? g.fontSize * g.firstIndentEm : 0;
-  const font = fontString(weight, size, g.family);
-  setFont(ctx, font);
-  const source: Iterable<BrokenLine> = isLongText(text)
-    ? streamLines(ctx, text, g.cw - left, indent, size, g.depth)
-    : breakLines(ctx, text, g.cw - left, indent, size, g.depth);
-  const it = source[Symbol.iterator]();
-  let next = it.next();
-  for (let n = 0; !next.done; n++) {
-    if (n > 0 && n % 32 === 0) yield null;
-    const bl = next.value;
-    next = it.next();
-    const last = !!next.done;
-    const chars = bl.chars;
-    let spacing = 0;
-    if (!heading && !last) {
-      if (chars > 1) {
-        const avail = g.cw - left - (n === 0 ? indent : 0);
-        const extra = (avail - bl.width) / (chars - 1);
-        if (extra > 0.3 && extra <= 0.5 * size) spacing = extra;
-      }
-    }
-    const line: LayoutLine = {
-      text: bl.text,
-      start: bl.start,
-      block,
-      x: g.pad + left + (n === 0 ? indent : 0),
-      y: 0,
-      size,
-      weight,
-      dim: btype === "quote",
-      spacing,
-      hasGlue: bl.glue,
-      btype,
-      firstInBlock: n === 0,
-      lastInBlock: last,
-    };
-    if (bl.hyphens) line.hyphens = bl.hyphens;
-    yield line;
+  return {
+    btype,
+    heading,
+    size,
+    weight,
+    left: btype === "quote" ? 1.1 * g.fontSize : 0,
+    indent: btype === "p" ? g.fontSize * g.firstIndentEm : 0,
+    font: fontString(weight, size, g.family),
+  };
+}
+
+/** The laid-out line of a block's `n`-th broken line (its baseline is set when it is placed). */
+function layoutLine(bl: BrokenLine, n: number, last: boolean, block: number, s: BlockStyle, g: PageGeometry): LayoutLine {
+  let spacing = 0;
+  if (!s.heading && !last && bl.chars > 1) {
+    const avail = g.cw - s.left - (n === 0 ? s.indent : 0);
+    const extra = (avail - bl.width) / (bl.chars - 1);
+    if (extra > 0.3 && extra <= 0.5 * s.size) spacing = extra;
   }
+  const line: LayoutLine = {
+    text: bl.text,
+    start: bl.start,
+    block,
+    x: g.pad + s.left + (n === 0 ? s.indent : 0),
+    y: 0,
+    size: s.size,
+    weight: s.weight,
+    dim: s.btype === "quote",
+    spacing,
+    hasGlue: bl.glue,
+    btype: s.btype,
+    firstInBlock: n === 0,
+    lastInBlock: last,
+  };
+  if (bl.hyphens) line.hyphens = bl.hyphens;
+  return line;
 }

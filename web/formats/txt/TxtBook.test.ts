@@ -8,7 +8,7 @@ import { decodeInChunks } from "./decoding";
 import { buildTxtBook, decodeText } from "./text";
 import { setPlatform } from "../platform";
 import type { BookBytes, RangedBytes } from "../types";
-import { HEAD_BYTES, TAIL_UNREAD_NOTICE, TxtBook } from "./TxtBook";
+import { HEAD_BYTES, TAIL_CHANGED_NOTICE, TAIL_UNREAD_NOTICE, TxtBook } from "./TxtBook";
 
 let fake: FakePlatform;
 beforeEach(() => (fake = installFakePlatform()));
@@ -117,20 +117,21 @@ describe("building a plain-text book in steps", () => {
 });
 
 /**
- * A file read in stretches whose rest after the head is handed over only when the test says so: a stored
- * Blob (read through its slices) or the desktop host's file (ranged reads). Its first `failures` reads of
- * the rest fail.
+ * A file read in stretches whose whole (read for the rest after the head) is handed over only when the test
+ * says so: a stored Blob (read through its slices) or the desktop host's file (ranged reads). Its first
+ * `failures` whole reads fail; with `later`, the file holds those bytes by the time it is read whole.
  */
-function slowFile(bytes: Uint8Array, kind: "blob" | "ranged", failures = 0) {
+function slowFile(bytes: Uint8Array, kind: "blob" | "ranged", failures = 0, later = bytes) {
   let release!: () => void;
   const tailRead = new Promise<void>((ok) => (release = ok));
   let tailReads = 0;
   let tailAsked = 0;
   const read = async (start: number, end?: number) => {
-    if (start > 0) {
+    if (end === undefined) {
       tailAsked++;
       await tailRead;
       if (++tailReads <= failures) throw new Error("NotReadableError");
+      return later.slice(start);
     }
     return bytes.slice(start, end);
   };
@@ -264,6 +265,43 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
     release();
     const book = await opening;
     expect(book.getBlocks()).toEqual([{ type: "p", text: "字".repeat(HEAD_BYTES) }]);
+  });
+
+  // the file changed between the head's read and the rest's: the rest follows the text built only while
+  // the file still begins with the head
+  const edited = new TextEncoder().encode(text.replace("第1章 远行", "第1章 出发"));
+  const appended = new TextEncoder().encode(text + "\n\n第801章 归来\n\n到家了。\n");
+  it.each([
+    ["rewritten before the head's end", edited, true],
+    ["cut short before the head's end", bytes.slice(0, HEAD_BYTES / 2), true],
+    ["grown at its end", appended, false],
+  ])("a file %s meanwhile goes on after its head only while it still begins with it", async (_, later, changes) => {
+    const { file, release } = slowFile(bytes, kind, 0, later);
+    const book = await TxtBook.load(file);
+    let changed = false;
+    void book.changed?.then(() => (changed = true));
+    release();
+    await completed(book);
+    await settle();
+    expect(changed).toBe(changes);
+    const blocks = book.getBlocks();
+    if (changes) {
+      // the head's text as built, then where and why the book stops; nothing of the changed file after it
+      expect(blocks.at(-1)).toEqual({ type: "p", text: TAIL_CHANGED_NOTICE });
+      expect(blocks.length).toBeLessThan(whole.blocks.length / 2);
+      expect(blocks.slice(0, -2)).toEqual(whole.blocks.slice(0, blocks.length - 2));
+    } else expect(blocks).toEqual(buildTxtBook(text + "\n\n第801章 归来\n\n到家了。\n").blocks);
+  });
+
+  it("opens a file of one long line from the file as read whole, changed or not", async () => {
+    const line = new TextEncoder().encode("字".repeat(HEAD_BYTES));
+    const now = new TextEncoder().encode("词".repeat(HEAD_BYTES));
+    const { file, release } = slowFile(line, kind, 0, now);
+    const opening = TxtBook.load(file);
+    await settle();
+    release();
+    const book = await opening;
+    expect(book.getBlocks()).toEqual([{ type: "p", text: "词".repeat(HEAD_BYTES) }]);
   });
 
   it("ends the book after its head when the rest cannot be read, and says so", async () => {

@@ -1,7 +1,7 @@
 // The seam for the GPU page-curl renderer (webglCurl.ts): a view asks an optional factory and, when it
 // yields nothing or its context is lost, draws the curl with CSS strips.
 import { useEffect, useState, type RefObject } from "react";
-import { platform, whenIdle } from "../../formats";
+import { platform, whenQuiet } from "../../formats";
 
 export interface PageCurlRenderer {
   alive(): boolean;
@@ -28,12 +28,13 @@ interface CurlRendererHost {
 }
 
 /**
- * Keeps a renderer alive on the view's GL canvas while the curl is shown: made when the page is idle after
- * the next frame (a GL context and the first upload of both pages take tens of milliseconds, in WebKitGTK
- * up to a few hundred, which the first page must not wait for: the page is drawn before that frame, and
- * where there are no idle callbacks their stand-in timer would otherwise run before the frame that shows
- * it; a turn before then is drawn with the strips), disposed when it ends or the view unmounts, dropped for
- * good when its context is lost. Yields whether one is alive.
+ * Keeps a renderer alive on the view's GL canvas while the curl is shown: made after the next frame, once
+ * the page is idle and no background job (the book's layout) runs (a GL context and the first upload of
+ * both pages take tens of milliseconds, in WebKitGTK up to a few hundred, after which its frames come late
+ * for a second or more; neither the first page nor the layout behind it may wait for that: the page is
+ * drawn before that frame, and where there are no idle callbacks their stand-in timer would otherwise run
+ * before the frame that shows it; a turn before then is drawn with the strips), disposed when it ends or
+ * the view unmounts, dropped for good when its context is lost. Yields whether one is alive.
  */
 export function useCurlRenderer(h: CurlRendererHost): boolean {
   const [alive, setAlive] = useState(false);
@@ -61,7 +62,7 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
       if (h.back.current) r.setPage("back", h.back.current);
     };
     const afterFrame = () => {
-      if (live) cancelIdle = whenIdle(make);
+      if (live) cancelIdle = whenQuiet(make);
     };
     const frame = platform().requestFrame;
     if (frame) frame(afterFrame);

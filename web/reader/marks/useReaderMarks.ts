@@ -6,6 +6,7 @@ import type { BookDocument } from "../../formats";
 import { repo, hasNote, type BookMeta, type Mark, type MarkColor } from "../../store";
 import { queueMarkDelete } from "../../sync";
 import { useEscapeLayer } from "../../ui/keys";
+import { recordsNow } from "../bookRecords";
 import { layerRank } from "../controls/layers";
 import { copyText } from "./clipboard";
 import { highlightMarks, markPage, pageNoteFor } from "./makeMarks";
@@ -63,7 +64,7 @@ export function useReaderMarks(a: ReaderMarksInput): ReaderMarks {
   const { book, doc, page, pageCount, onJump, showToast } = a;
   const bookId = book.id;
   const [read, setRead] = useState(() => ({ bookId, list: repo.listMarks(bookId) }));
-  const reread = useCallback(() => setRead({ bookId, list: repo.listMarks(bookId) }), [bookId]);
+  const reread = useCallback(() => setRead((kept) => recordsNow(kept, bookId, repo.listMarks(bookId))), [bookId]);
   useEffect(reread, [reread]);
   const marks = read.bookId === bookId ? read.list : repo.listMarks(bookId);
 

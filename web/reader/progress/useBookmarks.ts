@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState } from "react";
 import type { BookDocument } from "../../formats";
 import { repo, type BookMeta, type Bookmark } from "../../store";
 import { queueBookmarkDelete } from "../../sync";
+import { recordsNow } from "../bookRecords";
 import { clampPage } from "./anchor";
 import { bookmarkPage, makeBookmark, withBookmark, withoutBookmark } from "./bookmarks";
 
@@ -17,7 +18,7 @@ export function useBookmarks(a: { book: BookMeta; doc: BookDocument | null; page
   const { book, doc, page, pageCount, onJump } = a;
   const bookId = book.id;
   const [read, setRead] = useState(() => ({ bookId, list: repo.listBookmarks(bookId) }));
-  const reread = useCallback(() => setRead({ bookId, list: repo.listBookmarks(bookId) }), [bookId]);
+  const reread = useCallback(() => setRead((kept) => recordsNow(kept, bookId, repo.listBookmarks(bookId))), [bookId]);
   useEffect(reread, [reread]);
   // until the effect has run for a newly opened book, show that book's bookmarks, not the last one's
   const bookmarks = read.bookId === bookId ? read.list : repo.listBookmarks(bookId);

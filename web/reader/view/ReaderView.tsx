@@ -65,11 +65,21 @@ export interface ReaderViewProps {
   initialTask?: StudyTask;
 }
 
-function windowShape() {
+type WindowShape = { innerWidth: number; landscape: boolean; dockBand: boolean };
+
+function windowShape(): WindowShape {
   const w = typeof window !== "undefined" ? window.innerWidth : 1200;
   const h = typeof window !== "undefined" ? window.innerHeight : 800;
   return { innerWidth: w, landscape: w > h, dockBand: w >= 920 && w <= 1500 };
 }
+
+/** The window's shape now, or `shape` itself when unchanged: the reader is not drawn again for nothing. */
+function shapeNow(shape: WindowShape): WindowShape {
+  const now = windowShape();
+  return now.innerWidth === shape.innerWidth && now.landscape === shape.landscape && now.dockBand === shape.dockBand ? shape : now;
+}
+
+const CHROME_CLOSED = { open: false, tab: null } as const;
 
 export function ReaderView(props: ReaderViewProps) {
   const { settings, onSettings, onBack } = props;
@@ -88,7 +98,7 @@ export function ReaderView(props: ReaderViewProps) {
   const { panel } = layers;
   const focus = layers.focus.on;
   // phones: the chrome a tap shows, and selection mode (on from a long press until a tap drops it)
-  const [chrome, setChrome] = useState<{ open: boolean; tab: ChromeTab | null }>({ open: false, tab: null });
+  const [chrome, setChrome] = useState<{ open: boolean; tab: ChromeTab | null }>(CHROME_CLOSED);
   const [phoneSelecting, setPhoneSelecting] = useState(false);
   const selectionApi = useRef<SelectionApi | null>(null);
   const loupeRef = useRef<ReaderLoupeHandle>(null);
@@ -103,18 +113,19 @@ export function ReaderView(props: ReaderViewProps) {
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
 
-  // a new opening starts at the first page with no panel open
+  // a new opening starts at the first page with no panel open (the state kept as it is where it is so already:
+  // the first opening's reader is not drawn a second time for nothing)
   useEffect(() => {
     setPage(0);
     layers.reset();
-    setChrome({ open: false, tab: null });
+    setChrome((c) => (c.open || c.tab !== null ? CHROME_CLOSED : c));
     setPhoneSelecting(false);
   }, [opened.openKey]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // one watch of the window for the phone flag and the window's shape
   useMobileWatch((m) => {
     setMobile(m);
-    setShape(windowShape());
+    setShape(shapeNow);
   });
   const signedIn = useAiSwitch();
 

@@ -1,6 +1,6 @@
 // The open book's document: opening it (again after a re-import), its page count and whether its layout
 // is complete, and the error that replaces the reader when it cannot be opened.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { BookDocument } from "../../formats";
 import { getFileStore } from "../../store/files";
 import type { BookMeta } from "../../store";
@@ -8,6 +8,9 @@ import { mark } from "../perfMarks";
 import { openReaderBook, settleReaderBook } from "./openBook";
 import { defaultOpenDeps } from "./openDeps";
 import { reimportBookFile } from "./reimport";
+
+/** How many times a book whose file changed while it was read is opened again by itself. */
+const CHANGE_REOPENS = 2;
 
 export interface ReaderDocument {
   doc: BookDocument | null;
@@ -19,7 +22,7 @@ export interface ReaderDocument {
   setPageCount(count: number): void;
   layoutComplete: boolean;
   setLayoutComplete(complete: boolean): void;
-  /** Changes at every opening (a new book, or the same one after a re-import). */
+  /** Changes at every opening (a new book, or the same one again after a re-import or a change of its file). */
   openKey: string;
   reimporting: boolean;
   reimport(file: File): Promise<void>;
@@ -32,11 +35,13 @@ export function useReaderDocument(book: BookMeta, showToast: (text: string) => v
   const [scanned, setScanned] = useState(false);
   const [pageCount, setPageCount] = useState(0);
   const [layoutComplete, setLayoutComplete] = useState(false);
-  const [reimports, setReimports] = useState(0);
+  // bumped to open the same book again (a re-import; its file changed while it was being read)
+  const [reopens, setReopens] = useState(0);
+  const changeReopens = useRef(0);
   const [reimporting, setReimporting] = useState(false);
   // bumped when a document's late details (a PDF's title and scan state) arrive, to show them
   const [, setSettled] = useState(0);
-  const openKey = [book.id, book.title, book.encoding, book.sourceRef, reimports].join("\u0000");
+  const openKey = [book.id, book.title, book.encoding, book.sourceRef, reopens].join("\u0000");
 
   useEffect(() => {
     let current = true;
@@ -60,6 +65,14 @@ export function useReaderDocument(book: BookMeta, showToast: (text: string) => v
       setPageCount(out.doc.pageCount);
       setLayoutComplete(!("partial" in out.doc));
       setReady(true);
+      // a file that changed while it was read in parts gave a book that stops after its first part: it is
+      // opened again from scratch (twice at most: a file rewritten all the time keeps the book that says so)
+      void out.doc.changed?.then(() => {
+        if (current && changeReopens.current < CHANGE_REOPENS) {
+          changeReopens.current++;
+          setReopens((n) => n + 1);
+        }
+      });
       void settleReaderBook(book, out.doc, deps, () => current).then((late) => {
         if (late === null) return;
         setScanned(late);
@@ -81,7 +94,7 @@ export function useReaderDocument(book: BookMeta, showToast: (text: string) => v
       put: (ref, blob) => getFileStore().put(ref, blob),
     });
     setReimporting(false);
-    if (out.ok) setReimports((n) => n + 1);
+    if (out.ok) setReopens((n) => n + 1);
     else showToast(out.message);
   };
 

@@ -58,16 +58,21 @@ describe("relaunch from the page", () => {
     await until(() => exitCodes().has(oldPid), "the old process to end", 15000);
     relaunched = true;
     assert.equal(exitCodes().get(oldPid), 0);
-    const [newPid, ...more] = await until(() => {
+    // The relaunch is spawned through an intermediate child, a fork of the old program that lives for a
+    // moment with the same executable and environment; so the new process is the one that shows the window.
+    const seen = new Set();
+    const newPid = await until(() => {
       const pids = programPids();
-      return pids.length ? pids : null;
-    }, "the new process");
-    appendFileSync(join(TMP, "app.pids"), `${newPid}\n`);
-    assert.deepEqual(more, [], "one new process");
+      for (const pid of pids) {
+        if (!seen.has(pid)) appendFileSync(join(TMP, "app.pids"), `${pid}\n`); // ended by the kit after a failure
+        seen.add(pid);
+      }
+      return pids.find((pid) => shownWindows("^Quillmar$", pid).length === 1);
+    }, "the new process's window", 20000);
+    assert.deepEqual(programPids(), [newPid], "one new process");
     assert.notEqual(newPid, oldPid);
     assert.equal(readFileSync(flushed, "utf8"), "saved before relaunch");
 
-    await until(() => shownWindows("^Quillmar$", newPid).length === 1, "the new process's window");
     await sleep(1500);
     assert.ok(alive(newPid), "the new process did not hand over and end");
 

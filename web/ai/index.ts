@@ -12,4 +12,5 @@ export {
 export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
 export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
 export * from "./domains";
+export * from "./pipelines";
 export * from "./style";

@@ -13,3 +13,6 @@ export {
 } from "./local/engine";
 export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
 export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
+export * from "./domains";
+export * from "./pipelines";
+export * from "./style";

@@ -22,7 +22,7 @@ export function extractMermaid(answer: string): string | null {
   for (const raw of body.split("\n")) {
     const line = raw
       .replace(/^(\s*)(?:[-*] )+/, "$1")
-      .replace(/\s*::+[\w-]*\s*$/, "")
+      .replace(/\s*:::?\s*[\w-]+(?:\([^)]*\))?\s*$/, "")
       .replace(/\s+$/, "");
     if (!line.trim()) continue;
     if (lines.length && (/^\s*```/.test(line) || line.trim() === "mindmap")) continue;

@@ -14,3 +14,4 @@ export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThem
 export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
+export * from "./text";

@@ -12,4 +12,5 @@ export {
 export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
 export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
 export * from "./frames";
+export * from "./pipelines";
 export * from "./style";

@@ -12,5 +12,6 @@ export {
 export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
 export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
 export * from "./frames";
+export * from "./domains";
 export * from "./pipelines";
 export * from "./style";

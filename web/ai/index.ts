@@ -1,4 +1,6 @@
-// AI and study tools: so far the local offline engine and the reader's mark dialogs.
+// AI and study tools.
+export * from "./engines";
+export * from "./external";
 export {
   LOCAL_AI_ENGINE,
   groupMarksByKeyword,

@@ -9,13 +9,13 @@ export interface AiProgressState {
   startedAt: number;
 }
 
-export interface AiProgress extends AiProgressState {
+export interface AiProgressHandle extends AiProgressState {
   /** Starts the clock again and clears the counts. */
   reset(): void;
   report(label: string, done: number, total: number): void;
 }
 
-export function useAiProgress(): AiProgress {
+export function useAiProgress(): AiProgressHandle {
   const [state, setState] = useState<AiProgressState>(() => ({ done: 0, total: 0, label: "", startedAt: Date.now() }));
   const reset = useCallback(() => setState({ done: 0, total: 0, label: "", startedAt: Date.now() }), []);
   const report = useCallback((label: string, done: number, total: number) => setState((s) => ({ ...s, label, done, total })), []);

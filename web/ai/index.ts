@@ -13,6 +13,8 @@ export {
 } from "./local/engine";
 export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
 export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
+export * from "./frames";
 export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
+export * from "./text";

@@ -12,3 +12,4 @@ export {
 export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
 export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
 export * from "./style";
+export * from "./extract";

@@ -17,4 +17,5 @@ export * from "./frames";
 export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
+export * from "./extract";
 export * from "./text";

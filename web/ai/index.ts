@@ -18,3 +18,4 @@ export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
 export * from "./text";
+export * from "./loaders";

@@ -17,5 +17,6 @@ export * from "./frames";
 export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
+export * from "./extract";
 export * from "./text";
 export * from "./loaders";

@@ -18,3 +18,4 @@ export * from "./pipelines";
 export * from "./style";
 export * from "./extract";
 export * from "./text";
+export * from "./loaders";

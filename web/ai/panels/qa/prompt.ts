@@ -68,3 +68,20 @@ export async function askBook(index: BookIndex, question: string, bookTitle: str
     return { answer: local, fallbackNote: QA_NOTES.modelFailed(e instanceof Error ? e.message : String(e)) };
   }
 }
+
+/** The background lines a cached analysis of the book gives the model; "" without one. */
+export function assetHintOf(assets: unknown): string {
+  if (!assets || typeof assets !== "object") return "";
+  const a = assets as { coordinate?: { domain?: unknown; thesis?: unknown }; concepts?: unknown; quotes?: unknown };
+  const list = (v: unknown, n: number, field: string) =>
+    (Array.isArray(v) ? v : [])
+      .slice(0, n)
+      .map((x) => (x && typeof x === "object" ? (x as Record<string, unknown>)[field] : undefined))
+      .filter((x): x is string => typeof x === "string" && x !== "");
+  const domain = typeof a.coordinate?.domain === "string" ? a.coordinate.domain : "";
+  const thesis = typeof a.coordinate?.thesis === "string" ? a.coordinate.thesis : "";
+  const lines = [`领域：${domain}`];
+  if (thesis) lines.push(`核心论点：${thesis}`);
+  lines.push(`核心概念：${list(a.concepts, 8, "term").join("、")}`, `代表金句：${list(a.quotes, 3, "text").join("；")}`);
+  return lines.join("\n");
+}

@@ -20,3 +20,4 @@ export * from "./style";
 export * from "./extract";
 export * from "./text";
 export * from "./loaders";
+export * from "./panels/cards";

@@ -19,3 +19,4 @@ export * from "./pipelines";
 export * from "./style";
 export * from "./extract";
 export * from "./text";
+export * from "./cloud";

@@ -11,8 +11,7 @@ export {
   type MarkGroup,
   type QuoteCard,
 } from "./local/engine";
-export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
-export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
+export * from "./dialogs";
 export * from "./frames";
 export * from "./domains";
 export * from "./pipelines";
@@ -20,3 +19,4 @@ export * from "./style";
 export * from "./extract";
 export * from "./text";
 export * from "./cloud";
+export * from "./loaders";

@@ -18,5 +18,6 @@ export * from "./pipelines";
 export * from "./style";
 export * from "./extract";
 export * from "./text";
+export * from "./cloud";
 export * from "./loaders";
 export * from "./panels/cards";

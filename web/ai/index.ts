@@ -17,3 +17,4 @@ export * from "./frames";
 export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
+export * from "./cache";

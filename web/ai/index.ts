@@ -18,3 +18,5 @@ export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
 export * from "./cache";
+export * from "./extract";
+export * from "./text";

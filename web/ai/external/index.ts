@@ -1,2 +1,2 @@
-export { createExternalModelClient, type ExternalClientOptions } from "./client";
+export { createExternalModelClient, type ExternalClientOptions, type ExternalEngine } from "./client";
 export { EXTERNAL_LIMITS, statusMessage } from "./messages";

@@ -4,3 +4,4 @@ export type { BookFullTextWithTitle, CardDraft, FrameworkConcept, KnowledgeFrame
 export { bookTitleOf } from "./bookTitle";
 export { runPool, sampleEvenly } from "./pool";
 export { dedupeBy, normaliseConcepts, normaliseOutline, pickField } from "./fields";
+export * from "./mindmap";

@@ -20,3 +20,4 @@ export * from "./style";
 export * from "./cache";
 export * from "./extract";
 export * from "./text";
+export * from "./loaders";

@@ -11,8 +11,7 @@ export {
   type MarkGroup,
   type QuoteCard,
 } from "./local/engine";
-export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
-export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
+export * from "./dialogs";
 export * from "./frames";
 export * from "./domains";
 export * from "./pipelines";

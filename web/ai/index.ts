@@ -19,3 +19,4 @@ export * from "./style";
 export * from "./extract";
 export * from "./text";
 export * from "./loaders";
+export * from "./profile";

@@ -19,4 +19,5 @@ export * from "./pipelines";
 export * from "./style";
 export * from "./extract";
 export * from "./text";
+export * from "./cloud";
 export * from "./loaders";

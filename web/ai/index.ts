@@ -17,6 +17,7 @@ export * from "./frames";
 export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
+export * from "./cache";
 export * from "./extract";
 export * from "./text";
 export * from "./cloud";

@@ -22,3 +22,4 @@ export * from "./extract";
 export * from "./text";
 export * from "./cloud";
 export * from "./loaders";
+export * from "./panels/cards";

@@ -1,6 +1,7 @@
 // AI and study tools.
 export * from "./engines";
 export * from "./external";
+export * from "./panels/qa";
 export {
   LOCAL_AI_ENGINE,
   groupMarksByKeyword,

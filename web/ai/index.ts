@@ -22,4 +22,5 @@ export * from "./extract";
 export * from "./text";
 export * from "./cloud";
 export * from "./loaders";
+export * from "./profile";
 export * from "./panels/cards";

@@ -22,3 +22,4 @@ export * from "./text";
 export * from "./cloud";
 export * from "./loaders";
 export * from "./panels/cards";
+export * from "./panels/batch";

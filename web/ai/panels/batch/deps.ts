@@ -1,16 +1,15 @@
 // The page's own services for the batch queue: the book text loader, the cloud service's analysis tasks and
 // the real clock.
+import { cancelAnalysisTask, createAnalysisTask, getAnalysisTask, getAnalysisTaskResult } from "../../cloud";
+import { loadBookFullText } from "../../loaders";
 import type { BatchDeps } from "./queue";
 
-const wait = (ms: number) => new Promise<void>((ok) => setTimeout(ok, ms));
-const loaders = () => import("../../loaders");
-
 export const defaultBatchDeps: BatchDeps = {
-  loadText: async (book) => (await loaders()).loadBookFullText(book),
-  createTask: () => Promise.reject(new Error("TODO")),
-  getTask: () => Promise.reject(new Error("TODO")),
-  getResult: () => Promise.reject(new Error("TODO")),
-  cancelTask: () => Promise.reject(new Error("TODO")),
-  sleep: wait,
+  loadText: (book) => loadBookFullText(book),
+  createTask: (request) => createAnalysisTask(request),
+  getTask: (taskId) => getAnalysisTask(taskId),
+  getResult: (taskId) => getAnalysisTaskResult(taskId),
+  cancelTask: (taskId) => cancelAnalysisTask(taskId),
+  sleep: (ms) => new Promise<void>((ok) => setTimeout(ok, ms)),
   now: () => Date.now(),
 };

@@ -24,3 +24,4 @@ export * from "./cloud";
 export * from "./loaders";
 export * from "./profile";
 export * from "./panels/cards";
+export * from "./panels/knowledge";

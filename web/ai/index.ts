@@ -25,3 +25,4 @@ export * from "./loaders";
 export * from "./profile";
 export * from "./panels/cards";
 export * from "./panels/knowledge";
+export * from "./panels/mindmap";

@@ -9,3 +9,4 @@ export { buildOnePageSummary } from "./summary";
 export { buildKnowledgeFramework, countOutlineNodes } from "./framework";
 export { generateReviewCards } from "./cards";
 export { KNOWLEDGE_MESSAGES } from "./prompts";
+export * from "./deep";

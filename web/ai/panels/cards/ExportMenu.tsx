@@ -1,5 +1,5 @@
 // The "导出 ▾" menu: share, spaced-repetition tools, general files and the JSON import.
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { CardExportKind } from "./exports";
 
 const SECTIONS: { title: string; items: { kind: CardExportKind | "import"; label: string }[] }[] = [
@@ -23,8 +23,18 @@ const SECTIONS: { title: string; items: { kind: CardExportKind | "import"; label
 
 export function ExportMenu({ onChoose }: { onChoose: (kind: CardExportKind | "import") => void }) {
   const [open, setOpen] = useState(false);
+  const wrap = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (!open) return;
+    // a press outside the menu closes it
+    const away = (e: PointerEvent) => {
+      if (!wrap.current?.contains(e.target as Node)) setOpen(false);
+    };
+    document.addEventListener("pointerdown", away);
+    return () => document.removeEventListener("pointerdown", away);
+  }, [open]);
   return (
-    <div className="rc-menu-wrap">
+    <div className="rc-menu-wrap" ref={wrap}>
       <button type="button" className="btn ghost" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
         导出 ▾
       </button>

@@ -215,14 +215,23 @@ export function ReviewPanel({ bookId, title, full, onJump, onClose, embed, repor
 
   const head = (
     <div className="rc-head">
-      <div className="seg rc-tabs" role="tablist">
-        {tabs.map((t) => (
-          <button key={t.key} type="button" role="tab" aria-selected={tab === t.key} className={tab === t.key ? "seg-btn on" : "seg-btn"} onClick={() => setTab(t.key)}>
-            {t.label}
+      <div className="rc-row">
+        <div className="seg rc-tabs" role="tablist">
+          {tabs.map((t) => (
+            <button key={t.key} type="button" role="tab" aria-selected={tab === t.key} className={tab === t.key ? "seg-btn on" : "seg-btn"} onClick={() => setTab(t.key)}>
+              {t.label}
+            </button>
+          ))}
+        </div>
+        <div className="rc-head-actions">
+          <button type="button" className="btn" onClick={startReview}>
+            开始复习
           </button>
-        ))}
+          <ExportMenu onChoose={(k) => void chooseExport(k)} />
+          <FilePicker ref={picker} accept=".json" onFile={(f) => void importFile(f)} />
+        </div>
       </div>
-      <div className="rc-head-actions">
+      <div className="rc-row">
         {readiness.ready ? (
           <button type="button" className="btn primary" title="用大模型从原文生成卡片" disabled={generating !== null} onClick={() => void generate()}>
             {generating !== null ? generating || "生成中…" : "生成卡片"}
@@ -230,13 +239,8 @@ export function ReviewPanel({ bookId, title, full, onJump, onClose, embed, repor
         ) : (
           <span className="rc-no-ai">{"AI 不可用：" + readiness.reason}</span>
         )}
-        <button type="button" className="btn" onClick={startReview}>
-          开始复习
-        </button>
-        <ExportMenu onChoose={(k) => void chooseExport(k)} />
-        <FilePicker ref={picker} accept=".json" onFile={(f) => void importFile(f)} />
+        <BookTypePicker tag={domain.tag} auto={domain.auto} onChange={domain.setTag} compact />
       </div>
-      <BookTypePicker tag={domain.tag} auto={domain.auto} onChange={domain.setTag} compact />
     </div>
   );
 

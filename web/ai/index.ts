@@ -11,3 +11,4 @@ export {
 } from "./local/engine";
 export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
 export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
+export * from "./dock";

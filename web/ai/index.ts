@@ -1,4 +1,6 @@
-// AI and study tools: so far the local offline engine and the reader's mark dialogs.
+// AI and study tools.
+export * from "./engines";
+export * from "./external";
 export {
   LOCAL_AI_ENGINE,
   groupMarksByKeyword,
@@ -12,3 +14,7 @@ export {
 export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
 export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
 export * from "./dock";
+export * from "./frames";
+export * from "./domains";
+export * from "./pipelines";
+export * from "./style";

@@ -155,19 +155,25 @@ describe("timerPacer", () => {
 });
 
 describe("afterFrames", () => {
-  it.each([
-    ["runs after the given frames, once, its fallback doing nothing", true, ["frame", "frame", "timer"], [0, 1, 1]],
-    ["runs at the fallback where the frames do not come in time, once", true, ["frame", "timer", "frame"], [0, 1, 1]],
-    ["runs at the fallback where there are no frames", false, ["timer"], [1]],
-  ])("%s", (_, withFrames, steps, ran) => {
+  type Step = "frame" | "timer" | "cancel";
+  it.each<[string, boolean, number, boolean, number[], Step[], number[]]>([
+    ["runs after the given frames, once, its fallback doing nothing", true, 300, false, [300], ["frame", "frame", "timer"], [0, 1, 1]],
+    ["runs at the fallback where the frames do not come in time, once", true, 300, false, [300], ["frame", "timer", "frame"], [0, 1, 1]],
+    ["runs at the fallback where there are no frames", false, 300, false, [300], ["timer"], [1]],
+    ["runs at once where there are no frames, when asked to", false, 300, true, [], [], []],
+    ["waits for the frames however long without a fallback", true, Infinity, true, [], ["frame", "frame"], [0, 1]],
+    ["does not run once cancelled, neither at a frame nor at the fallback", true, 300, false, [300], ["frame", "cancel", "frame", "timer"], [0, 0, 0, 0]],
+  ])("%s", (_, withFrames, latest, atOnceWithoutFrames, timers, steps, ran) => {
     const p = timerPlatform(withFrames);
     restore = p.restore;
     let n = 0;
-    afterFrames(() => n++, 2, 300);
-    expect(p.timers.map((t) => t.ms)).toEqual([300]);
+    const cancel = afterFrames(() => n++, 2, latest, { atOnceWithoutFrames });
+    expect(p.timers.map((t) => t.ms)).toEqual(timers);
+    expect(n).toBe(!withFrames && atOnceWithoutFrames ? 1 : 0);
     const seen = steps.map((step) => {
       if (step === "timer") p.timers.shift()!.run();
-      else p.frames.shift()!();
+      else if (step === "frame") p.frames.shift()?.();
+      else cancel();
       return n;
     });
     expect(seen).toEqual(ran);

@@ -67,11 +67,17 @@ export function timerPacer(pacing: TimerPacing): TimerPacer {
   });
 }
 
+export interface AfterFramesOptions {
+  /** Where the platform has no animation frames, `run` runs at once rather than after `latest` ms. */
+  atOnceWithoutFrames?: boolean;
+}
+
 /**
  * Runs `run` once `frames` animation frames have come (the page has painted what was done before it was
- * called), or after `latest` ms if they have not by then (a hidden page; WebKitGTK while tasks keep coming).
+ * called), or after `latest` ms if they have not by then (a hidden page; WebKitGTK while tasks keep coming;
+ * an infinite `latest` waits for the frames however long they take). Returns the cancel.
  */
-export function afterFrames(run: () => void, frames: number, latest: number): void {
+export function afterFrames(run: () => void, frames: number, latest: number, options: AfterFramesOptions = {}): () => void {
   const p = platform();
   let went = false;
   const go = () => {
@@ -79,14 +85,23 @@ export function afterFrames(run: () => void, frames: number, latest: number): vo
     went = true;
     run();
   };
-  p.setTimer(go, latest);
-  if (!p.requestFrame) return;
+  const cancel = () => {
+    went = true;
+  };
+  if (!p.requestFrame && options.atOnceWithoutFrames) {
+    go();
+    return cancel;
+  }
+  if (Number.isFinite(latest)) p.setTimer(go, latest);
+  if (!p.requestFrame) return cancel;
   let left = frames;
   const frame = () => {
+    if (went) return;
     if (--left <= 0) go();
     else platform().requestFrame?.(frame);
   };
   p.requestFrame(frame);
+  return cancel;
 }
 
 const clampBudget = (ms: number) => Math.max(LIMITS.idleBudgetMin, Math.min(LIMITS.idleBudgetMax, ms));

@@ -1,7 +1,7 @@
 // The seam for the GPU page-curl renderer (webglCurl.ts): a view asks an optional factory and, when it
 // yields nothing or its context is lost, draws the curl with CSS strips.
 import { useEffect, useState, type RefObject } from "react";
-import { platform, whenQuiet } from "../../formats";
+import { afterFrames, whenQuiet } from "../../formats";
 
 export interface PageCurlRenderer {
   alive(): boolean;
@@ -47,7 +47,6 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
       if (renderer.current === r) renderer.current = null;
       setAlive(false);
     };
-    let live = true;
     let cancelIdle = () => {};
     const make = () => {
       try {
@@ -61,14 +60,9 @@ export function useCurlRenderer(h: CurlRendererHost): boolean {
       if (h.front.current) r.setPage("front", h.front.current);
       if (h.back.current) r.setPage("back", h.back.current);
     };
-    const afterFrame = () => {
-      if (live) cancelIdle = whenQuiet(make);
-    };
-    const frame = platform().requestFrame;
-    if (frame) frame(afterFrame);
-    else afterFrame();
+    const cancelFrame = afterFrames(() => (cancelIdle = whenQuiet(make)), 1, Infinity, { atOnceWithoutFrames: true });
     return () => {
-      live = false;
+      cancelFrame();
       cancelIdle();
       if (!r) return;
       drop();

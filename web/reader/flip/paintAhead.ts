@@ -10,10 +10,9 @@ const NEIGHBOUR_IDLE_TIMEOUT = 500;
 /** Paints the groups' pages inside the book into the painter's cache, in order; returns the cancel. */
 export function paintAhead(groups: readonly (readonly number[])[], pageCount: number, renderPage: PagePainter, w: number, h: number): () => void {
   const wanted = groups.flat().filter((n) => n >= 0 && n < pageCount);
-  let live = true;
   let cancel = () => {};
   const next = (k: number) => {
-    if (k >= wanted.length || !live) return;
+    if (k >= wanted.length) return;
     cancel = whenIdle(() => {
       void renderPage(wanted[k], w, h).promise.catch(() => {});
       next(k + 1);
@@ -22,9 +21,6 @@ export function paintAhead(groups: readonly (readonly number[])[], pageCount: nu
   // The page shown reaches the screen first: WebKitGTK has no idle callbacks, and the timer standing in for
   // one started a neighbour's painting before that page's frame, which then waited for it (a book's first
   // page too).
-  afterFrames(() => next(0), 1, NEIGHBOUR_IDLE_TIMEOUT);
-  return () => {
-    live = false;
-    cancel();
-  };
+  cancel = afterFrames(() => next(0), 1, NEIGHBOUR_IDLE_TIMEOUT);
+  return () => cancel();
 }

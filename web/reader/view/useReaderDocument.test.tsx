@@ -66,4 +66,18 @@ describe("useReaderDocument", () => {
     expect(opened).toHaveLength(3);
     expect(result.current.doc).toBe(opened[2].doc);
   });
+
+  it("gives another book its own reopens when one has used them up", async () => {
+    const { result, rerender } = renderHook(({ meta }) => useReaderDocument(meta, () => undefined), { initialProps: { meta: book } });
+    for (let n = 1; n <= 3; n++) {
+      await waitFor(() => expect(result.current.doc).toBe(opened[n - 1]?.doc));
+      await act(async () => opened[n - 1].changed());
+    }
+    expect(opened).toHaveLength(3);
+    rerender({ meta: { ...book, id: "b2", sourceRef: "/books/另一本.txt" } });
+    await waitFor(() => expect(result.current.doc).toBe(opened[3]?.doc));
+    await act(async () => opened[3].changed());
+    await waitFor(() => expect(opened).toHaveLength(5));
+    await waitFor(() => expect(result.current.doc).toBe(opened[4].doc));
+  });
 });

@@ -43,6 +43,11 @@ export function useReaderDocument(book: BookMeta, showToast: (text: string) => v
   const [, setSettled] = useState(0);
   const openKey = [book.id, book.title, book.encoding, book.sourceRef, reopens].join("\u0000");
 
+  // another book gets its own reopens (this runs before the opening below)
+  useEffect(() => {
+    changeReopens.current = 0;
+  }, [book.id]);
+
   useEffect(() => {
     let current = true;
     setReady(false);

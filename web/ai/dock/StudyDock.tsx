@@ -3,9 +3,9 @@
 // current tool's result, a light or dark theme of its own, a minimised marquee and a full view.
 import { startTransition, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import type { BookFullText } from "../../formats";
-import { brandLine } from "../../notes";
 import { Icon } from "../../ui/Icon";
 import { VersionBadge } from "../../ui/update";
+import { brandLine } from "../frames";
 import { DockMarquee, DockProgress, DockToastLine, StatusCapsule, ThinkingNote } from "./DockParts";
 import { downloadAiDocument } from "./downloads";
 import { DOCK_PANES, type PaneContext } from "./panes";
@@ -63,7 +63,9 @@ function useReadyFlash(ready: boolean): boolean {
 }
 
 export function StudyDock(props: StudyDockProps) {
-  const { tab, bookId, title } = props;
+  const { bookId, title } = props;
+  // a tab whose panel is not part of the dock shows as no tab
+  const tab = props.tab && DOCK_PANES[props.tab] ? props.tab : null;
   const [min, setMin] = useState(!!props.startMin);
   const [fullView, setFullView] = useState(false);
   const [pending, setPending] = useState<DockTabKey | null>(null);

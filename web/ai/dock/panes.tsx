@@ -4,11 +4,11 @@
 //
 // `reports: false` marks a panel that never reports progress: the dock's status line goes back to its
 // ready text as soon as such a tab shows.
-import { Suspense, type ComponentType, type ReactNode } from "react";
+import { Suspense, useMemo, type ComponentType, type ReactNode } from "react";
 import type { BookFullText } from "../../formats";
-import { MindMapView } from "../../notes";
+import { MindMapServicesProvider, MindMapView, useMindMapServices } from "../../notes";
 import { AccountPanel } from "../../sync";
-import type { DockReport } from "./progress";
+import { useDockStatus, type DockReport } from "./progress";
 import type { DockTabKey } from "./tabs";
 
 /** The book's text as the panes get it: the reader's text named by the dock's title. */
@@ -44,11 +44,16 @@ export const pane = <P,>(component: ComponentType<P>, props: (c: PaneContext) =>
 const loading = <p className="ai-pane-note">正在载入…</p>;
 const Lazy = (p: { children: ReactNode }) => <Suspense fallback={loading}>{p.children}</Suspense>;
 
+/** The mind map view, its progress told to the dock. */
 function MindPane(c: PaneContext) {
+  const services = useMindMapServices();
+  const withDock = useMemo(() => ({ ...services, useDockStatus }), [services]);
   return (
-    <Lazy>
-      <MindMapView embed bookId={c.bookId} title={c.title} full={c.full} onJump={c.onJump} onClose={c.onClose} />
-    </Lazy>
+    <MindMapServicesProvider services={withDock}>
+      <Lazy>
+        <MindMapView embed bookId={c.bookId} title={c.title} full={c.full} onJump={c.onJump} onClose={c.onClose} />
+      </Lazy>
+    </MindMapServicesProvider>
   );
 }
 

@@ -1,6 +1,8 @@
 // The reader's view of background AI work, thinned out: a status is applied at once when its busy flag
 // differs from the one received just before it, or when 600 ms have passed since the last application;
 // otherwise the newest is applied 600 ms after the last one.
+import { useCallback, useEffect, useState } from "react";
+import { subscribeAiBusy } from "../../ai";
 export interface AiBusyView {
   busy: boolean;
   label: string;
@@ -51,4 +53,21 @@ export function throttleBusy(apply: (s: AiBusyView) => void, clock: BusyClock = 
       waiting = null;
     },
   };
+}
+
+const NOT_BUSY: AiBusyView = { busy: false, label: "" };
+
+/** The AI busy state as the reader shows it, and a way to clear it (closing the dock does). */
+export function useAiBusyIndicator(): [AiBusyView, () => void] {
+  const [view, setView] = useState<AiBusyView>(NOT_BUSY);
+  useEffect(() => {
+    const thinned = throttleBusy(setView);
+    const unsubscribe = subscribeAiBusy((s) => thinned.push({ busy: s.busy, label: s.label }));
+    return () => {
+      unsubscribe();
+      thinned.stop();
+    };
+  }, []);
+  const clear = useCallback(() => setView(NOT_BUSY), []);
+  return [view, clear];
 }

@@ -58,7 +58,8 @@ export function useStudyDock(p: {
 
   const loadFull = useCallback((): Promise<BookFullText | null> => {
     const key = live.current.key;
-    if (load.current?.key === key) return load.current.result;
+    const made = load.current;
+    if (made && made.key === key) return made.result;
     const doc = live.current.doc;
     setFullLoading(true);
     const result = (async () => {

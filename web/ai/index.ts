@@ -1,6 +1,7 @@
 // AI and study tools.
 export * from "./engines";
 export * from "./external";
+export * from "./panels/qa";
 export {
   LOCAL_AI_ENGINE,
   groupMarksByKeyword,
@@ -14,7 +15,14 @@ export {
 export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
 export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
 export * from "./dock";
+export * from "./dialogs";
 export * from "./frames";
 export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
+export * from "./cache";
+export * from "./extract";
+export * from "./text";
+export * from "./cloud";
+export * from "./loaders";
+export * from "./panels/cards";

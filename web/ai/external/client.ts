@@ -10,6 +10,9 @@ export interface ExternalClientOptions {
   fetch?: typeof fetch;
 }
 
+/** The external engine always has both ask operations. */
+export type ExternalEngine = AiEngine & Required<Pick<AiEngine, "ask" | "askStream">>;
+
 type Json = Record<string, unknown>;
 
 /** `choices[0].<field>.content`, or "" when any step is missing. */
@@ -21,7 +24,7 @@ function choiceContent(value: unknown, field: "message" | "delta"): string {
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
-export function createExternalModelClient(baseUrl: string, apiKey: string, model: string, options: ExternalClientOptions = {}): AiEngine {
+export function createExternalModelClient(baseUrl: string, apiKey: string, model: string, options: ExternalClientOptions = {}): ExternalEngine {
   const base = baseUrl.trim().replace(/\/+$/, "");
   if (!base) throw new Error(MSG.noBaseUrl);
   const endpoint = base + "/chat/completions";

@@ -5,12 +5,13 @@ import { startTransition, useCallback, useEffect, useMemo, useRef, useState, typ
 import type { BookFullText } from "../../formats";
 import { Icon } from "../../ui/Icon";
 import { VersionBadge } from "../../ui/update";
+import { registerDockOpener } from "../cache";
 import { brandLine } from "../frames";
 import { DockMarquee, DockProgress, DockToastLine, StatusCapsule, ThinkingNote } from "./DockParts";
 import { downloadAiDocument } from "./downloads";
 import { DOCK_PANES, type PaneContext } from "./panes";
 import { DockReportProvider } from "./progress";
-import { DOCK_TABS, isExportable, tabInfo, type DockTabKey } from "./tabs";
+import { DOCK_TABS, isDockTab, isExportable, tabInfo, type DockTabKey } from "./tabs";
 import { initialDockTheme, storeDockTheme, type DockTheme } from "./theme";
 import { useDockRun } from "./useDockRun";
 import "./dock.css";
@@ -120,6 +121,16 @@ export function StudyDock(props: StudyDockProps) {
     setMin(false);
     setFullView(true);
   };
+  // the study panels' way to a tab (the creator's links): the full view, on that tab when the dock has it
+  const selectRef = useRef(select);
+  selectRef.current = select;
+  useEffect(() => {
+    registerDockOpener((key) => {
+      openTools();
+      if (isDockTab(key) && DOCK_PANES[key]) selectRef.current(key);
+    });
+    return () => registerDockOpener(null);
+  }, []);
   const restore = () => {
     setMin(false);
     if (window.innerWidth <= 900) setFullView(true);

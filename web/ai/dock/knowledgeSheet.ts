@@ -1,12 +1,5 @@
 // The knowledge sheet's lists: a book's materials by category, each item as title, body and chapter.
-export interface SheetAssets {
-  coordinate?: { domain?: string; thesis?: string };
-  concepts?: { term: string; plain?: string; chapter?: string }[];
-  methods?: { action: string; steps?: string[]; chapter?: string }[];
-  quotes?: { text: string; verbatim?: boolean; chapter?: string }[];
-  scenes?: { text: string; chapter?: string }[];
-  cases?: { summary: string; type?: string; hookAt?: string }[];
-}
+import type { BookAssets } from "../../creator";
 
 export type SheetCategory = "concepts" | "methods" | "quotes" | "scenes" | "cases";
 
@@ -26,21 +19,21 @@ export const SHEET_CATEGORIES: readonly { key: SheetCategory; label: string; cou
 
 const joined = (parts: (string | false | undefined)[], sep: string) => parts.filter(Boolean).join(sep) || undefined;
 
-export function sheetItems(a: SheetAssets, category: SheetCategory): SheetItem[] {
+export function sheetItems(a: BookAssets, category: SheetCategory): SheetItem[] {
   switch (category) {
     case "concepts":
-      return (a.concepts ?? []).map((c) => ({ title: c.term, body: c.plain || undefined, chapter: c.chapter || undefined }));
+      return a.concepts.map((c) => ({ title: c.term, body: c.plain || undefined, chapter: c.chapter || undefined }));
     case "methods":
-      return (a.methods ?? []).map((m) => ({
+      return a.methods.map((m) => ({
         title: m.action,
-        body: joined((m.steps ?? []).map((s, i) => `${i + 1}. ${s}`), "  "),
+        body: joined(m.steps.map((s, i) => `${i + 1}. ${s}`), "  "),
         chapter: m.chapter || undefined,
       }));
     case "quotes":
-      return (a.quotes ?? []).map((q) => ({ title: q.text, body: !q.verbatim ? "（转述）" : undefined, chapter: q.chapter || undefined }));
+      return a.quotes.map((q) => ({ title: q.text, body: !q.verbatim ? "（转述）" : undefined, chapter: q.chapter || undefined }));
     case "scenes":
-      return (a.scenes ?? []).map((s) => ({ title: s.text, chapter: s.chapter || undefined }));
+      return a.scenes.map((s) => ({ title: s.text, chapter: s.chapter || undefined }));
     case "cases":
-      return (a.cases ?? []).map((c) => ({ title: c.summary, body: joined([c.type && "类型：" + c.type, c.hookAt && "位置：" + c.hookAt], " · ") }));
+      return a.cases.map((c) => ({ title: c.summary, body: joined([c.type && "类型：" + c.type, c.hookAt && "位置：" + c.hookAt], " · ") }));
   }
 }

@@ -25,4 +25,8 @@ export * from "./extract";
 export * from "./text";
 export * from "./cloud";
 export * from "./loaders";
+export * from "./profile";
 export * from "./panels/cards";
+export * from "./panels/batch";
+export * from "./panels/knowledge";
+export * from "./panels/mindmap";

@@ -32,7 +32,7 @@ describe("AI Markdown documents", () => {
     const md = frameworkMarkdown("原则", {
       logicLine: "从痛苦到进步",
       concepts: [{ term: "极度透明", explain: "说真话", where: "第二章", steps: ["记录", "公开"] }, { term: "可信度", explain: "按能力加权" }],
-      outline: [{ title: "生活原则", points: ["拥抱现实"], children: [{ title: "五步流程" }] }],
+      outline: [{ title: "生活原则", points: ["拥抱现实"], children: [{ title: "五步流程", points: [] }] }],
     });
     expect(md).toBe(
       [
@@ -66,6 +66,8 @@ describe("downloadAiDocument", () => {
   it.each([
     ["cards", "还没有 AI 卡片：先生成一次，再点下载"],
     ["mind", "还没有思维导图结果：先生成一次，再点下载"],
+    ["knowledge", "还没有知识框架结果：先生成一次，再点下载"],
+    ["analysis", "当前模块暂不支持导出"],
   ] as const)("%s without a result says %s and saves nothing", async (tab, message) => {
     cards.list = [{ bookId: "b1", origin: "manual", front: "手写", back: "卡" }];
     expect(await downloadAiDocument(tab, "b1", "原则")).toEqual({ ok: false, message });

@@ -8,6 +8,7 @@ import { Suspense, useMemo, type ComponentType, type ReactNode } from "react";
 import type { BookFullText } from "../../formats";
 import { MindMapServicesProvider, MindMapView, useMindMapServices } from "../../notes";
 import { AccountPanel } from "../../sync";
+import { StylePage } from "../profile";
 import { KnowledgeSheet } from "./KnowledgeSheet";
 import { useDockStatus, type DockReport } from "./progress";
 import type { DockTabKey } from "./tabs";
@@ -62,4 +63,5 @@ export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   library: pane(KnowledgeSheet, (c) => ({ bookId: c.bookId, title: c.title }), false),
   mind: pane(MindPane, (c) => c),
   account: pane(AccountPanel, () => ({}), false),
+  style: pane(StylePage, () => ({}), false),
 };

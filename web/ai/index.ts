@@ -26,3 +26,4 @@ export * from "./profile";
 export * from "./panels/cards";
 export * from "./panels/knowledge";
 export * from "./panels/mindmap";
+export * from "./panels/analysis";

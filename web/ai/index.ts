@@ -24,6 +24,7 @@ export * from "./cloud";
 export * from "./loaders";
 export * from "./profile";
 export * from "./panels/cards";
+export * from "./panels/batch";
 export * from "./panels/knowledge";
 export * from "./panels/mindmap";
 export * from "./panels/analysis";

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { createFakeCloud } from "../sync/fakeCloud";
-import { useServedPage } from "./harness";
+import { openPhoneShelf, useServedPage } from "./harness";
 
 const cloud = createFakeCloud();
 cloud.ai.taskStep = 100;
@@ -13,25 +13,11 @@ describe("batch analysis from the shelf", () => {
   let page: Page;
 
   beforeAll(async () => {
-    context = await served.session.browser.newContext({ viewport: { width: 400, height: 800 }, hasTouch: true, isMobile: true });
-    page = await context.newPage();
-    await page.goto(served.server.url);
-    await page.waitForSelector('[data-testid="shelf-empty"]');
-    await page.evaluate(() => {
-      const dt = new DataTransfer();
-      dt.items.add(new File(["正文"], "x.txt"));
-      document.body.dispatchEvent(new DragEvent("dragenter", { dataTransfer: dt, bubbles: true }));
-    });
-    await page.waitForSelector(".drop-overlay");
-    await page.evaluate(() => {
-      const dt = new DataTransfer();
-      for (const name of ["原则.txt", "置身事内.md"]) {
-        const text = `第一章 开端\n\n${"这一章讲的是开端。".repeat(40)}\n\n第二章 展开\n\n${"这一章讲的是展开。".repeat(40)}`;
-        dt.items.add(new File([text], name, { type: "text/plain" }));
-      }
-      document.querySelector(".drop-overlay")!.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
-    });
-    await page.waitForFunction(() => document.querySelectorAll('[data-testid="shelf-book"]').length === 2);
+    const text = `第一章 开端\n\n${"这一章讲的是开端。".repeat(40)}\n\n第二章 展开\n\n${"这一章讲的是展开。".repeat(40)}`;
+    ({ context, page } = await openPhoneShelf(served, [
+      { name: "原则.txt", text },
+      { name: "置身事内.md", text },
+    ]));
   });
   afterAll(async () => {
     await context?.close();

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { downloadFile } from "../../../host/save";
 import type { BookMeta } from "../../../store/records";
 import { useEscapeLayer } from "../../../ui/keys";
+import { toggledIn } from "../../../ui/sets";
 import { defaultBatchDeps } from "./deps";
 import { batchZip, batchZipName, resultFileName, resultMarkdown } from "./markdown";
 import { BATCH_LIMITS, BATCH_STATUS_LABELS, itemPercent, newQueue, startBatch, type BatchDeps, type BatchRun, type QueueItem } from "./queue";
@@ -52,13 +53,7 @@ export function BatchAnalysisPanel({ books, onClose, deps = defaultBatchDeps, sa
     });
   };
 
-  const toggle = (id: string) =>
-    setTicked((s) => {
-      const next = new Set(s);
-      if (next.has(id)) next.delete(id);
-      else next.add(id);
-      return next;
-    });
+  const toggle = (id: string) => setTicked((s) => toggledIn(s, id));
 
   const finished = queue?.filter((i) => i.status === "done") ?? [];
 

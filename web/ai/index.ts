@@ -1,4 +1,6 @@
-// AI and study tools: so far the local offline engine and the reader's mark dialogs.
+// AI and study tools.
+export * from "./engines";
+export * from "./external";
 export {
   LOCAL_AI_ENGINE,
   groupMarksByKeyword,
@@ -9,8 +11,14 @@ export {
   type MarkGroup,
   type QuoteCard,
 } from "./local/engine";
-export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
-export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
+export * from "./dialogs";
+export * from "./frames";
 export * from "./domains";
 export * from "./pipelines";
 export * from "./style";
+export * from "./cache";
+export * from "./extract";
+export * from "./text";
+export * from "./cloud";
+export * from "./loaders";
+export * from "./panels/cards";

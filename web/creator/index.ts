@@ -1,2 +1,18 @@
 // Creator tools: what the rest of the page uses of them so far.
 export { pickEmphasis } from "./digest/pickEmphasis";
+export type {
+  AssetCase,
+  AssetConcept,
+  AssetMethod,
+  AssetPlatform,
+  AssetQuote,
+  AssetScene,
+  BookAssets,
+  PainCoverage,
+  PoolQuote,
+  QuoteLevel,
+  QuoteScore,
+  Topic,
+  TopicPool,
+  TopicType,
+} from "./assets/types";

@@ -18,13 +18,25 @@ let engine: Promise<SqlJsStatic> | null = null;
 export const loadNodeEngine: EngineLoader = () =>
   (engine ??= initSqlJs({ locateFile: (file: string) => join(distDir, file) }));
 
+/** Local storage in memory; with a quota (characters of keys and values) a write that would pass it throws, as a full browser storage does. */
 export class MemoryStorage implements StorageLike {
   readonly map = new Map<string, string>();
+  constructor(public quota = Infinity) {}
+  /** Characters held, keys and values. */
+  get used() {
+    let n = 0;
+    for (const [k, v] of this.map) n += k.length + v.length;
+    return n;
+  }
   getItem(key: string) {
     return this.map.get(key) ?? null;
   }
   setItem(key: string, value: string) {
-    this.map.set(key, String(value));
+    const text = String(value);
+    const before = this.map.get(key);
+    const after = this.used - (before === undefined ? 0 : key.length + before.length) + key.length + text.length;
+    if (after > this.quota) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    this.map.set(key, text);
   }
   removeItem(key: string) {
     this.map.delete(key);

@@ -3,6 +3,7 @@
 // devices. Use it on its own port (`startFakeCloud`) or as a route beside a served page (`createFakeCloud`).
 import { createHash, randomBytes } from "node:crypto";
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
+import { createFakeCloudAi, type FakeCloudAi } from "./fakeCloudAi";
 
 export interface FakeReply {
   status: number;
@@ -48,10 +49,14 @@ export interface FakeCloud {
   pullPageSize: number;
   /** Adds an account directly (the password is kept only as a digest). */
   addAccount(email: string, password: string): string;
+  /** A fresh token of the account with this email (added when unknown), as after a sign-in. */
+  tokenFor(email: string): string;
   /** Everything the service keeps, as one text (for "no plaintext" checks). */
   dump(): string;
   /** The stored records of an account, oldest first. */
   records(accountId: string): StoredRecord[];
+  /** The AI and book-asset endpoints (fakeCloudAi.ts). */
+  ai: FakeCloudAi;
 }
 
 const digest = (text: string) => createHash("sha256").update(text).digest("hex");
@@ -89,7 +94,16 @@ export function createFakeCloud(): FakeCloud {
   const failures = new Map<string, FakeReply[]>();
   let seq = 0;
 
+  const ai = createFakeCloudAi({
+    accountOf: (req) => {
+      const who = tokenAccount(req);
+      return "status" in who ? null : who.accountId;
+    },
+    send: (res, status, body) => send(res, { status, body }),
+  });
+
   const fake: FakeCloud = {
+    ai: ai.ai,
     requests: [],
     deviceLimit: Infinity,
     pullPageSize: 500,
@@ -98,8 +112,8 @@ export function createFakeCloud(): FakeCloud {
       if (!url.pathname.startsWith("/api/")) return false;
       // a page of another origin (the desktop's app scheme) may call it, as it may call the real service
       res.setHeader("Access-Control-Allow-Origin", req.headers.origin ?? "*");
-      res.setHeader("Access-Control-Allow-Headers", "Content-Type, Authorization, X-Device-Id, X-Device-Name, X-Device-Platform");
-      res.setHeader("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+      res.setHeader("Access-Control-Allow-Headers", "Content-Type, Authorization, Accept, Last-Event-ID, X-Idempotency-Key, X-Device-Id, X-Device-Name, X-Device-Platform");
+      res.setHeader("Access-Control-Allow-Methods", "GET, POST, PUT, OPTIONS");
       if (req.method === "OPTIONS") {
         res.writeHead(204).end();
         return true;
@@ -122,6 +136,10 @@ export function createFakeCloud(): FakeCloud {
       accounts.set(email, { id, email, passwordDigest: digest(password) });
       return id;
     },
+    tokenFor(email) {
+      if (!accounts.has(email)) fake.addAccount(email, randomBytes(8).toString("hex"));
+      return issueToken(accounts.get(email)!).token;
+    },
     dump() {
       return JSON.stringify({
         accounts: [...accounts.values()],
@@ -140,12 +158,20 @@ export function createFakeCloud(): FakeCloud {
     return { token, accountId: account.id, email: account.email };
   }
 
-  // The signed-in account of a sync request, or the reply that refuses it.
-  function authorise(req: IncomingMessage): { accountId: string } | FakeReply {
+  // The account of a request's bearer token, or the reply that refuses it.
+  function tokenAccount(req: IncomingMessage): { accountId: string } | FakeReply {
     const auth = req.headers.authorization ?? "";
     const token = auth.startsWith("Bearer ") ? auth.slice(7) : "";
     const accountId = tokens.get(token);
     if (!accountId || allExpired || expired.has(token)) return { status: 401, body: { message: "unauthorized" } };
+    return { accountId };
+  }
+
+  // The signed-in account of a sync request, or the reply that refuses it.
+  function authorise(req: IncomingMessage): { accountId: string } | FakeReply {
+    const account = tokenAccount(req);
+    if ("status" in account) return account;
+    const { accountId } = account;
     const deviceId = String(req.headers["x-device-id"] ?? "");
     if (revoked.has(deviceId)) return { status: 403, body: { error: "device_revoked" } };
     const known = devices.get(accountId) ?? new Set<string>();
@@ -182,6 +208,7 @@ export function createFakeCloud(): FakeCloud {
         return send(res, { status: 200, body: issueToken(accounts.get(email)!) });
       }
     }
+    if (await ai.serve(req, res, url.pathname, body)) return;
 
     const who = authorise(req);
     if ("status" in who) return send(res, who);

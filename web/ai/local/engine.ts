@@ -1,5 +1,6 @@
 // The local offline engine: summaries, quote cards and the grouping of marks by theme with nothing but
 // frequency counting over sentences and short character runs (no model, no network).
+import type { AiEngine } from "../engines/types";
 
 // prettier-ignore
 export const LOCAL_STOP_WORDS: ReadonlySet<string> = new Set([
@@ -22,7 +23,7 @@ export interface MarkGroup {
   ids: string[];
 }
 
-export const LOCAL_AI_ENGINE = { name: "本地离线", local: true, summarize: (text: string) => Promise.resolve(localSummary(text)) };
+export const LOCAL_AI_ENGINE: AiEngine = { name: "本地离线", local: true, summarize: (text) => Promise.resolve(localSummary(text)) };
 
 export function splitSentences(text: string): string[] {
   const flat = text.replace(/\s+/g, " ");

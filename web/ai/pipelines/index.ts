@@ -4,3 +4,8 @@ export type { BookFullTextWithTitle, CardDraft, FrameworkConcept, KnowledgeFrame
 export { bookTitleOf } from "./bookTitle";
 export { runPool, sampleEvenly } from "./pool";
 export { dedupeBy, normaliseConcepts, normaliseOutline, pickField } from "./fields";
+export * from "./mindmap";
+export { buildOnePageSummary } from "./summary";
+export { buildKnowledgeFramework } from "./framework";
+export { generateReviewCards } from "./cards";
+export { KNOWLEDGE_MESSAGES } from "./prompts";

@@ -1,16 +1,12 @@
 // What the view needs from the AI and study tools. Until those tools are part of the page, the defaults
 // say that AI is not ready and build maps only from the table of contents; tests pass their own.
 import { createContext, createElement, useContext, type ReactNode } from "react";
+import { NoModelError } from "../../../ai/engines";
 import type { BookFullText, ChapterText } from "../../../formats";
 import { tocSkeletonMindMap } from "../skeleton";
 import type { MindMapDoc } from "../types";
 
-export class NoModelError extends Error {
-  constructor(message = "没有可用的 AI 模型") {
-    super(message);
-    this.name = "NoModelError";
-  }
-}
+export { NoModelError };
 
 export interface AiMindMapResult {
   map: MindMapDoc;

@@ -1,0 +1,48 @@
+// The cloud copy of a book's analysis for a signed-in user: pushed after a finished digest, pulled when this
+// machine has no analysis of the book or an older one.
+import { isLoggedIn } from "../../sync/auth";
+import { analysisTime, getBookAnalysis, saveBookAnalysis } from "./store";
+import type { BookAnalysis } from "./types";
+
+/** The two calls of the cloud client that carry analysis records. */
+export interface AnalysisCloud {
+  putBookAssets(bookId: string, record: { title: string; category: string; data: BookAnalysis }): Promise<unknown>;
+  /** The stored record, or nothing. */
+  fetchBookAssets(bookId: string): Promise<unknown>;
+}
+
+let cloud: AnalysisCloud | null = null;
+
+/** Sets the client the copies go through (null: none yet). */
+export function setAnalysisCloud(client: AnalysisCloud | null): void {
+  cloud = client;
+}
+
+/** Sends the cached record of the book to the cloud; failures are ignored. */
+export async function pushAnalysisToCloud(bookId: string): Promise<void> {
+  if (!cloud || !isLoggedIn()) return;
+  const record = getBookAnalysis(bookId);
+  if (!record) return;
+  try {
+    await cloud.putBookAssets(bookId, { title: record.bookTitle, category: record.category, data: record });
+  } catch {
+    // the next finished digest sends it again
+  }
+}
+
+/** Takes the cloud copy when this machine has none or an older one; true when the copy was taken. */
+export async function pullAnalysisFromCloud(bookId: string): Promise<boolean> {
+  if (!cloud || !isLoggedIn()) return false;
+  let remote: unknown;
+  try {
+    remote = await cloud.fetchBookAssets(bookId);
+  } catch {
+    return false;
+  }
+  if (typeof remote !== "object" || remote === null || !(remote as BookAnalysis).assets) return false;
+  const copy = remote as BookAnalysis;
+  const local = getBookAnalysis(bookId);
+  if (local?.assets && analysisTime(local) >= analysisTime(copy)) return false;
+  saveBookAnalysis({ ...copy, bookId });
+  return true;
+}

@@ -1,6 +1,7 @@
 // AI and study tools.
 export * from "./engines";
 export * from "./external";
+export * from "./panels/qa";
 export {
   LOCAL_AI_ENGINE,
   groupMarksByKeyword,
@@ -21,4 +22,8 @@ export * from "./extract";
 export * from "./text";
 export * from "./cloud";
 export * from "./loaders";
+export * from "./profile";
 export * from "./panels/cards";
+export * from "./panels/batch";
+export * from "./panels/knowledge";
+export * from "./panels/mindmap";

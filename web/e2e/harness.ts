@@ -176,6 +176,27 @@ export async function openEmptyShelf(served: ServedPage, init?: (() => void) | {
   return { context, page, problems };
 }
 
+/** A phone-sized touch context (400 × 800) on the app's shelf, with text files dropped onto it as books. */
+export async function openPhoneShelf(served: ServedPage, files: { name: string; text: string }[]): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await served.session.browser.newContext({ viewport: { width: 400, height: 800 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(served.server.url);
+  await page.waitForSelector('[data-testid="shelf-empty"]');
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    dt.items.add(new File(["正文"], "x.txt"));
+    document.body.dispatchEvent(new DragEvent("dragenter", { dataTransfer: dt, bubbles: true }));
+  });
+  await page.waitForSelector(".drop-overlay");
+  await page.evaluate((list) => {
+    const dt = new DataTransfer();
+    for (const f of list) dt.items.add(new File([f.text], f.name, { type: "text/plain" }));
+    document.querySelector(".drop-overlay")!.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, files);
+  await page.waitForFunction((n) => document.querySelectorAll('[data-testid="shelf-book"]').length === n, files.length);
+  return { context, page };
+}
+
 /** Picks files in the shelf's file chooser (a click on its drop zone), as a user importing books does. */
 export async function chooseShelfFiles(page: Page, files: string | string[]): Promise<void> {
   const chooser = page.waitForEvent("filechooser");

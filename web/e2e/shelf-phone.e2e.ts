@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { useServedPage } from "./harness";
+import { openPhoneShelf, useServedPage } from "./harness";
 
 // The phone layout (≤ 820 px) with touch: long press for the card menu, the "more" menu.
 describe("bookshelf on a phone", () => {
@@ -9,22 +9,7 @@ describe("bookshelf on a phone", () => {
   let page: Page;
 
   beforeAll(async () => {
-    context = await served.session.browser.newContext({ viewport: { width: 400, height: 800 }, hasTouch: true, isMobile: true });
-    page = await context.newPage();
-    await page.goto(served.server.url);
-    await page.waitForSelector('[data-testid="shelf-empty"]');
-    await page.evaluate(() => {
-      const dt = new DataTransfer();
-      dt.items.add(new File(["正文"], "x.txt"));
-      document.body.dispatchEvent(new DragEvent("dragenter", { dataTransfer: dt, bubbles: true }));
-    });
-    await page.waitForSelector(".drop-overlay");
-    await page.evaluate(() => {
-      const dt = new DataTransfer();
-      dt.items.add(new File(["正文"], "长按的书.txt", { type: "text/plain" }));
-      document.querySelector(".drop-overlay")!.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
-    });
-    await page.waitForSelector('[data-testid="shelf-book"]');
+    ({ context, page } = await openPhoneShelf(served, [{ name: "长按的书.txt", text: "正文" }]));
   });
   afterAll(async () => {
     await context?.close();

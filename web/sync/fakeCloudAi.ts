@@ -168,6 +168,13 @@ export function createFakeCloudAi(ctx: FakeAiContext) {
   /** Serves an AI or asset request (true), or leaves it (false). */
   async function serve(req: IncomingMessage, res: ServerResponse, path: string, body: unknown): Promise<boolean> {
     if (!path.startsWith("/api/ai/") && !path.startsWith("/api/assets/")) return false;
+    // a scripted reply stands in for the whole service, sign-in check included
+    const script = scripts.get(path)?.shift();
+    if (script) {
+      res.writeHead(script.status ?? 200, { "Content-Type": script.contentType ?? SSE });
+      if ((await writePieces(res, script.pieces)) && !script.hang) res.end();
+      return true;
+    }
     const b = (body && typeof body === "object" ? body : {}) as Json;
     const accountId = ctx.accountOf(req);
     if (!accountId) return ctx.send(res, 401, { message: "unauthorized" }), true;
@@ -175,12 +182,6 @@ export function createFakeCloudAi(ctx: FakeAiContext) {
     const seg = path.split("/").slice(3).map(decodeURIComponent); // after /api/ai or /api/assets
     const key = String(req.headers["x-idempotency-key"] ?? "");
 
-    const script = scripts.get(path)?.shift();
-    if (script) {
-      res.writeHead(script.status ?? 200, { "Content-Type": script.contentType ?? SSE });
-      if ((await writePieces(res, script.pieces)) && !script.hang) res.end();
-      return true;
-    }
     if (path.startsWith("/api/assets/")) {
       const mine = ai.assets.get(accountId) ?? new Map<string, Json>();
       ai.assets.set(accountId, mine);

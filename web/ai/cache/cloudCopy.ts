@@ -1,30 +1,17 @@
 // The cloud copy of a book's analysis for a signed-in user: pushed after a finished digest, pulled when this
 // machine has no analysis of the book or an older one.
 import { isLoggedIn } from "../../sync/auth";
+import { fetchBookAssets, putBookAssets } from "../cloud";
 import { analysisTime, getBookAnalysis, saveBookAnalysis } from "./store";
 import type { BookAnalysis } from "./types";
 
-/** The two calls of the cloud client that carry analysis records. */
-export interface AnalysisCloud {
-  putBookAssets(bookId: string, record: { title: string; category: string; data: BookAnalysis }): Promise<unknown>;
-  /** The stored record, or nothing. */
-  fetchBookAssets(bookId: string): Promise<unknown>;
-}
-
-let cloud: AnalysisCloud | null = null;
-
-/** Sets the client the copies go through (null: none yet). */
-export function setAnalysisCloud(client: AnalysisCloud | null): void {
-  cloud = client;
-}
-
 /** Sends the cached record of the book to the cloud; failures are ignored. */
 export async function pushAnalysisToCloud(bookId: string): Promise<void> {
-  if (!cloud || !isLoggedIn()) return;
+  if (!isLoggedIn()) return;
   const record = getBookAnalysis(bookId);
   if (!record) return;
   try {
-    await cloud.putBookAssets(bookId, { title: record.bookTitle, category: record.category, data: record });
+    await putBookAssets(bookId, { title: record.bookTitle, category: record.category, data: record });
   } catch {
     // the next finished digest sends it again
   }
@@ -32,10 +19,10 @@ export async function pushAnalysisToCloud(bookId: string): Promise<void> {
 
 /** Takes the cloud copy when this machine has none or an older one; true when the copy was taken. */
 export async function pullAnalysisFromCloud(bookId: string): Promise<boolean> {
-  if (!cloud || !isLoggedIn()) return false;
+  if (!isLoggedIn()) return false;
   let remote: unknown;
   try {
-    remote = await cloud.fetchBookAssets(bookId);
+    remote = await fetchBookAssets(bookId);
   } catch {
     return false;
   }

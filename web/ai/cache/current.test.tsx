@@ -1,18 +1,18 @@
 // @vitest-environment jsdom
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { setAnalysisCloud } from "./cloudCopy";
+import { pullAnalysisFromCloud } from "./cloudCopy";
 import { clearCurrentAnalysis, getCurrentAnalysis, onAnalysisChanged, setCurrentAnalysis, showCachedAnalysis } from "./current";
 import { openCreatorForBook, registerDockOpener } from "./opener";
-import { getBookAnalysis } from "./store";
+import { getBookAnalysis, saveBookAnalysis } from "./store";
 import { sampleAnalysis, useMemoryStorage } from "./testkit";
 import { useAnalysisVersion } from "./useAnalysisVersion";
 
-vi.mock("../../sync/auth", () => ({ isLoggedIn: () => true }));
+vi.mock("./cloudCopy", () => ({ pullAnalysisFromCloud: vi.fn(async () => false) }));
 
 afterEach(() => {
   clearCurrentAnalysis();
-  setAnalysisCloud(null);
+  vi.mocked(pullAnalysisFromCloud).mockReset();
   registerDockOpener(null);
   vi.unstubAllGlobals();
 });
@@ -66,18 +66,24 @@ describe("useAnalysisVersion", () => {
 
   it("pulls the cloud copy of a book without a local analysis and counts it once taken; a late pull for a former book is ignored", async () => {
     useMemoryStorage();
-    const pending = new Map<string, (v: unknown) => void>();
-    setAnalysisCloud({
-      putBookAssets: async () => undefined,
-      fetchBookAssets: (id) => new Promise((ok) => pending.set(id, ok)),
-    });
+    const pending = new Map<string, (took: boolean) => void>();
+    vi.mocked(pullAnalysisFromCloud).mockImplementation((id: string) => new Promise<boolean>((ok) => pending.set(id, ok)));
     const { result, rerender } = renderHook(({ id }) => useAnalysisVersion(id), { initialProps: { id: "a" } });
     rerender({ id: "b" });
-    await act(async () => pending.get("a")!(sampleAnalysis("a", { at: 5 })));
+    await act(async () => pending.get("a")!(true));
     expect(result.current).toBe(0);
-    await act(async () => pending.get("b")!(sampleAnalysis("b", { at: 5 })));
+    await act(async () => pending.get("b")!(false));
+    expect(result.current).toBe(0);
+    rerender({ id: "c" });
+    await act(async () => pending.get("c")!(true));
     expect(result.current).toBe(1);
-    expect(getBookAnalysis("b")?.at).toBe(5);
+  });
+
+  it("does not pull for a book with a local analysis", () => {
+    useMemoryStorage();
+    saveBookAnalysis(sampleAnalysis("a"));
+    renderHook(() => useAnalysisVersion("a"));
+    expect(pullAnalysisFromCloud).not.toHaveBeenCalled();
   });
 });
 

@@ -1,4 +1,5 @@
 export { askJson, askModel, askModelStream } from "./ask";
+export { CLOUD_AI_ENGINE } from "./cloud";
 export { runAiJob, reportAiProgress, subscribeAiBusy } from "./busy";
 export { extractJson } from "./json";
 export { aiReadiness, getAiEngine, getAiEngineOrLocal, READINESS_REASONS } from "./readiness";

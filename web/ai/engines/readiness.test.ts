@@ -34,7 +34,7 @@ afterEach(() => localStorage.clear());
 describe("AI readiness", () => {
   it.each<[string, Setup, string, string | null]>([
     // name, settings, readiness ("cloud" / "external" / reason), engine with local fallback
-    ["signed in wins over offline mode and the switch off", { signedIn: true, offline: true }, "cloud", "cloud"],
+    ["signed in wins over offline mode and the switch off", { signedIn: true, offline: true }, "cloud", "Quillmar 云端"],
     ["signed out with the switch off", { ...configured, enabled: false, acked: true }, R.switchOff, null],
     ["offline mode", { ...configured, offline: true, acked: true }, R.offline, "本地离线"],
     ["a base address of spaces only", { ...configured, baseUrl: "   ", acked: true }, R.noBaseUrl, "本地离线"],
@@ -46,10 +46,9 @@ describe("AI readiness", () => {
     setup(s);
     const r = aiReadiness();
     expect(r.ready ? r.via : r.reason).toBe(want);
-    expect(getAiEngine()?.name ?? null).toBe(want === "external" ? "外部模型" : null);
+    expect(getAiEngine()?.name ?? null).toBe({ cloud: "Quillmar 云端", external: "外部模型" }[want] ?? null);
     const engine = getAiEngineOrLocal();
-    // signed in: the cloud engine, which the cloud client provides (none without it)
-    expect(engine === null ? null : engine === LOCAL_AI_ENGINE ? "本地离线" : engine.name).toBe(fallback === "cloud" ? null : fallback);
+    expect(engine === null ? null : engine === LOCAL_AI_ENGINE ? "本地离线" : engine.name).toBe(fallback);
   });
 
   it("reads a corrupt or wrongly typed record as the defaults and never throws", () => {

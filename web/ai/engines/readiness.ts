@@ -3,6 +3,7 @@
 import { isLoggedIn } from "../../sync/auth";
 import { createExternalModelClient } from "../external";
 import { LOCAL_AI_ENGINE } from "../local/engine";
+import { CLOUD_AI_ENGINE } from "./cloud";
 import { DEFAULT_EXTERNAL_MODEL, getExternalModelConfig, isAiEnabled, isOfflineAi, isPrivacyAcked } from "./settings";
 import type { AiEngine, AiReadiness } from "./types";
 
@@ -13,12 +14,6 @@ export const READINESS_REASONS = {
   noApiKey: "未填写 API Key",
   noPrivacyAck: "未确认「数据会发往该服务」的隐私提示",
 } as const;
-
-/** The cloud engine once the cloud client is part of the page. */
-let cloudEngine: AiEngine | null = null;
-export function setCloudAiEngine(engine: AiEngine | null): void {
-  cloudEngine = engine;
-}
 
 const text = (v: unknown) => (typeof v === "string" ? v.trim() : "");
 
@@ -47,12 +42,12 @@ function externalEngine(): AiEngine {
 export function getAiEngine(): AiEngine | null {
   const r = aiReadiness();
   if (!r.ready) return null;
-  return r.via === "cloud" ? cloudEngine : externalEngine();
+  return r.via === "cloud" ? CLOUD_AI_ENGINE : externalEngine();
 }
 
 /** Like `getAiEngine`, falling back to the local engine; nothing when signed out with the switch off. */
 export function getAiEngineOrLocal(): AiEngine | null {
-  if (isLoggedIn()) return cloudEngine;
+  if (isLoggedIn()) return CLOUD_AI_ENGINE;
   if (!isAiEnabled()) return null;
   if (isOfflineAi()) return LOCAL_AI_ENGINE;
   const { baseUrl, apiKey } = externalSettings();

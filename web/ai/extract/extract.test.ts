@@ -133,6 +133,10 @@ describe("analyzeBookStructure: relations", () => {
       ],
     ],
     ["例如, from the first in concept order", "例如失业率高时通货膨胀低。", [["通货膨胀", "失业率", "example"]]],
+    ["因为 … 所以", "因为通货膨胀，所以失业率变化。", [["通货膨胀", "失业率", "cause"]]],
+    ["contrast around 却", "通货膨胀上升却让失业率下降。", [["通货膨胀", "失业率", "contrast"]]],
+    ["sequence 先 … 再", "政府先压住通货膨胀，再处理失业率。", [["通货膨胀", "失业率", "sequence"]]],
+    ["sequence before 接着", "通货膨胀出现接着失业率上升。", [["通货膨胀", "失业率", "sequence"]]],
     ["no cue", "通货膨胀与失业率并存。", []],
   ])("%s", (_, sentence, expected) => {
     const s = analyzeBookStructure(whole(defs + sentence));

@@ -15,7 +15,6 @@ const HAN = "\\u4e00-\\u9fff\\u3400-\\u4dbf";
 const HAN_CHAR = new RegExp(`[${HAN}]`);
 const ALL_HAN = new RegExp(`^[${HAN}]+$`);
 const HAN_RUNS = new RegExp(`[${HAN}]+`, "g");
-const HAN_RUNS_2 = new RegExp(`[${HAN}]{2,}`, "g");
 const NOT_A_TERM = /^[\s\p{P}\p{S}\p{N}]*$/u;
 const ENGLISH_WORD = /[a-z][a-z0-9'-]{2,}/g;
 const SEGMENT_WORD = /^\p{L}[\p{L}\p{N}'-]{2,}$/u;
@@ -80,10 +79,9 @@ export type TermCount = [term: string, count: number];
 
 /** The text's candidate terms with their counts, most frequent first (ties in order of first count). */
 export function termCounts(text: string): TermCount[] {
+  // every candidate is counted; stop words and non-words leave once, at the end
   const counts = new Map<string, number>();
-  const add = (t: string) => {
-    if (!EXTRACT_STOP_WORDS.has(t) && !NOT_A_TERM.test(t)) counts.set(t, (counts.get(t) ?? 0) + 1);
-  };
+  const add = (t: string) => counts.set(t, (counts.get(t) ?? 0) + 1);
   const seg = usableSegmenter();
   if (seg) {
     for (const { segment } of seg(text)) {
@@ -96,15 +94,17 @@ export function termCounts(text: string): TermCount[] {
     }
   } else {
     for (const w of text.toLowerCase().match(ENGLISH_WORD) ?? []) add(w);
-    const alone = standAloneIn(text);
-    for (const run of text.match(HAN_RUNS_2) ?? [])
+    // a piece stands alone when it is a whole run somewhere, so only the runs of 2 to 5 characters are asked
+    const runs = hanRuns(text).filter((r) => r.length >= 2);
+    const pieces = new Set(runs.filter((r) => r.length <= 5));
+    for (const run of runs)
       for (let n = 5; n >= 2; n--)
         for (let i = 0; i + n <= run.length; i++) {
           const piece = run.slice(i, i + n);
-          if (alone(piece)) add(piece);
+          if (pieces.has(piece)) add(piece);
         }
   }
-  return [...counts.entries()].sort((a, b) => b[1] - a[1]);
+  return [...counts.entries()].filter(([t]) => !EXTRACT_STOP_WORDS.has(t) && !NOT_A_TERM.test(t)).sort((a, b) => b[1] - a[1]);
 }
 
 /** Up to three times, edge characters such as 是 and 的 are taken off both ends; a stop word trims to nothing. */

@@ -96,6 +96,12 @@ describe("book text loaders over fixture books", () => {
     expect(r.full!.text).toContain(contains);
   });
 
+  it("a book stored without a source reference is read under its id", async () => {
+    const { deps, reads } = fixtureDeps();
+    const r = await loadBookText(book("epub", "", { id: "book.epub" }), undefined, deps);
+    expect([r.reason, reads]).toEqual(["ok", ["book.epub"]]);
+  });
+
   it("a TXT book is decoded with its stored encoding", async () => {
     const { deps } = fixtureDeps();
     const gbk = await loadBookText(book("txt", "novel-gbk.txt", { encoding: "gbk" }), undefined, deps);

@@ -1,7 +1,7 @@
 // A shelf book's text or blocks without opening the reader: the one way for the tools that work on books
 // other than the open one to read them. Failures become a reason or a null, never an exception.
 import { PdfOpenError, type BookBlock, type BookDocument, type BookFullText } from "../../formats";
-import type { BookMeta } from "../../store/records";
+import { bookRef, type BookMeta } from "../../store/records";
 import { defaultDeps, type LoaderDeps } from "./open";
 
 export const DEFAULT_TEXT_LIMIT = 1_500_000;
@@ -54,7 +54,8 @@ async function candidates(book: Book, deps: LoaderDeps): Promise<string[]> {
     // "mock://" paths are the OCR client's simulated runs
     if (path && !path.startsWith("mock://") && path !== book.sourceRef) list.push(path);
   }
-  if (book.sourceRef) list.push(book.sourceRef);
+  // the book's own file: its source reference, or its id for a book whose bytes were stored under it
+  list.push(bookRef(book));
   return list;
 }
 
@@ -143,9 +144,9 @@ export async function loadManyFullText(
 
 /** The book's blocks from its own file (never the OCR'd copy); null when it cannot be read or parsed. */
 export async function loadBookBlocks(book: Book, deps: LoaderDeps = defaultDeps): Promise<BookBlocksResult | null> {
-  if (hasNoText(book) || !book.sourceRef) return null;
+  if (hasNoText(book)) return null;
   try {
-    return await withDocument(deps, book, book.sourceRef, async (doc) => {
+    return await withDocument(deps, book, bookRef(book), async (doc) => {
       const head = { bookId: book.id, title: book.title };
       if (book.format === "pdf") return { ...head, format: "pdf", isScanned: !!doc.isScanned, blocks: [] };
       return { ...head, format: book.format, isScanned: false, blocks: doc.getBlocks?.() ?? [] };

@@ -6,6 +6,7 @@ export { runPool, sampleEvenly } from "./pool";
 export { dedupeBy, normaliseConcepts, normaliseOutline, pickField } from "./fields";
 export * from "./mindmap";
 export { buildOnePageSummary } from "./summary";
-export { buildKnowledgeFramework } from "./framework";
+export { buildKnowledgeFramework, countOutlineNodes } from "./framework";
 export { generateReviewCards } from "./cards";
 export { KNOWLEDGE_MESSAGES } from "./prompts";
+export * from "./deep";

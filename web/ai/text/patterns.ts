@@ -7,7 +7,7 @@ export const FRONT_MATTER_TITLES: readonly string[] = [
   "目录", "目 录", "contents", "table of contents", "免责声明",
 ].map((t) => t.replace(/\s+/g, ""));
 
-const RIGHTS_NOTICE: readonly RegExp[] = [
+const RIGHTS_NOTICE_PARTS: readonly RegExp[] = [
   /版权\s*所有/i,
   /侵权必究/i,
   /著作权所有/i,
@@ -32,12 +32,17 @@ const RIGHTS_NOTICE: readonly RegExp[] = [
   /(?:印\s*张|字\s*数|开\s*本|印\s*次|定\s*价|书\s*号)[:：]/i,
 ];
 
-const TOC_LINE: readonly RegExp[] = [
+const TOC_LINE_PARTS: readonly RegExp[] = [
   /^目\s*录$/,
   /^contents?$/i,
   /[.·…⋯]{3,}\s*\d{1,4}$/,
   /^第[0-9一二三四五六七八九十百]+[章节篇部].{0,40}[.·…⋯ ]{2,}\d{1,4}$/,
 ];
+
+/** One pattern of many alternatives: a line is scanned once instead of once per pattern. */
+const anyOf = (parts: readonly RegExp[]) => new RegExp(parts.map((re) => "(?:" + re.source + ")").join("|"), "i");
+const RIGHTS_NOTICE = anyOf(RIGHTS_NOTICE_PARTS);
+const TOC_LINE = anyOf(TOC_LINE_PARTS);
 
 const PAGE_NUMBER = /^[\d\s·—-]{1,8}$/;
 const PAGE_LABEL = /^第?\s*\d{1,4}\s*页?$/;
@@ -46,12 +51,12 @@ export const LINE_LIMITS = { rightsNotice: 120, tocLine: 80 } as const;
 
 /** `line` is trimmed. */
 export function isRightsNoticeLine(line: string): boolean {
-  return line.length <= LINE_LIMITS.rightsNotice && RIGHTS_NOTICE.some((re) => re.test(line));
+  return line.length <= LINE_LIMITS.rightsNotice && RIGHTS_NOTICE.test(line);
 }
 
 /** `line` is trimmed. */
 export function isTocLine(line: string): boolean {
-  return line.length <= LINE_LIMITS.tocLine && TOC_LINE.some((re) => re.test(line));
+  return line.length <= LINE_LIMITS.tocLine && TOC_LINE.test(line);
 }
 
 /** `line` is trimmed and not empty. */

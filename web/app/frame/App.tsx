@@ -1,5 +1,5 @@
 // The application root: the five views, the reader switch and the overlays.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { installCrashHooks } from "../../host/errorlog";
 import { ESCAPE_ROOT, useEscapeLayer } from "../../ui/keys";
 import { APP_VERSION } from "../version";
@@ -22,6 +22,7 @@ import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openIm
 import { BookstoreView, defaultStoreServices, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
 import { pickEmphasis } from "../../creator";
+import { BatchAnalysisPanel } from "../../ai";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
 import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";
@@ -79,6 +80,7 @@ export function App() {
   // tab bar, install guide, settings page, onboarding, creator workspace, WeChat banner, feedback, update toasts.
   const [exportRequest, setExportRequest] = useState<ExportRequest | null>(null);
   const [creatorToolsOpen, setCreatorToolsOpen] = useState(false);
+  const [batchOpen, setBatchOpen] = useState(false);
   const [accountOpen, setAccountOpen] = useState(false);
   const [report, setReport] = useState<"report" | "cross" | null>(null);
   const [panel] = useState(startupPanel);
@@ -302,7 +304,7 @@ export function App() {
             onBooks={reload}
             onOpen={(book) => void openBook(book)}
             onExport={(bookId) => setExportRequest({ bookId })}
-            onBatchAnalyze={() => undefined}
+            onBatchAnalyze={() => setBatchOpen(true)}
             onQ={(text) => setSearch((s) => ({ ...s, shelf: text }))}
             onOpenSync={() => setAccountOpen(true)}
             onOpenCreatorTools={() => setCreatorToolsOpen(true)}
@@ -322,6 +324,11 @@ export function App() {
         {view === "deconstruct" && <DeconstructView books={books} onOpen={(book, mode) => void openBook(book, true, mode)} />}
       </div>
       <OcrToast titles={titles} />
+      {batchOpen && (
+        <Suspense fallback={null}>
+          <BatchAnalysisPanel books={books} onClose={() => setBatchOpen(false)} />
+        </Suspense>
+      )}
       {exportRequest && (
         <ExportDialog
           bookId={exportRequest.bookId}

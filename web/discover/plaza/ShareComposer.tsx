@@ -1,6 +1,7 @@
 // The dialog "分享我的读书": a nickname, one of the library's books, its marks to tick, and a share text.
 import { useMemo, useState } from "react";
 import type { BookMeta, Mark, PlazaShare } from "../../store";
+import { toggledIn } from "../../ui/sets";
 import { publishCards, readNickname } from "./cards";
 
 export interface ComposerLibrary {
@@ -24,13 +25,7 @@ export function ShareComposer({ onClose, onPublish, library }: ShareComposerProp
   const marks = useMemo(() => (bookId ? library.listMarks(bookId) : []), [library, bookId]);
   const canPublish = ticked.size > 0 || text.trim() !== "";
 
-  const toggle = (id: string) =>
-    setTicked((s) => {
-      const next = new Set(s);
-      if (next.has(id)) next.delete(id);
-      else next.add(id);
-      return next;
-    });
+  const toggle = (id: string) => setTicked((s) => toggledIn(s, id));
 
   const publish = () => {
     const cards = publishCards({ nickname, book, marks: marks.filter((m) => ticked.has(m.id)), text });

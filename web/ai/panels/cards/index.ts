@@ -2,3 +2,4 @@
 export { scheduleReview, dueQueue, reviewStats, weakestCards, type ReviewStats, type WeakCard } from "./schedule";
 export { mergeCards, cardSeedsFromAssets, type CardSeed, type CardAssets, type MergeResult } from "./make";
 export { buildAnkiFiles, buildObsidianCards, buildCardsMarkdown, buildCardsJson, parseCardsJson, type CardFile } from "./files";
+export { ReviewPanel, type ReviewPanelProps } from "./ReviewPanel";

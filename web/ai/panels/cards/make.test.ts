@@ -10,7 +10,7 @@ describe("card ids", () => {
   ])("%s", (id, re) => expect(id).toMatch(re));
 
   it("cards from seeds are new, due now, origin ai, tagged with the title as a file name", () => {
-    const [c] = cardsFromSeeds([{ front: "问", back: "答" }], "b1", "原则: 生活/工作", "rc_ai_", 5);
+    const [c] = cardsFromSeeds([{ front: "问", back: "答" }], "b1", "原则: 生活/工作", "rc_ai_", [], 5);
     expect(c).toMatchObject({ bookId: "b1", kind: "qa", origin: "ai", createdAt: 5, updatedAt: 5, dueAt: 5, intervalDays: 0, ease: 2.5, reps: 0, lapses: 0 });
     expect(c.tags).toHaveLength(1);
     expect(c.tags[0]).not.toMatch(/[/:]/);
@@ -18,6 +18,13 @@ describe("card ids", () => {
 });
 
 describe("merging", () => {
+  it("making the same cards again adds nothing: a seed with a known question takes that card's id", () => {
+    const seeds = [{ front: "问一", back: "答" }, { front: "问二", back: "答" }];
+    const first = mergeCards([], cardsFromSeeds(seeds, "b1", "书", "rc_", [], 1));
+    const again = mergeCards(first.cards, cardsFromSeeds([...seeds, { front: "问三", back: "答" }], "b1", "书", "rc_", first.cards, 2));
+    expect([first.added, again.added, again.cards.length]).toEqual([2, 1, 3]);
+  });
+
   it("regenerating keeps earlier ai and manual cards, drops auto ones not in the new set, counts the new", () => {
     const existing = [card({ id: "ai1", origin: "ai" }), card({ id: "man", origin: "manual" }), card({ id: "auto", origin: "auto" }), card({ id: "same", origin: "auto" })];
     const incoming = [card({ id: "same", front: "新问" }), card({ id: "fresh" })];

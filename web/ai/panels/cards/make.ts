@@ -57,9 +57,21 @@ export function newCard({ id, bookId, bookTitle, front, back, kind = "qa", origi
   };
 }
 
-/** Card records of model or analysis seeds, origin "ai". */
-export function cardsFromSeeds(seeds: readonly CardSeed[], bookId: string, bookTitle: string, prefix: "rc_" | "rc_ai_", now = Date.now()): ReviewCard[] {
-  return seeds.map((s) => newCard({ id: newCardId(prefix, now), bookId, bookTitle, front: s.front, back: s.back, origin: "ai", now }));
+/**
+ * Card records of model or analysis seeds, origin "ai". A seed asking what one of the book's cards already
+ * asks takes that card's id, so that making cards again updates it (unless the user changed it) instead of
+ * adding the same question twice.
+ */
+export function cardsFromSeeds(
+  seeds: readonly CardSeed[],
+  bookId: string,
+  bookTitle: string,
+  prefix: "rc_" | "rc_ai_",
+  existing: readonly ReviewCard[] = [],
+  now = Date.now(),
+): ReviewCard[] {
+  const known = new Map(existing.map((c) => [c.front, c.id]));
+  return seeds.map((s) => newCard({ id: known.get(s.front) ?? newCardId(prefix, now), bookId, bookTitle, front: s.front, back: s.back, origin: "ai", now }));
 }
 
 export interface MergeResult {

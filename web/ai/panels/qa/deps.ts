@@ -1,5 +1,7 @@
 // What the panel takes from the study dock and the analysis cache.
-import { useCallback } from "react";
+import { useCallback, useMemo } from "react";
+import { getBookAssets, useAnalysisVersion } from "../../cache";
+import { assetHintOf } from "./prompt";
 
 /** The dock's progress line; nothing outside a dock. */
 export function useDockReport(): (text: string, pct: number) => void {
@@ -7,6 +9,7 @@ export function useDockReport(): (text: string, pct: number) => void {
 }
 
 /** The background lines of the book's cached analysis, kept current with it; "" without one. */
-export function useQaAssetHint(_bookId: string): string {
-  return "";
+export function useQaAssetHint(bookId: string): string {
+  const version = useAnalysisVersion(bookId);
+  return useMemo(() => assetHintOf(getBookAssets(bookId)), [bookId, version]);
 }

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { ChapterText } from "../../../formats";
-import { askBook, buildAskPrompt } from "./prompt";
+import { askBook, assetHintOf, buildAskPrompt } from "./prompt";
 import { answerLocally, bestSentence, buildBookIndex, searchSegments, tokenizeForSearch } from "./search";
 
 const getAiEngine = vi.hoisted(() => vi.fn());
@@ -98,6 +98,16 @@ describe("asking the book with a model", () => {
     expect(system.endsWith("（背景：这本书已拆成知识库，概要如下，可在回答时参考，但引用仍需标注【片段N】：\n领域：哲学）")).toBe(true);
     expect(user).toBe("书摘片段：\n\n【片段1】甲\n\n【片段2】乙\n\n读者的问题：为什么？");
     expect(buildAskPrompt(["甲"], "q", "t").system.split("\n")).toHaveLength(6);
+  });
+
+  it("writes the analysis hint from the cached assets", () => {
+    const concepts = Array.from({ length: 9 }, (_, i) => ({ term: "概念" + i }));
+    const quotes = [{ text: "一" }, { text: "二" }, { text: "三" }, { text: "四" }];
+    expect(assetHintOf({ coordinate: { domain: "经济学", thesis: "选择有代价" }, concepts, quotes })).toBe(
+      "领域：经济学\n核心论点：选择有代价\n核心概念：概念0、概念1、概念2、概念3、概念4、概念5、概念6、概念7\n代表金句：一；二；三",
+    );
+    expect(assetHintOf({ coordinate: { domain: "文学", thesis: "" }, concepts: [], quotes: [] })).toBe("领域：文学\n核心概念：\n代表金句：");
+    expect(assetHintOf(null)).toBe("");
   });
 
   it("makes no model call when nothing is found", async () => {

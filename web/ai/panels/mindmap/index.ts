@@ -1,0 +1,1 @@
+export { aiMindMapServices } from "./services";

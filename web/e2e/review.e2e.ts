@@ -1,0 +1,68 @@
+// The review-card panel in Chromium as wide as the study dock, and book-text chunking through the real
+// module worker giving what the main thread gives.
+import { beforeAll, describe, expect, it } from "vitest";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { useServedPage, watchProblems } from "./harness";
+
+async function shot(page: Page, name: string) {
+  const dir = process.env.QM_SHOTS;
+  if (!dir) return;
+  mkdirSync(dir, { recursive: true });
+  await page.screenshot({ path: join(dir, `${name}.png`) });
+}
+
+describe("review cards", () => {
+  const served = useServedPage({ testPage: "review" });
+  let page: Page;
+  let problems: string[];
+  beforeAll(async () => {
+    page = served.session.page;
+    problems = watchProblems(page);
+    await page.setViewportSize({ width: 1200, height: 800 });
+    await page.goto(served.server.url);
+    await page.waitForSelector(".rc-grid");
+  });
+
+  it("lists the cards with their footers, the suspended one dimmed", async () => {
+    expect(await page.locator(".rc-card").count()).toBe(4);
+    expect(await page.locator(".rc-meta").allTextContents()).toEqual(["问答 · AI", "填空 · AI", "问答 · 手动 · 复习 4 次", "问答 · AI · 已暂停"]);
+    expect(Number(await page.locator(".rc-card.suspended").evaluate((e) => getComputedStyle(e).opacity))).toBeLessThan(1);
+    await page.getByText("什么是「极度透明」？").click();
+    await page.getByText("把想法、错误和分歧都摆到桌面上，让最好的想法胜出。").waitFor();
+    await shot(page, "review-all");
+  });
+
+  it("runs a review: the answer, the grade buttons, a failed card back at the end", async () => {
+    await page.getByText("开始复习").click();
+    await page.getByText("剩余 2 张 · 本轮已答 0 次").waitFor();
+    await page.getByText("点击卡片查看答案").click();
+    await shot(page, "review-run");
+    expect(await page.locator(".rc-grade").allTextContents()).toEqual(["完全忘了", "很勉强", "想起来了", "容易", "太简单"]);
+    await page.getByText("完全忘了").click();
+    await page.getByText("剩余 2 张 · 本轮已答 1 次").waitFor();
+    await page.getByText("想不起来（10 分钟后重来）").click();
+    await page.getByText("剩余 2 张 · 本轮已答 2 次").waitFor();
+    await page.getByText("统计").click();
+    await page.locator(".rc-stat-grid").waitFor();
+    await shot(page, "review-stats");
+    await page.getByText("导出 ▾").click();
+    await page.getByRole("menu").waitFor();
+    await shot(page, "review-export");
+    expect(problems).toEqual([]);
+  });
+
+  it("chunks a book's text in the module worker exactly as on the main thread", async () => {
+    const chapters = [
+      { title: "版权信息", level: 1, blockIdx: 0, text: "版权所有 侵权必究\nISBN 978-7-111-11111-1" },
+      ...Array.from({ length: 5 }, (_, i) => ({ title: "第" + (i + 1) + "章", level: 1, blockIdx: i + 1, text: ("第" + i + "段正文。\n12\n").repeat(400) })),
+    ];
+    const r = await page.evaluate((book) => window.qmChunks(book), { text: "", truncated: false, chapters });
+    expect(r.worker).toEqual(r.main);
+    expect((r.main as unknown[]).length).toBeGreaterThan(1);
+    // the worker was built as its own file and started
+    const workers = page.workers().map((w) => w.url());
+    expect(workers.some((u) => /chunkWorker/.test(u))).toBe(true);
+  });
+});

@@ -1,0 +1,62 @@
+// The style page and the creator profile drawer in Chromium: a preset applied through the editor rings its
+// card in the preset's accent, and the drawer shows the applied persona with its switch on.
+import { beforeAll, describe, expect, it } from "vitest";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { useServedPage, watchProblems } from "./harness";
+
+/** Where pictures of the views go when QM_SHOTS names a folder (to look at them). */
+async function shot(page: Page, name: string) {
+  const dir = process.env.QM_SHOTS;
+  if (!dir) return;
+  mkdirSync(dir, { recursive: true });
+  await page.screenshot({ path: join(dir, `${name}.png`) });
+}
+
+describe("style page", () => {
+  const served = useServedPage({ testPage: "style" });
+  let page: Page;
+  let problems: string[];
+  beforeAll(async () => {
+    page = served.session.page;
+    problems = watchProblems(page);
+    await page.setViewportSize({ width: 1200, height: 800 });
+    await page.goto(served.server.url);
+    await page.waitForSelector('[data-testid="style-presets"]');
+  });
+
+  it("applies a preset through the editor and rings its card in the preset's accent", async () => {
+    const cards = page.locator('[data-testid="style-presets"] .sty-card');
+    expect(await cards.count()).toBe(5);
+    await shot(page, "style-page");
+    await cards.nth(2).click();
+    const editor = page.getByRole("dialog", { name: "风格明细" });
+    await editor.waitFor();
+    expect(await editor.getByLabel("内容定位").inputValue()).toBe("认知科普 / 历史人文 / 深度阅读");
+    await shot(page, "style-editor");
+    await editor.getByText("应用这个风格").click();
+    await editor.waitFor({ state: "detached" });
+    // the ring eases in
+    await page.waitForFunction(() => getComputedStyle(document.querySelectorAll(".sty-card")[2]).boxShadow.startsWith("rgba(15, 118, 110, 0.18) 0px 0px 0px 3px"));
+    expect(await cards.nth(0).evaluate((el) => getComputedStyle(el).boxShadow)).toBe("none");
+    // the summary stays on one line inside its card
+    const sum = cards.nth(2).locator(".sty-card-sum");
+    const box = (await sum.boundingBox())!;
+    expect(box.height).toBeLessThan(24);
+    await shot(page, "style-applied");
+  });
+
+  it("shows the applied persona in the drawer, switched on", async () => {
+    await page.click("#open-drawer");
+    const drawer = page.getByRole("dialog", { name: "风格设置" });
+    await drawer.waitFor();
+    expect(await drawer.getByRole("switch").getAttribute("aria-checked")).toBe("true");
+    expect(await drawer.locator(".cpd-preset.on").innerText()).toContain("硬核讲书人（知识拆解机）");
+    expect(await drawer.getByLabel("语气调性").inputValue()).toBe("客观、严谨、逻辑严密、结构化输出、有学究气但不枯燥");
+    await shot(page, "style-drawer");
+    await page.keyboard.press("Escape");
+    await drawer.waitFor({ state: "detached" });
+    expect(problems).toEqual([]);
+  });
+});

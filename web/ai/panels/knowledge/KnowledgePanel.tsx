@@ -6,7 +6,7 @@ import { BookTypePicker, CONCEPT_FIELD_LABELS, useBookDomain } from "../../domai
 import { aiReadiness, useAuthVersion } from "../../engines";
 import { AiProgressBar, DockFrame, useAiProgress } from "../../frames";
 import { MarkdownInline } from "../../../notes/structured";
-import { buildKnowledgeFramework, buildOnePageSummary, countOutlineNodes, type BookFullTextWithTitle, type KnowledgeFramework, type OnePageSummary, type OutlineNode } from "../../pipelines";
+import { buildKnowledgeFramework, buildOnePageSummary, countOutlineNodes, type BookFullTextWithTitle, type FrameworkConcept, type KnowledgeFramework, type OnePageSummary, type OutlineNode } from "../../pipelines";
 import { getBookAssets, openCreatorForBook, useAnalysisVersion, useDockStatus } from "./deps";
 import { frameworkFromAssets, summaryFromAssets } from "./fromAssets";
 import { keepKnowledgeFramework, latestKnowledgeFramework } from "./latest";
@@ -148,6 +148,9 @@ export function KnowledgePanel({ bookId, title, full }: KnowledgePanelProps) {
   );
 }
 
+/** A method of the materials is explained by its steps: they are not listed a second time. */
+const repeatsSteps = (c: FrameworkConcept) => c.explain === c.steps?.join("；");
+
 function FrameworkView({ framework, summary, cat }: { framework: KnowledgeFramework; summary: OnePageSummary | null; cat: DomainId }) {
   const sentence = summary ? summary.solution || summary.question : "";
   const sceneLabel = CONCEPT_FIELD_LABELS[cat].scene;
@@ -177,7 +180,7 @@ function FrameworkView({ framework, summary, cat }: { framework: KnowledgeFramew
                   <span className="kn-explain">
                     <MarkdownInline text={c.explain} />
                     {c.scene ? ` ${sceneLabel}：${c.scene}` : null}
-                    {c.steps?.length ? ` ${c.steps.join(" / ")}` : null}
+                    {c.steps?.length && !repeatsSteps(c) ? ` ${c.steps.join(" / ")}` : null}
                   </span>
                   {c.where ? <span className="kn-where">{c.where}</span> : null}
                 </div>

@@ -54,7 +54,8 @@ export function QaPanel({ bookId, title, full, onJump, onClose, initialQuestion 
     const el = inputRef.current;
     if (!el) return;
     el.style.height = "auto";
-    el.style.height = Math.min(el.scrollHeight, COMPOSER_MAX_PX) + "px";
+    // border-box: the content's height plus the borders
+    el.style.height = Math.min(el.scrollHeight + el.offsetHeight - el.clientHeight, COMPOSER_MAX_PX) + "px";
   };
 
   async function ask(raw: string) {

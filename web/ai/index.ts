@@ -12,6 +12,9 @@ export {
   type MarkGroup,
   type QuoteCard,
 } from "./local/engine";
+export { QuoteCardDialog, quoteCardText, type QuoteCardDialogProps } from "./dialogs/QuoteCardDialog";
+export { MarkThemesDialog, type MarkThemesDialogProps } from "./dialogs/MarkThemesDialog";
+export * from "./dock";
 export * from "./dialogs";
 export * from "./frames";
 export * from "./domains";

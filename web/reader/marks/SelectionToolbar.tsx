@@ -1,4 +1,5 @@
-// The toolbar over a selection: copy, note, highlight (a long press opens the four-colour palette).
+// The toolbar over a selection: copy, note, highlight (a long press opens the four-colour palette), and
+// AI, which hands the selected text to the study dock.
 import { useEffect, useRef } from "react";
 import { HIGHLIGHT_COLORS, type MarkColor } from "../../store/records";
 import "./marks.css";
@@ -19,6 +20,7 @@ export interface SelectionToolbarProps {
   onCopy(): void;
   onNote(): void;
   onHighlight(color: MarkColor): void;
+  onAi?(): void;
 }
 
 export function SelectionToolbar(p: SelectionToolbarProps): JSX.Element {
@@ -77,6 +79,11 @@ export function SelectionToolbar(p: SelectionToolbarProps): JSX.Element {
       >
         划线
       </button>
+      {p.onAi && (
+        <button type="button" className="sel-btn sel-ai" onClick={p.onAi}>
+          AI
+        </button>
+      )}
       {p.paletteOpen && (
         <div className="sel-palette">
           {HIGHLIGHT_COLORS.map((c) => (

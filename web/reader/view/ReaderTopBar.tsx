@@ -29,8 +29,8 @@ export interface ReaderTopBarProps {
   textMode?: { on: boolean; label: string; title: string; disabled: boolean; toggle(): void };
   /** A scanned PDF: what OCR has made of it. */
   scanBadge?: ReactNode;
-  mindOpen?: boolean;
-  onToggleMind?(): void;
+  /** The AI pill, placed before the settings toggle. */
+  aiPill?: ReactNode;
 }
 
 /** A top-bar button that opens and closes a panel, with the panel's count when above 0. */
@@ -67,7 +67,6 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
       <PanelToggle className="rd-search-toggle" title="全文搜索" icon="search" on={p.searchOpen} onClick={p.onToggleSearch} />
       <PanelToggle className="rd-bm-toggle" title="书签" icon="bookmark" count={p.bookmarkCount} on={p.bookmarksOpen} onClick={p.onToggleBookmarks} />
       <PanelToggle className="rd-mk-toggle" title="标注" icon="pen" count={p.markCount} on={p.marksOpen} onClick={p.onToggleMarks} />
-      {p.onToggleMind && <PanelToggle className="rd-mind-toggle" title="思维导图" icon="nodes" on={!!p.mindOpen} onClick={p.onToggleMind} />}
       <div className="rd-title">
         <div className="rd-title-main">{p.title}</div>
         <div className="rd-title-sub">{p.subtitle}</div>
@@ -85,6 +84,7 @@ export function ReaderTopBar(p: ReaderTopBarProps) {
           {p.textMode.label}
         </button>
       )}
+      {p.aiPill}
       <PanelToggle className="rd-settings-toggle" title="阅读设置" icon="gear" on={p.settingsOpen} onClick={p.onToggleSettings} />
       <PanelToggle className="rd-focus-toggle" title="专注模式（F）" icon="bulb" on={p.focusOn} onClick={p.onToggleFocus} />
       <PanelToggle className="rd-account-toggle" title="账号" icon="person" on={p.accountOpen} onClick={p.onToggleAccount} />

@@ -1,6 +1,6 @@
 // The screen that shows one open book: the page view between its bars and panels. The document, its
 // layout, the painter, zoom and the window frame each live in a hook of their own beside this file.
-import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { findFormat, isPagedDocument } from "../../formats";
 import { layoutKey } from "../../formats";
 import { repo, type BookMeta, type ReaderSettings } from "../../store";
@@ -37,7 +37,9 @@ import { useToast } from "./useToast";
 import { ReaderTopBar, titleLine } from "./ReaderTopBar";
 import { ReaderBottomBar } from "./ReaderBottomBar";
 import { ReaderError } from "./ReaderError";
-import { ReaderMindMap } from "./ReaderMindMap";
+import { AiCapsule, AiPill } from "./AiPill";
+import { useAiBusyIndicator } from "./aiBusy";
+import { EMPTY_FULL_TEXT, useStudyDock } from "./useStudyDock";
 import { useAiSwitch } from "./useAiSwitch";
 import { useComicDefaults } from "./useComicDefaults";
 import { useReaderTestHook } from "./testHook";
@@ -49,6 +51,7 @@ import { useReaderChrome } from "./useReaderChrome";
 import { usePdfTextMode } from "./usePdfTextMode";
 import { useBookEncoding } from "./useBookEncoding";
 import { ReaderOcrBadge } from "../../ocr";
+import { StudyDock } from "../../ai";
 import "./reader.css";
 import "../controls/controls.css";
 
@@ -90,7 +93,6 @@ export function ReaderView(props: ReaderViewProps) {
   const opened = useReaderDocument(book, showToast);
   const [page, setPage] = useState(0);
   const [mobile, setMobile] = useState(false);
-  const [mindOpen, setMindOpen] = useState(props.initialTask === "mind");
   const [shape, setShape] = useState(windowShape);
   // the panels, drawers, shortcuts card and focus mode (the contents panel is independent of them)
   const closeTocRef = useRef(() => {});
@@ -128,6 +130,7 @@ export function ReaderView(props: ReaderViewProps) {
     setShape(shapeNow);
   });
   const signedIn = useAiSwitch();
+  const [aiBusy, clearAiBusy] = useAiBusyIndicator();
 
   const theme = effectiveTheme(settings, focus);
   const pdf = book.format === "pdf";
@@ -232,11 +235,49 @@ export function ReaderView(props: ReaderViewProps) {
     onWritten: marks.reread,
   });
 
+  // ---- the AI study dock
+  const dock = useStudyDock({ doc, ready, openKey: opened.openKey, initialAi: props.initialAi, initialTask: props.initialTask, showToast });
+  const closeDock = useCallback(() => {
+    dock.hide();
+    clearAiBusy();
+  }, [dock.hide, clearAiBusy]); // eslint-disable-line react-hooks/exhaustive-deps
+  useEscapeLayer(dock.shown, closeDock, layerRank("dock"));
+  // settings and account close the dock, forgetting its tab
+  const toggleSettings = () => {
+    layers.toggleSettings();
+    closeDock();
+  };
+  const toggleAccount = () => {
+    layers.toggleAccount();
+    closeDock();
+  };
+  const onAiPill = () => {
+    layers.closeSettings();
+    layers.closeAccount();
+    contents.close();
+    if (dock.shown) {
+      closeDock();
+      showToast("已关闭 AI 面板");
+    } else dock.show();
+  };
+  const askAi = async () => {
+    const text = marks.selection?.text ?? "";
+    marks.dropSelection();
+    dock.setSeed(text);
+    if (!(await dock.loadFull())) return;
+    contents.close();
+    layers.closeSettings();
+    layers.closePanel();
+    dock.show("qa");
+  };
+  const dockJump = (blockIdx: number) => {
+    if (doc?.pageOfBlock) goTo(doc.pageOfBlock(blockIdx));
+    else showToast("当前格式不支持按块跳转，请手动翻到对应章节");
+  };
+
   // ---- search and contents
   const search = useReaderSearch({ doc, openKey: opened.openKey, open: panel === "search", pageCount, onJump: goTo, onClose: layers.closePanel });
   useEscapeLayer(panel === "search", () => search.close(true), layerRank("search"));
-  // the mind map is a study tool of the dock: Escape closes it in the dock's turn
-  useEscapeLayer(mindOpen, () => setMindOpen(false), layerRank("dock"));
   const toc = doc?.toc ?? [];
   const contents = useToc(toc, opened.openKey, tocOpenAtStart(shape.innerWidth));
   closeTocRef.current = contents.close;
@@ -268,7 +309,7 @@ export function ReaderView(props: ReaderViewProps) {
     mobile,
     selecting: phoneSelecting,
     setSelecting: setPhoneSelecting,
-    blocked: tocShown || panel !== null || layers.settingsOpen || layers.accountOpen,
+    blocked: tocShown || panel !== null || layers.settingsOpen || layers.accountOpen || (dock.shown && !dock.minimised),
     vertical: settings.flipDirection === "v",
     chromeOpen: chrome.open,
     setChromeOpen: (open) => setChrome({ open, tab: null }),
@@ -315,6 +356,7 @@ export function ReaderView(props: ReaderViewProps) {
   if (shape.dockBand) classes.push("reader--dock3");
   if (panel === "bookmarks" || panel === "search" || panel === "marks") classes.push("pn-marks");
   if (tocShown) classes.push("pn-toc");
+  if (dock.shown) classes.push(dock.minimised ? "dock-open dock-min" : "dock-open");
   if (settings.flipDirection === "v") classes.push("v-flip");
   const style = { "--reader-top-h": `${bars.top}px`, "--reader-bottom-h": `${bars.bottom}px` } as CSSProperties;
   const title = doc?.meta.title || book.title;
@@ -350,13 +392,12 @@ export function ReaderView(props: ReaderViewProps) {
           onToggleBookmarks={() => layers.togglePanel("bookmarks")}
           onToggleMarks={() => layers.togglePanel("marks")}
           settingsOpen={layers.settingsOpen}
-          onToggleSettings={layers.toggleSettings}
+          onToggleSettings={toggleSettings}
           focusOn={focus}
           onToggleFocus={layers.focus.toggle}
           accountOpen={layers.accountOpen}
-          onToggleAccount={layers.toggleAccount}
-          mindOpen={mindOpen}
-          onToggleMind={() => setMindOpen((o) => !o)}
+          onToggleAccount={toggleAccount}
+          aiPill={<AiPill on={dock.shown} busy={aiBusy} onClick={onAiPill} />}
         />
       </div>
       <main className="rd-main">
@@ -489,19 +530,27 @@ export function ReaderView(props: ReaderViewProps) {
             onClose={() => search.close()}
           />
         )}
+        {dock.shown && (
+          <Suspense fallback={null}>
+            <StudyDock
+              tab={dock.tab}
+              onTab={dock.setTab}
+              title={title}
+              full={dock.full ?? EMPTY_FULL_TEXT}
+              bookId={book.id}
+              seed={dock.seed}
+              modelReady={signedIn}
+              startMin={!!props.initialTask}
+              onCollapsed={dock.setMinimised}
+              fullLoading={dock.fullLoading}
+              fullFailed={!dock.fullLoading && !dock.full}
+              onJump={dockJump}
+              onClose={closeDock}
+            />
+          </Suspense>
+        )}
       </main>
-      {mindOpen && (
-        <ReaderMindMap
-          bookId={book.id}
-          title={title}
-          doc={doc}
-          onJump={(blockIdx) => {
-            setMindOpen(false);
-            goTo(doc?.pageOfBlock ? doc.pageOfBlock(blockIdx) : blockIdx);
-          }}
-          onClose={() => setMindOpen(false)}
-        />
-      )}
+      {aiBusy.busy && !dock.shown && <AiCapsule busy={aiBusy} onClick={() => dock.show()} />}
       <div ref={bottomRef as React.RefObject<HTMLDivElement>} className="rd-bottom-wrap">
         <ReaderBottomBar
           page={page}
@@ -523,6 +572,7 @@ export function ReaderView(props: ReaderViewProps) {
           onCopy={marks.copySelection}
           onNote={() => marks.addHighlight("yellow", true)}
           onHighlight={(c) => marks.addHighlight(c)}
+          onAi={() => void askAi()}
         />
       )}
       {marks.selection && <SelectionHandles handles={marks.handles} dragHandle={marks.dragHandle} />}
@@ -569,7 +619,7 @@ export function ReaderView(props: ReaderViewProps) {
           onShelf={props.onBackToShelf ?? onBack}
           onSettings={() => {
             setChrome({ open: false, tab: null });
-            layers.toggleSettings();
+            toggleSettings();
           }}
           onToc={() => {
             setChrome({ open: false, tab: null });

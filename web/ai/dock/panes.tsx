@@ -1,0 +1,65 @@
+// What each dock tab shows: one row per tab whose panel exists. A row names the panel's component and
+// builds its props from what the dock hands every pane. The dock lists exactly the tabs that have a row
+// here (in the order of DOCK_TABS); a panel's owner adds its row when the panel lands.
+//
+// `reports: false` marks a panel that never reports progress: the dock's status line goes back to its
+// ready text as soon as such a tab shows.
+import { Suspense, useMemo, type ComponentType, type ReactNode } from "react";
+import type { BookFullText } from "../../formats";
+import { MindMapServicesProvider, MindMapView, useMindMapServices } from "../../notes";
+import { AccountPanel } from "../../sync";
+import { KnowledgeSheet } from "./KnowledgeSheet";
+import { useDockStatus, type DockReport } from "./progress";
+import type { DockTabKey } from "./tabs";
+
+/** The book's text as the panes get it: the reader's text named by the dock's title. */
+export type DockFullText = BookFullText & { titleForDisplay?: string };
+
+/** What the dock hands every pane. */
+export interface PaneContext {
+  bookId: string;
+  title: string;
+  full: DockFullText;
+  onJump(blockIdx: number): void;
+  onClose(): void;
+  /** The dock's seed: only for the tab the dock was opened with. */
+  seed?: string;
+  /** The dock shows its full view. */
+  fullView: boolean;
+  report: DockReport;
+}
+
+export interface PaneRow<P = unknown> {
+  component: ComponentType<P>;
+  props(c: PaneContext): P;
+  reports?: boolean;
+}
+
+/** A row, typed by its component's props. */
+export const pane = <P,>(component: ComponentType<P>, props: (c: PaneContext) => P, reports = true): PaneRow => ({
+  component: component as ComponentType<unknown>,
+  props,
+  reports,
+});
+
+const loading = <p className="ai-pane-note">正在载入…</p>;
+const Lazy = (p: { children: ReactNode }) => <Suspense fallback={loading}>{p.children}</Suspense>;
+
+/** The mind map view, its progress told to the dock. */
+function MindPane(c: PaneContext) {
+  const services = useMindMapServices();
+  const withDock = useMemo(() => ({ ...services, useDockStatus }), [services]);
+  return (
+    <MindMapServicesProvider services={withDock}>
+      <Lazy>
+        <MindMapView embed bookId={c.bookId} title={c.title} full={c.full} onJump={c.onJump} onClose={c.onClose} />
+      </Lazy>
+    </MindMapServicesProvider>
+  );
+}
+
+export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
+  library: pane(KnowledgeSheet, (c) => ({ bookId: c.bookId, title: c.title }), false),
+  mind: pane(MindPane, (c) => c),
+  account: pane(AccountPanel, () => ({}), false),
+};

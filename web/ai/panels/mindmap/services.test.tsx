@@ -5,6 +5,7 @@ import { MindMapServicesProvider, MindMapView } from "../../../notes/mindmap";
 import { saveBookAnalysis } from "../../cache";
 import { sampleAnalysis, useMemoryStorage } from "../../cache/testkit";
 import type { AiEngine } from "../../engines";
+import { MINDMAP_LIMITS } from "../../pipelines";
 import { aiMindMapServices } from "./services";
 
 const model = vi.hoisted(() => ({ engine: null as AiEngine | null }));
@@ -76,5 +77,23 @@ describe("the mind map view with the study tools' services", () => {
     await waitFor(() => expect(labels()).toEqual(expect.arrayContaining(["论点1", "论点2", "论点3"])));
     expect(asked.sort()).toEqual(["1", "2", "3"]);
     expect(screen.getByText(/AI 生成脑图（战略顾问）/)).toBeTruthy();
+  });
+
+  it("a map below MIN_NODES gives way to the table-of-contents map", async () => {
+    model.engine = {
+      name: "fake",
+      local: false,
+      summarize: async () => "",
+      ask: async () => "```mermaid\nmindmap\n  root((精益创业))\n    唯一分支\n```",
+    };
+    render(
+      <MindMapServicesProvider services={aiMindMapServices}>
+        <MindMapView embed={false} bookId="m4" title="精益创业" full={{ ...full, chapters: full.chapters.slice(0, 2) }} onJump={() => {}} onClose={() => {}} />
+      </MindMapServicesProvider>,
+    );
+    await waitFor(() => expect(screen.getByText("已按目录生成基础结构骨架（AI 只生成了 2 个节点）")).toBeTruthy());
+    expect(aiMindMapServices.minNodes).toBe(MINDMAP_LIMITS.MIN_NODES);
+    expect(labels()).toEqual(expect.arrayContaining(["第1章 创业", "第2章 创业"]));
+    expect(labels()).not.toContain("唯一分支");
   });
 });

@@ -9,6 +9,7 @@ import type { BookFullText } from "../../formats";
 import { MindMapServicesProvider, MindMapView, useMindMapServices } from "../../notes";
 import { AccountPanel } from "../../sync";
 import { AnalysisView } from "../panels/analysis";
+import { StylePage } from "../profile";
 import { KnowledgeSheet } from "./KnowledgeSheet";
 import { useDockStatus, type DockReport } from "./progress";
 import type { DockTabKey } from "./tabs";
@@ -64,4 +65,5 @@ export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   analysis: pane(AnalysisView, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, wide: c.fullView })),
   mind: pane(MindPane, (c) => c),
   account: pane(AccountPanel, () => ({}), false),
+  style: pane(StylePage, () => ({}), false),
 };

@@ -30,3 +30,4 @@ export * from "./panels/cards";
 export * from "./panels/batch";
 export * from "./panels/knowledge";
 export * from "./panels/mindmap";
+export * from "./panels/analysis";

@@ -39,6 +39,12 @@ export interface TocEntry {
   /** 1-based; 0 = unknown. */
   page: number;
   children: TocEntry[];
+  /**
+   * Present while the entry's page is still to be looked up (a PDF's outline right after opening, whose
+   * `page` reads 0 meanwhile): looks it up, or joins the lookup under way, and resolves with the 1-based
+   * page. The document's `toc` is replaced by entries with their pages once it has `settled`.
+   */
+  pageLookup?: () => Promise<number>;
 }
 
 export interface DocumentMeta {
@@ -147,8 +153,8 @@ export interface BookDocument {
   /** TXT and Markdown documents: the encoding they decoded with (never "auto"). */
   readonly encoding?: string;
   /**
-   * Documents that learn their `meta` and `isScanned` after opening (PDF): resolves once those are final.
-   * Absent means they are final at opening.
+   * Documents that learn their `meta`, `isScanned` and the pages of their `toc` after opening (PDF):
+   * resolves once those are final. Absent means they are final at opening.
    */
   readonly settled?: Promise<void>;
   /**

@@ -15,8 +15,8 @@ describe("the cloud copy of an analysis", () => {
 
   it("pushes the cached record as {title, category, data}", async () => {
     saveBookAnalysis(sampleAnalysis("b1", { bookTitle: "原则", category: "business", at: 7 }));
-    await pushAnalysisToCloud("b1");
-    await pushAnalysisToCloud("none");
+    expect(await pushAnalysisToCloud("b1")).toBe(true);
+    expect(await pushAnalysisToCloud("none")).toBe(false);
     expect(kit.cloud.requests.map((r) => `${r.method} ${r.path}`)).toEqual(["PUT /api/assets/b1"]);
     expect(stored()?.get("b1")).toMatchObject({ title: "原则", category: "business", data: { bookId: "b1", at: 7, v: 2 } });
   });
@@ -24,7 +24,7 @@ describe("the cloud copy of an analysis", () => {
   it("ignores a failed push", async () => {
     saveBookAnalysis(sampleAnalysis("b1"));
     kit.cloud.failNext("/api/assets/b1", { status: 500, body: {} });
-    await expect(pushAnalysisToCloud("b1")).resolves.toBeUndefined();
+    expect(await pushAnalysisToCloud("b1")).toBe(false);
   });
 
   it.each([
@@ -58,7 +58,7 @@ describe("the cloud copy of an analysis", () => {
   it("does nothing for a signed-out user", async () => {
     clearAuthToken();
     saveBookAnalysis(sampleAnalysis("b1"));
-    await pushAnalysisToCloud("b1");
+    expect(await pushAnalysisToCloud("b1")).toBe(false);
     expect(await pullAnalysisFromCloud("b1")).toBe(false);
     expect(kit.cloud.requests).toEqual([]);
   });

@@ -5,15 +5,17 @@ import { fetchBookAssets, putBookAssets } from "../cloud";
 import { analysisTime, getBookAnalysis, saveBookAnalysis } from "./store";
 import type { BookAnalysis } from "./types";
 
-/** Sends the cached record of the book to the cloud; failures are ignored. */
-export async function pushAnalysisToCloud(bookId: string): Promise<void> {
-  if (!isLoggedIn()) return;
+/** Sends the cached record of the book to the cloud; true when it was stored there. A failure is not reported. */
+export async function pushAnalysisToCloud(bookId: string): Promise<boolean> {
+  if (!isLoggedIn()) return false;
   const record = getBookAnalysis(bookId);
-  if (!record) return;
+  if (!record) return false;
   try {
     await putBookAssets(bookId, { title: record.bookTitle, category: record.category, data: record });
+    return true;
   } catch {
     // the next finished digest sends it again
+    return false;
   }
 }
 

@@ -8,6 +8,7 @@ import { Suspense, useMemo, type ComponentType, type ReactNode } from "react";
 import type { BookFullText } from "../../formats";
 import { MindMapServicesProvider, MindMapView, useMindMapServices } from "../../notes";
 import { AccountPanel } from "../../sync";
+import { AnalysisView } from "../panels/analysis";
 import { ReviewPanel } from "../panels/cards";
 import { KnowledgeSheet } from "./KnowledgeSheet";
 import { useDockStatus, type DockReport } from "./progress";
@@ -61,6 +62,7 @@ function MindPane(c: PaneContext) {
 
 export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   library: pane(KnowledgeSheet, (c) => ({ bookId: c.bookId, title: c.title }), false),
+  analysis: pane(AnalysisView, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, wide: c.fullView })),
   mind: pane(MindPane, (c) => c),
   cards: pane(ReviewPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, report: c.report })),
   account: pane(AccountPanel, () => ({}), false),

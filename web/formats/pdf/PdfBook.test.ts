@@ -115,16 +115,27 @@ describe("PdfBook over real files", () => {
     book.destroy();
   });
 
-  it("opens with its outline before the title and scanned state, which arrive once settled", async () => {
+  it("opens with its outline's entries before their pages, title and scanned state, which arrive once settled", async () => {
     const book = await PdfBook.open(pdfFixture("outline.pdf"));
     expect([book.pageCount, book.meta.title, book.isScanned]).toEqual([4, "", false]);
-    expect(book.toc.map((e) => [e.title, e.page])).toEqual([
-      ["第一章 出发 Departure", 1],
-      ["第二章 远方的城", 4],
-      ["无处可去", 0],
+    // the pages are looked up once the first page is on screen (or settled); until then they read 0
+    const pages = () => book.toc.map((e) => [e.title, e.page, "pageLookup" in e]);
+    expect(pages()).toEqual([
+      ["第一章 出发 Departure", 0, true],
+      ["第二章 远方的城", 0, true],
+      ["无处可去", 0, true],
     ]);
     await book.settled;
     expect(book.meta).toMatchObject({ title: "出发之书", author: "测试作者" });
+    expect(pages()).toEqual([
+      ["第一章 出发 Departure", 1, false],
+      ["第二章 远方的城", 4, false],
+      ["无处可去", 0, false],
+    ]);
+    expect(book.toc[0].children.map((e) => [e.title, e.page, "pageLookup" in e])).toEqual([
+      ["1.1 河边", 2, false],
+      ["1.2 山路", 3, false],
+    ]);
     book.destroy();
 
     // a file without a title keeps the name its opener gave it meanwhile; the full text waits for the
@@ -134,6 +145,34 @@ describe("PdfBook over real files", () => {
     expect(await scan.fullText()).toEqual({ text: "", truncated: false, chapters: [] });
     expect([scan.isScanned, scan.meta.title]).toEqual([true, "书架上的名字"]);
     scan.destroy();
+  });
+
+  it("looks up an entry's page alone when it is asked for before the others, and once", async () => {
+    /** The book just opened, and the count of the worker's lookups for outline pages it asks for from now. */
+    const opened = async () => {
+      const book = await PdfBook.open(pdfFixture("outline.pdf"));
+      const asks = [vi.spyOn(book.doc, "getDestination"), vi.spyOn(book.doc, "getPageIndex")];
+      return { book, asked: () => asks.reduce((n, s) => n + s.mock.calls.length, 0) };
+    };
+    const plain = await opened();
+    await plain.book.settle();
+    const every = plain.asked();
+    plain.book.destroy();
+
+    const { book, asked } = await opened();
+    const road = book.toc[0].children[1];
+    expect(road.title).toBe("1.2 山路");
+    const lookup = road.pageLookup!();
+    expect(road.pageLookup!()).toBe(lookup);
+    expect(await lookup).toBe(3);
+    const alone = asked();
+    expect(alone).toBeGreaterThan(0);
+    expect(alone).toBeLessThan(every);
+    expect(book.toc[0].page).toBe(0);
+    await book.settle();
+    expect(book.toc[0].children[1].page).toBe(3);
+    expect(asked()).toBe(every);
+    book.destroy();
   });
 
   it.each([
@@ -183,6 +222,15 @@ describe("PdfBook over real files", () => {
       restore();
       later.mockRestore();
     }
+  });
+
+  it("settles a book closed before its details started without asking the closed worker", async () => {
+    const book = await PdfBook.open(pdfFixture("outline.pdf"));
+    book.destroy();
+    // the worker's connection is gone once its closing is through
+    await book.doc.destroy();
+    await expect(book.settle()).resolves.toBeUndefined();
+    expect(book.toc.map((e) => e.page)).toEqual([0, 0, 0]);
   });
 
   it("leaves the caller's bytes usable after opening", async () => {

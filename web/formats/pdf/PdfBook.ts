@@ -81,7 +81,7 @@ export class PdfBook implements PagedDocument {
   aspect = DEFAULT_ASPECT;
   /** Resolves once every page's size has been tried. */
   aspectReady: Promise<void> = Promise.resolve();
-  /** Resolves once `meta` and `isScanned` are final (at once after `load`; later after `open`). */
+  /** Resolves once `meta`, `isScanned` and `toc`'s pages are final (at once after `load`; later after `open`). */
   settled: Promise<void> = Promise.resolve();
   private startDetails: () => void = () => {};
   private detailsKnown = false;
@@ -103,8 +103,8 @@ export class PdfBook implements PagedDocument {
   }
 
   /**
-   * Opens the file and reads its outline, information entries and scanned state before returning: the book
-   * is complete.
+   * Opens the file and reads its outline with its pages, information entries and scanned state before
+   * returning: the book is complete.
    */
   static async load(file: BookBytes): Promise<PdfBook> {
     const book = await PdfBook.open(file);
@@ -113,11 +113,12 @@ export class PdfBook implements PagedDocument {
   }
 
   /**
-   * Opens the file and returns once its first page can be drawn and its outline is read; the worker starts
-   * on the first page's drawing meanwhile. The information entries and the scanned test follow (`settled`).
-   * They start once the first page drawn is on screen (the worker's requests run side by side, and the text
-   * of six pages would hold that page back), when asked for, or shortly after the opening if nothing is rendering then,
-   * whichever comes first.
+   * Opens the file and returns once its first page can be drawn and its outline's entries are read; the
+   * worker starts on the first page's drawing meanwhile. The pages of the outline's entries, the information
+   * entries and the scanned test follow (`settled`). They start once the first page drawn is on screen (the
+   * worker's requests run side by side, and the text of six pages or the page lookups of a long outline
+   * would hold that page back), when asked for, or shortly after the opening if nothing is rendering then,
+   * whichever comes first; an entry's page asked for earlier is looked up alone (`TocEntry.pageLookup`).
    */
   static async open(file: BookBytes): Promise<PdfBook> {
     const bytes = await readBytes(file);
@@ -132,9 +133,9 @@ export class PdfBook implements PagedDocument {
     }
     const book = new PdfBook(doc);
     try {
-      // the outline is wanted before the first layout: a reader that shows it beside the page lays the page
-      // out narrower
-      const toc = book.getToc();
+      // the outline's entries are wanted before the first layout: a reader that shows them beside the page
+      // lays the page out narrower
+      const toc = book.readOutline();
       const page1 = await doc.getPage(1);
       book.startInstructions(page1);
       const first = page1.getViewport({ scale: 1 });
@@ -150,7 +151,10 @@ export class PdfBook implements PagedDocument {
     let start = () => {};
     const begun = new Promise<void>((resolve) => (start = resolve));
     book.startDetails = start;
-    book.settled = begun.then(() => book.readDetails());
+    // a book closed before they start asks the worker, gone with it, for nothing
+    book.settled = begun.then(async () => {
+      if (!book.destroyed) await Promise.all([book.resolveToc(), book.readDetails()]);
+    });
     book.aspectReady = book.settled.then(() => book.fillSizes());
     setTimeout(() => book.drawing === 0 && !book.earlyPage && start(), DETAILS_AFTER_MS);
     setTimeout(() => book.drawing === 0 && start(), DETAILS_LATEST_MS);
@@ -256,19 +260,29 @@ export class PdfBook implements PagedDocument {
     return this.sizes.get(page) ?? null;
   }
 
-  async getToc(): Promise<TocEntry[]> {
+  /** The outline's entries, their pages still to be looked up (`TocEntry.pageLookup`); none when it cannot be read. */
+  private async readOutline(): Promise<TocEntry[]> {
     type OutlineItem = { title: string; dest: string | unknown[] | null; items: OutlineItem[] };
-    const convert = async (item: OutlineItem): Promise<TocEntry> => ({
-      title: item.title,
-      page: await this.destinationPage(item.dest),
-      children: await Promise.all((item.items ?? []).map(convert)),
-    });
+    const entry = (item: OutlineItem): TocEntry => {
+      let page: Promise<number> | null = null;
+      return { title: item.title, page: 0, children: (item.items ?? []).map(entry), pageLookup: () => (page ??= this.destinationPage(item.dest)) };
+    };
     try {
       const outline = (await this.doc.getOutline()) as OutlineItem[] | null;
-      return outline ? await Promise.all(outline.map(convert)) : [];
+      return outline ? outline.map(entry) : [];
     } catch {
       return [];
     }
+  }
+
+  /** Looks every outline entry's page up (those asked for already are not asked again) and puts them in `toc`. */
+  private async resolveToc(): Promise<void> {
+    const resolve = async (e: TocEntry): Promise<TocEntry> => {
+      const [page, children] = await Promise.all([e.pageLookup ? e.pageLookup() : e.page, Promise.all(e.children.map(resolve))]);
+      return { title: e.title, page, children };
+    };
+    this.toc = await Promise.all(this.toc.map(resolve));
+    perfMark("qm:pdf:tocPages");
   }
 
   /** 1-based page of an outline destination; 0 when it cannot be resolved. */

@@ -142,10 +142,24 @@ function entryAt(toc: readonly TocEntry[], path: string): TocEntry | undefined {
 export function TocPanel(p: TocPanelProps): JSX.Element {
   const live = useRef(p);
   live.current = p;
+  const mounted = useRef(false);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
   const onPick = useCallback((path: string) => {
-    const { toc, pageCount, spread, onJump } = live.current;
-    const entry = entryAt(toc, path);
-    if (entry) onJump(tocJumpPage(entry, pageCount, spread));
+    const entry = entryAt(live.current.toc, path);
+    if (!entry) return;
+    const jump = (page: number) => {
+      const { pageCount, spread, onJump } = live.current;
+      if (mounted.current) onJump(tocJumpPage({ ...entry, page }, pageCount, spread));
+    };
+    // an entry picked while its page is still being looked up opens that page once found (the panel goes
+    // with the book: a panel gone meanwhile jumps nowhere)
+    if (entry.pageLookup) void entry.pageLookup().then(jump);
+    else jump(entry.page);
   }, []);
   const { page, pageCount, spread, collapsed, onFlip } = p;
   const view = useMemo<TreeView>(() => ({ page, pageCount, spread, collapsed, onFlip, onPick }), [page, pageCount, spread, collapsed, onFlip, onPick]);

@@ -1,5 +1,5 @@
 // The contents tree as the panel shows it: entries named by their path ("0", "0.1", "0.1.2"), the branches
-// that can fold, and the page an entry opens.
+// that can fold, and the page an entry opens (once known: a PDF looks its outline's pages up after opening).
 import { tocEntryPageIndex, type TocEntry } from "../../formats";
 
 /** Every entry with children, by path key. */
@@ -18,8 +18,10 @@ export function tocJumpPage(entry: TocEntry, pageCount: number, spread: boolean)
   return spread ? index - (index % 2) : index;
 }
 
-/** An entry is active when its page is the page shown, or either page of the spread shown. */
+/** An entry is active when its page is the page shown, or either page of the spread shown; one whose page is still being looked up is not. */
 export function isTocEntryActive(entry: TocEntry, pageCount: number, page: number, spread: boolean): boolean {
+  if (entry.pageLookup) return false;
   const index = tocEntryPageIndex(entry, pageCount);
   return spread ? index === page || index === page + 1 : index === page;
 }
+

@@ -11,7 +11,7 @@ export interface PdfBenchResult {
   pages: number;
   firstPageMs: number;
   loadMs: number;
-  /** The opening's steps, ms from its start: pdf.js and its worker ready, the document, page 1, the outline, the first page painted, the rest. */
+  /** The opening's steps, ms from its start: pdf.js and its worker ready, the document, page 1, the outline's entries, the first page painted, the outline's pages, the rest. */
   steps: string;
   turnMedianMs: number;
   turnP95Ms: number;
@@ -35,7 +35,7 @@ export async function benchPdf(bytes: Uint8Array, width: number, dpr: number, fi
   performance.mark("qm:pdf:painted");
   const firstPageMs = performance.now() - t0;
   await book.settled;
-  const steps = ["qm:pdf:open", "qm:pdf:lib", "qm:pdf:document", "qm:pdf:page1", "qm:pdf:toc", "qm:pdf:painted", "qm:pdf:loaded"]
+  const steps = ["qm:pdf:open", "qm:pdf:lib", "qm:pdf:document", "qm:pdf:page1", "qm:pdf:toc", "qm:pdf:painted", "qm:pdf:tocPages", "qm:pdf:loaded"]
     .map((n) => `${n.slice(7)} ${round((performance.getEntriesByName(n)[0]?.startTime ?? NaN) - t0)}`)
     .join(", ");
   if (firstPageOnly) {

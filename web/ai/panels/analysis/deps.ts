@@ -1,0 +1,3 @@
+// What the view takes from the analysis cache and the study dock.
+export { getBookAssets, openCreatorForBook, useAnalysisVersion } from "../../cache";
+export { useDockStatus } from "../../dock/progress";

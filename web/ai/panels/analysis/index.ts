@@ -1,0 +1,2 @@
+export { AnalysisView, type AnalysisViewProps } from "./AnalysisView";
+export { latestAnalysisResult } from "./results";

@@ -10,6 +10,7 @@ import { MindMapServicesProvider, MindMapView, useMindMapServices } from "../../
 import { AccountPanel } from "../../sync";
 import { AnalysisView } from "../panels/analysis";
 import { ReviewPanel } from "../panels/cards";
+import { StylePage } from "../profile";
 import { KnowledgeSheet } from "./KnowledgeSheet";
 import { useDockStatus, type DockReport } from "./progress";
 import type { DockTabKey } from "./tabs";
@@ -66,4 +67,5 @@ export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   mind: pane(MindPane, (c) => c),
   cards: pane(ReviewPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, report: c.report })),
   account: pane(AccountPanel, () => ({}), false),
+  style: pane(StylePage, () => ({}), false),
 };

@@ -2,7 +2,8 @@
 import { getCachedMindMap } from "../../notes";
 import { safeFileName, saveExportText } from "../../host/save";
 import { repo } from "../../store";
-import { cardsMarkdown, mindMapMarkdown } from "./aiDocuments";
+import { latestAnalysisResult } from "../panels/analysis";
+import { analysisMarkdown, cardsMarkdown, mindMapMarkdown } from "./aiDocuments";
 import type { ExportableTab } from "./tabs";
 
 export interface AiDocument {
@@ -16,6 +17,14 @@ export interface AiDocument {
 
 /** The documents of the tools whose results the page holds. */
 export const AI_DOCUMENTS: Partial<Record<ExportableTab, AiDocument>> = {
+  analysis: {
+    label: "深度分析",
+    missing: "还没有深度分析结果：先生成一次，再点下载",
+    read: (bookId, title) => {
+      const result = latestAnalysisResult(bookId);
+      return result ? analysisMarkdown(title, result) : null;
+    },
+  },
   mind: {
     label: "思维导图",
     missing: "还没有思维导图结果：先生成一次，再点下载",

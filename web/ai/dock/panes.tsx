@@ -8,6 +8,8 @@ import { Suspense, useMemo, type ComponentType, type ReactNode } from "react";
 import type { BookFullText } from "../../formats";
 import { MindMapServicesProvider, MindMapView, useMindMapServices } from "../../notes";
 import { AccountPanel } from "../../sync";
+import { AnalysisView } from "../panels/analysis";
+import { StylePage } from "../profile";
 import { KnowledgeSheet } from "./KnowledgeSheet";
 import { useDockStatus, type DockReport } from "./progress";
 import type { DockTabKey } from "./tabs";
@@ -60,6 +62,8 @@ function MindPane(c: PaneContext) {
 
 export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   library: pane(KnowledgeSheet, (c) => ({ bookId: c.bookId, title: c.title }), false),
+  analysis: pane(AnalysisView, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, wide: c.fullView })),
   mind: pane(MindPane, (c) => c),
   account: pane(AccountPanel, () => ({}), false),
+  style: pane(StylePage, () => ({}), false),
 };

@@ -2,7 +2,8 @@
 import { getCachedMindMap } from "../../notes";
 import { safeFileName, saveExportText } from "../../host/save";
 import { repo } from "../../store";
-import { cardsMarkdown, mindMapMarkdown } from "./aiDocuments";
+import { latestKnowledgeFramework } from "../panels/knowledge";
+import { cardsMarkdown, frameworkMarkdown, mindMapMarkdown } from "./aiDocuments";
 import type { ExportableTab } from "./tabs";
 
 export interface AiDocument {
@@ -16,6 +17,14 @@ export interface AiDocument {
 
 /** The documents of the tools whose results the page holds. */
 export const AI_DOCUMENTS: Partial<Record<ExportableTab, AiDocument>> = {
+  knowledge: {
+    label: "知识框架",
+    missing: "还没有知识框架结果：先生成一次，再点下载",
+    read: (bookId, title) => {
+      const framework = latestKnowledgeFramework(bookId);
+      return framework ? frameworkMarkdown(title, framework) : null;
+    },
+  },
   mind: {
     label: "思维导图",
     missing: "还没有思维导图结果：先生成一次，再点下载",

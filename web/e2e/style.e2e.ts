@@ -1,10 +1,13 @@
 // The style page and the creator profile drawer in Chromium: a preset applied through the editor rings its
-// card in the preset's accent, and the drawer shows the applied persona with its switch on.
-import { beforeAll, describe, expect, it } from "vitest";
-import { mkdirSync } from "node:fs";
+// card in the preset's accent, and the drawer shows the applied persona with its switch on; in the reader, the
+// study dock's style tab shows the page in the dock's colours.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { useServedPage, watchProblems } from "./harness";
+import { chooseShelfFiles, openEmptyShelf, useServedPage, watchProblems } from "./harness";
+import { makeNovel } from "./pages/formats/novel";
 
 /** Where pictures of the views go when QM_SHOTS names a folder (to look at them). */
 async function shot(page: Page, name: string) {
@@ -58,5 +61,46 @@ describe("style page", () => {
     await page.keyboard.press("Escape");
     await drawer.waitFor({ state: "detached" });
     expect(problems).toEqual([]);
+  });
+});
+
+describe("style tab of the study dock in the reader", () => {
+  const served = useServedPage();
+  let dir = "";
+  beforeAll(() => {
+    dir = mkdtempSync(join(tmpdir(), "qm-style-"));
+    writeFileSync(join(dir, "长夜.txt"), makeNovel(20_000, 4));
+  });
+  afterAll(() => rmSync(dir, { recursive: true, force: true }));
+
+  it.each(["dark", "light"])("lists the presets in the dock's %s colours and applies one over the window", async (theme) => {
+    const { context, page, problems } = await openEmptyShelf(served, { content: `localStorage.setItem("qm.ai.theme", "${theme}")` });
+    try {
+      await chooseShelfFiles(page, [join(dir, "长夜.txt")]);
+      await page.click('[data-testid="shelf-book"]');
+      await page.click(".ai-pill");
+      await page.click(".ai-expand");
+      await page.click('.ai-tab[data-tab="style"]');
+      const cards = page.locator('.ai-dock [data-testid="style-presets"] .sty-card');
+      await cards.first().waitFor();
+      expect(await cards.count()).toBe(5);
+      // the cards take the dock's ink: light text on the dark dock, dark on the light one
+      const ink = await cards.first().evaluate((el) => getComputedStyle(el).color);
+      expect(ink).toBe(theme === "dark" ? "rgb(224, 224, 224)" : "rgb(51, 51, 51)");
+      const dock = (await page.locator(".ai-dock").boundingBox())!;
+      const card = (await cards.first().boundingBox())!;
+      expect(card.x + card.width).toBeLessThanOrEqual(dock.x + dock.width);
+      await shot(page, `style-dock-${theme}`);
+      await cards.nth(1).click();
+      const editor = page.getByRole("dialog", { name: "风格明细" });
+      await editor.waitFor();
+      // over the whole window, outside the dock
+      expect(await editor.evaluate((el) => el.closest(".ai-dock") === null)).toBe(true);
+      await editor.getByText("应用这个风格").click();
+      await page.waitForFunction(() => getComputedStyle(document.querySelectorAll(".ai-dock .sty-card")[1]).boxShadow.startsWith("rgba(76, 110, 245, 0.18)"));
+      expect(problems).toEqual([]);
+    } finally {
+      await context.close();
+    }
   });
 });

@@ -16,6 +16,7 @@ vi.mock("../../notes", () => ({ getCachedMindMap: () => maps.map }));
 
 const { aiDocumentFileName, downloadAiDocument } = await import("./downloads");
 const { keepKnowledgeFramework } = await import("../panels/knowledge/latest");
+const { storeAnalysis } = await import("../panels/analysis/results");
 
 describe("AI Markdown documents", () => {
   it("writes a deep analysis with thesis, numbered sections, items and the flow chart", () => {
@@ -64,10 +65,21 @@ describe("downloadAiDocument", () => {
     maps.map = null;
   });
 
+  it("analysis: the book's newest deep analysis of any expert", async () => {
+    const result = (engine: "literary" | "strategy", thesis: string) => ({ engine, bookType: "", confidence: "中" as const, coreThesis: thesis, sections: [], mermaidCode: "", at: 0 });
+    storeAnalysis("b9", "strategy", result("strategy", "甲"));
+    storeAnalysis("b9", "literary", result("literary", "乙"));
+    storeAnalysis("b9", "strategy", result("strategy", "丙"));
+    storeAnalysis("b10", "strategy", result("strategy", "别的书"));
+    expect((await downloadAiDocument("analysis", "b9", "原则")).ok).toBe(true);
+    expect(save.calls[0][1]).toBe("# 《原则》深度分析\n\n> 乙\n");
+  });
+
   it.each([
     ["cards", "还没有 AI 卡片：先生成一次，再点下载"],
     ["mind", "还没有思维导图结果：先生成一次，再点下载"],
     ["knowledge", "还没有知识框架结果：先生成一次，再点下载"],
+    ["analysis", "还没有深度分析结果：先生成一次，再点下载"],
   ] as const)("%s without a result says %s and saves nothing", async (tab, message) => {
     cards.list = [{ bookId: "b1", origin: "manual", front: "手写", back: "卡" }];
     expect(await downloadAiDocument(tab, "b1", "原则")).toEqual({ ok: false, message });

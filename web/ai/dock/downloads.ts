@@ -2,8 +2,9 @@
 import { getCachedMindMap } from "../../notes";
 import { safeFileName, saveExportText } from "../../host/save";
 import { repo } from "../../store";
+import { latestAnalysisResult } from "../panels/analysis";
 import { latestKnowledgeFramework } from "../panels/knowledge";
-import { cardsMarkdown, frameworkMarkdown, mindMapMarkdown } from "./aiDocuments";
+import { analysisMarkdown, cardsMarkdown, frameworkMarkdown, mindMapMarkdown } from "./aiDocuments";
 import type { ExportableTab } from "./tabs";
 
 export interface AiDocument {
@@ -17,6 +18,14 @@ export interface AiDocument {
 
 /** The documents of the tools whose results the page holds. */
 export const AI_DOCUMENTS: Partial<Record<ExportableTab, AiDocument>> = {
+  analysis: {
+    label: "深度分析",
+    missing: "还没有深度分析结果：先生成一次，再点下载",
+    read: (bookId, title) => {
+      const result = latestAnalysisResult(bookId);
+      return result ? analysisMarkdown(title, result) : null;
+    },
+  },
   knowledge: {
     label: "知识框架",
     missing: "还没有知识框架结果：先生成一次，再点下载",

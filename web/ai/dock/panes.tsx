@@ -10,6 +10,8 @@ import { MindMapServicesProvider, MindMapView, type MindMapServices } from "../.
 import { AccountPanel } from "../../sync";
 import { KnowledgePanel } from "../panels/knowledge";
 import { aiMindMapServices } from "../panels/mindmap";
+import { AnalysisView } from "../panels/analysis";
+import { StylePage } from "../profile";
 import { KnowledgeSheet } from "./KnowledgeSheet";
 import { useDockStatus, type DockReport } from "./progress";
 import type { DockTabKey } from "./tabs";
@@ -62,7 +64,9 @@ function MindPane(c: PaneContext) {
 
 export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   library: pane(KnowledgeSheet, (c) => ({ bookId: c.bookId, title: c.title }), false),
+  analysis: pane(AnalysisView, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, wide: c.fullView })),
   mind: pane(MindPane, (c) => c),
   knowledge: pane(KnowledgePanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true })),
   account: pane(AccountPanel, () => ({}), false),
+  style: pane(StylePage, () => ({}), false),
 };

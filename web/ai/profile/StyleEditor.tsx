@@ -1,6 +1,7 @@
 // The style editor: one style profile's six fields, saved, applied (as the active style and the creator
 // profile) or deleted.
 import { useState } from "react";
+import { createPortal } from "react-dom";
 import { useEscapeLayer } from "../../ui/keys";
 import { deleteStyleProfile, saveStyleProfile, setActiveStyleId, type StyleProfile } from "../style";
 import { loadCreatorProfile, saveCreatorProfile } from "./creatorProfile";
@@ -45,7 +46,7 @@ export function StyleEditor({ style, preset, saved, onClose }: StyleEditorProps)
     onClose();
   };
   const name = draft.name.trim();
-  return (
+  return createPortal(
     <div className="sty-mask" onPointerDown={onClose}>
       <div className="sty-editor" role="dialog" aria-label="风格明细" onPointerDown={(e) => e.stopPropagation()}>
         <div className="sty-editor-head">
@@ -75,6 +76,7 @@ export function StyleEditor({ style, preset, saved, onClose }: StyleEditorProps)
           </button>
         </div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

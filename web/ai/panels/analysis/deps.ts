@@ -1,2 +1,3 @@
-// What the view takes from the analysis cache and the study dock (shared with the knowledge tab).
-export { getBookAssets, openCreatorForBook, useAnalysisVersion, useDockStatus } from "../knowledge/deps";
+// What the view takes from the analysis cache and the study dock.
+export { getBookAssets, openCreatorForBook, useAnalysisVersion } from "../../cache";
+export { useDockStatus } from "../../dock/progress";

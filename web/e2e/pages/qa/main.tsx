@@ -10,15 +10,9 @@ export interface QaHarness {
   jumps: number[];
 }
 
-declare global {
-  interface Window {
-    qm: QaHarness;
-  }
-}
-
 const root = createRoot(document.getElementById("dock")!);
 const jumps: number[] = [];
-window.qm = {
+(window as unknown as { qm: QaHarness }).qm = {
   jumps,
   mount: (o) => root.render(<QaPanel bookId="qa-book" title={o.title} full={o.full} initialQuestion={o.initialQuestion} onJump={(b) => jumps.push(b)} />),
 };

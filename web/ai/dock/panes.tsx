@@ -11,6 +11,7 @@ import { AccountPanel } from "../../sync";
 import { KnowledgePanel } from "../panels/knowledge";
 import { aiMindMapServices } from "../panels/mindmap";
 import { AnalysisView } from "../panels/analysis";
+import { ReviewPanel } from "../panels/cards";
 import { StylePage } from "../profile";
 import { KnowledgeSheet } from "./KnowledgeSheet";
 import { useDockStatus, type DockReport } from "./progress";
@@ -67,6 +68,7 @@ export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   analysis: pane(AnalysisView, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, wide: c.fullView })),
   mind: pane(MindPane, (c) => c),
   knowledge: pane(KnowledgePanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true })),
+  cards: pane(ReviewPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, report: c.report })),
   account: pane(AccountPanel, () => ({}), false),
   style: pane(StylePage, () => ({}), false),
 };

@@ -2,9 +2,13 @@
 // module worker giving what the main thread gives.
 import { beforeAll, describe, expect, it } from "vitest";
 import { mkdirSync } from "node:fs";
+import { afterAll } from "vitest";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { useServedPage, watchProblems } from "./harness";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { chooseShelfFiles, openEmptyShelf, useServedPage, watchProblems } from "./harness";
+import { makeNovel } from "./pages/formats/novel";
 
 async function shot(page: Page, name: string) {
   const dir = process.env.QM_SHOTS;
@@ -53,6 +57,32 @@ describe("review cards", () => {
     expect(problems).toEqual([]);
   });
 
+  it("exports the long image and the JSON file as downloads; the JSON file imports back without adding a card", async () => {
+    await page.getByText("全部 4").click();
+    const exportAs = async (label: string) => {
+      await page.getByText("导出 ▾").click();
+      const download = page.waitForEvent("download");
+      await page.getByRole("menuitem", { name: label }).click();
+      return download;
+    };
+    const image = await exportAs("长图 PNG（带品牌水印）");
+    expect(image.suggestedFilename()).toBe("《原则》复习卡片.png");
+    const png = await image.path();
+    const { readFileSync } = await import("node:fs");
+    expect(readFileSync(png).subarray(1, 4).toString("latin1")).toBe("PNG");
+    if (process.env.QM_SHOTS) await image.saveAs(join(process.env.QM_SHOTS, "review-long-image.png"));
+    const json = await exportAs("JSON（含调度状态，可再导入）");
+    expect(json.suggestedFilename()).toBe("原则-复习卡片.json");
+    const file = JSON.parse(readFileSync(await json.path(), "utf8"));
+    expect([file.format, file.count, file.cards.length]).toEqual(["quillmar-cards", 4, 4]);
+    await page.getByText("导出 ▾").click();
+    const chooser = page.waitForEvent("filechooser");
+    await page.getByRole("menuitem", { name: "导入 JSON…" }).click();
+    await (await chooser).setFiles(await json.path());
+    await page.getByText("已导入 4 张（新增 0 张）").waitFor();
+    expect(await page.locator(".rc-card").count()).toBe(4);
+  });
+
   it("chunks a book's text in the module worker exactly as on the main thread", async () => {
     const chapters = [
       { title: "版权信息", level: 1, blockIdx: 0, text: "版权所有 侵权必究\nISBN 978-7-111-11111-1" },
@@ -64,5 +94,41 @@ describe("review cards", () => {
     // the worker was built as its own file and started
     const workers = page.workers().map((w) => w.url());
     expect(workers.some((u) => /chunkWorker/.test(u))).toBe(true);
+  });
+});
+
+describe("review cards in the reader's dock", () => {
+  const served = useServedPage();
+  let dir = "";
+  beforeAll(() => {
+    dir = mkdtempSync(join(tmpdir(), "qm-cards-"));
+    writeFileSync(join(dir, "长夜.txt"), makeNovel(20_000, 6));
+  });
+  afterAll(() => rmSync(dir, { recursive: true, force: true }));
+
+  it("the dock's cards tab shows the panel; a hand-made card is kept in the library's store", async () => {
+    const { context, page, problems } = await openEmptyShelf(served);
+    try {
+      await chooseShelfFiles(page, [join(dir, "长夜.txt")]);
+      await page.click('[data-testid="shelf-book"]');
+      await page.waitForSelector('.spread-root[data-phase="idle"]');
+      await page.click(".ai-pill");
+      await page.waitForSelector(".ai-dock .ai-shell");
+      await page.click(".ai-side-tab");
+      await page.click('.ai-tab[data-tab="cards"]');
+      const pane = page.locator(".ai-pane[data-tab=cards]");
+      await pane.locator(".rc-panel").waitFor();
+      expect(await pane.getByText("还没有卡片。").count()).toBe(1);
+      await pane.getByText("+ 手动加一张").click();
+      const [front] = await pane.locator("textarea").all();
+      await front.fill("长夜里谁在等船？");
+      await pane.getByText("保存").click();
+      await pane.getByText("问答 · 手动").waitFor();
+      expect(await pane.getByText("全部 1").count()).toBe(1);
+      await shot(page, "dock-full-cards");
+      expect(problems).toEqual([]);
+    } finally {
+      await context.close();
+    }
   });
 });

@@ -50,6 +50,8 @@ export interface FakeCloudAi {
   cutNextStreamAfter(id: number): void;
   /** The next run stream goes silent, still open, after the event with this number (0: before any). */
   stallNextStreamAfter(id: number): void;
+  /** Writes a chapter's breakdown from its paragraph (default: its first line as a "## " heading and two points). */
+  writeChapter(paragraph: string, idx: number, body: Json): FakeRunChapter;
   /** Chapters a task finishes per status query. */
   taskStep: number;
   runs: Map<string, FakeRun>;
@@ -87,13 +89,9 @@ function deltaFrames(answer: string): string[] {
   return out;
 }
 
-/** The fake's breakdown: one chapter per paragraph (blank-line separated), at most `max` (0: 12). */
-function breakDown(text: string, max: number): FakeRunChapter[] {
-  const parts = text.split(/\n\s*\n/).map((p) => p.trim()).filter(Boolean);
-  return parts.slice(0, max > 0 ? max : 12).map((p, idx) => {
-    const title = p.split("\n")[0].slice(0, 16);
-    return { idx, title, content: `## ${title}\n\n- 要点：${p.slice(0, 60).replace(/\s+/g, " ")}\n- 共 ${p.length} 字` };
-  });
+function writeChapter(p: string, idx: number): FakeRunChapter {
+  const title = p.split("\n")[0].slice(0, 16);
+  return { idx, title, content: `## ${title}\n\n- 要点：${p.slice(0, 60).replace(/\s+/g, " ")}\n- 共 ${p.length} 字` };
 }
 
 function runEvents(chapters: FakeRunChapter[]): { id: number; data: Json }[] {
@@ -121,6 +119,7 @@ export function createFakeCloudAi(ctx: FakeAiContext) {
   let serial = 0;
 
   const ai: FakeCloudAi = {
+    writeChapter,
     model: (path, body) => (path.endsWith("/polish") ? "润色：" + String(body.text ?? "") : "答：" + String(body.user ?? "")),
     scriptNext(path, script) {
       scripts.set(path, [...(scripts.get(path) ?? []), script]);
@@ -138,7 +137,9 @@ export function createFakeCloudAi(ctx: FakeAiContext) {
   };
 
   function newRun(key: string, body: Json, max: number): FakeRun {
-    const chapters = breakDown(String(body.text ?? ""), max);
+    // one chapter per paragraph (blank-line separated), at most `max` (0: 12)
+    const parts = String(body.text ?? "").split(/\n\s*\n/).map((p) => p.trim()).filter(Boolean);
+    const chapters = parts.slice(0, max > 0 ? max : 12).map((p, i) => ai.writeChapter(p, i, body));
     const run: FakeRun = { runId: `run_${++serial}`, key, body, chapters, events: runEvents(chapters), sent: 0 };
     ai.runs.set(run.runId, run);
     return run;

@@ -120,7 +120,7 @@ describe("AI study dock in the reader", () => {
 
     await page.click(".ai-side-tab");
     await page.waitForSelector(".ai-full .ai-nav");
-    expect(await page.locator(".ai-tab").allTextContents()).toEqual(["知识库", "思维导图", "账号设置"]);
+    expect(await page.locator(".ai-tab").allTextContents()).toEqual(["知识库", "深度分析", "思维导图", "复习卡片", "账号设置", "风格设置"]);
     await page.click('.ai-tab[data-tab="library"]');
     await page.waitForSelector(".ai-pane[data-tab=library] .ai-sheet-none");
     // the sheet never reports: the line goes back to its resting text at once (signed out here)

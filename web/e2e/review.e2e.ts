@@ -2,9 +2,13 @@
 // module worker giving what the main thread gives.
 import { beforeAll, describe, expect, it } from "vitest";
 import { mkdirSync } from "node:fs";
+import { afterAll } from "vitest";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { useServedPage, watchProblems } from "./harness";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { chooseShelfFiles, openEmptyShelf, useServedPage, watchProblems } from "./harness";
+import { makeNovel } from "./pages/formats/novel";
 
 async function shot(page: Page, name: string) {
   const dir = process.env.QM_SHOTS;
@@ -64,5 +68,41 @@ describe("review cards", () => {
     // the worker was built as its own file and started
     const workers = page.workers().map((w) => w.url());
     expect(workers.some((u) => /chunkWorker/.test(u))).toBe(true);
+  });
+});
+
+describe("review cards in the reader's dock", () => {
+  const served = useServedPage();
+  let dir = "";
+  beforeAll(() => {
+    dir = mkdtempSync(join(tmpdir(), "qm-cards-"));
+    writeFileSync(join(dir, "长夜.txt"), makeNovel(20_000, 6));
+  });
+  afterAll(() => rmSync(dir, { recursive: true, force: true }));
+
+  it("the dock's cards tab shows the panel; a hand-made card is kept in the library's store", async () => {
+    const { context, page, problems } = await openEmptyShelf(served);
+    try {
+      await chooseShelfFiles(page, [join(dir, "长夜.txt")]);
+      await page.click('[data-testid="shelf-book"]');
+      await page.waitForSelector('.spread-root[data-phase="idle"]');
+      await page.click(".ai-pill");
+      await page.waitForSelector(".ai-dock .ai-shell");
+      await page.click(".ai-side-tab");
+      await page.click('.ai-tab[data-tab="cards"]');
+      const pane = page.locator(".ai-pane[data-tab=cards]");
+      await pane.locator(".rc-panel").waitFor();
+      expect(await pane.getByText("还没有卡片。").count()).toBe(1);
+      await pane.getByText("+ 手动加一张").click();
+      const [front] = await pane.locator("textarea").all();
+      await front.fill("长夜里谁在等船？");
+      await pane.getByText("保存").click();
+      await pane.getByText("问答 · 手动").waitFor();
+      expect(await pane.getByText("全部 1").count()).toBe(1);
+      await shot(page, "dock-full-cards");
+      expect(problems).toEqual([]);
+    } finally {
+      await context.close();
+    }
   });
 });

@@ -9,6 +9,7 @@ import type { BookFullText } from "../../formats";
 import { MindMapServicesProvider, MindMapView, useMindMapServices } from "../../notes";
 import { AccountPanel } from "../../sync";
 import { AnalysisView } from "../panels/analysis";
+import { ReviewPanel } from "../panels/cards";
 import { QaPanel } from "../panels/qa";
 import { StylePage } from "../profile";
 import { KnowledgeSheet } from "./KnowledgeSheet";
@@ -65,6 +66,7 @@ export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   library: pane(KnowledgeSheet, (c) => ({ bookId: c.bookId, title: c.title }), false),
   analysis: pane(AnalysisView, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, wide: c.fullView })),
   mind: pane(MindPane, (c) => c),
+  cards: pane(ReviewPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, report: c.report })),
   qa: pane(QaPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, initialQuestion: c.seed })),
   account: pane(AccountPanel, () => ({}), false),
   style: pane(StylePage, () => ({}), false),

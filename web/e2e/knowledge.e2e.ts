@@ -2,8 +2,8 @@
 // the framework derived from a book's materials, and a framework and summary generated through an
 // OpenAI-compatible model service served on 127.0.0.1.
 import { describe, expect, it } from "vitest";
-import type { IncomingMessage, ServerResponse } from "node:http";
 import type { Page } from "playwright-core";
+import { fakeModel, studyToolAnswers } from "./fakeModel";
 import { useServedPage, watchProblems } from "./harness";
 import type { KnowledgeHarness, KnowledgeMount } from "./pages/knowledge/main";
 import { sampleAnalysis } from "../ai/cache/testkit";
@@ -15,53 +15,7 @@ const shot = async (page: Page, name: string) => {
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/${name}.png` });
 };
 
-/** The model's answers, picked by what the system prompt asks for. */
-function answerFor(system: string, user: string): string {
-  if (system.includes("从这段节选中提取")) {
-    const n = /〔(\d+)〕/.exec(user)?.[1] ?? "?";
-    return JSON.stringify({
-      concepts: [{ term: `第${n}章概念`, explain: "出自这一章", scene: "读到这里时", steps: ["想一想"], where: `第 ${n} 章` }],
-      outline: [{ title: `第${n}章要点`, points: ["支撑一"] }],
-      logicHint: `第${n}章推进论证`,
-    });
-  }
-  if (system.includes("合成全书的知识框架")) {
-    return (
-      "```json\n" +
-      JSON.stringify({
-        logicLine: "提出问题→验证假设→规模增长",
-        concepts: [
-          { term: "最小可行产品", explain: "用**最少**的成本验证关键假设", scene: "新产品立项前", steps: ["列出假设", "做出原型", "测量数据"], where: "第 3 章" },
-          { term: "验证式学习", explain: "用真实数据判断方向是否正确", where: "第 4 章" },
-          { term: "转型", explain: "保留所学，换一条路走" },
-        ],
-        outline: [
-          { title: "开发", children: [{ title: "假设", children: [{ title: "价值假设" }, { title: "增长假设" }] }] },
-          { title: "测量", children: [{ title: "创新核算" }] },
-          { title: "学习", children: [{ title: "坚持或转型" }] },
-        ],
-      }) +
-      "\n```"
-    );
-  }
-  if (system.includes("一页纸")) return JSON.stringify({ question: "如何在极端不确定中打造新产品？", solution: "用最小可行产品不断验证假设，依据数据决定坚持或转型。", bullets: ["先验证", "再扩张"] });
-  return "这一段讲的是创业要先验证假设。";
-}
-
-const requests: string[] = [];
-function fakeModel(req: IncomingMessage, res: ServerResponse): boolean {
-  if (!req.url?.startsWith("/v1/chat/completions")) return false;
-  let body = "";
-  req.on("data", (c: Buffer) => (body += c.toString("utf8")));
-  req.on("end", () => {
-    const { messages } = JSON.parse(body) as { messages: { role: string; content: string }[] };
-    const system = messages.find((m) => m.role === "system")?.content ?? "";
-    const user = messages.find((m) => m.role === "user")?.content ?? "";
-    requests.push(system.slice(0, 20));
-    res.writeHead(200, { "content-type": "application/json" }).end(JSON.stringify({ choices: [{ message: { role: "assistant", content: answerFor(system, user) } }] }));
-  });
-  return true;
-}
+const model = fakeModel(studyToolAnswers);
 
 const chapter = (n: number) => ({ title: `第${n}章`, level: 1, blockIdx: n * 10, text: `〔${n}〕` + "创业者需要验证自己的假设。".repeat(700) });
 const FULL = { text: "", truncated: false, chapters: [1, 2, 3, 4, 5, 6, 7, 8].map(chapter) };
@@ -74,7 +28,7 @@ async function mount(page: Page, o: Omit<KnowledgeMount, "bookId" | "title" | "f
 }
 
 describe("knowledge panel in Chromium", () => {
-  const served = useServedPage({ testPage: "knowledge", routes: [fakeModel] });
+  const served = useServedPage({ testPage: "knowledge", routes: [model.route] });
 
   async function open(): Promise<{ page: Page; problems: string[] }> {
     const context = await served.session.browser.newContext({ viewport: { width: 900, height: 900 } });
@@ -115,11 +69,11 @@ describe("knowledge panel in Chromium", () => {
 
   it("generates the framework and the one-sentence summary through the model service", async () => {
     const { page, problems } = await open();
-    requests.length = 0;
+    model.systems.length = 0;
     const bookId = await mount(page, { modelBase: `${served.server.url}v1` });
     await page.getByText("✓ 已完成").waitFor({ timeout: 20_000 });
     // 6 sampled chunks and the synthesis; then 8 chunk summaries and the page
-    expect(requests).toHaveLength(7 + 9);
+    expect(model.systems).toHaveLength(7 + 9);
     expect(await page.locator("blockquote").textContent()).toBe("用最小可行产品不断验证假设，依据数据决定坚持或转型。");
     expect(await page.getByText("提出问题→验证假设→规模增长").count()).toBe(1);
     expect(await page.getByText("核心概念（3）").count()).toBe(1);

@@ -57,6 +57,32 @@ describe("review cards", () => {
     expect(problems).toEqual([]);
   });
 
+  it("exports the long image and the JSON file as downloads; the JSON file imports back without adding a card", async () => {
+    await page.getByText("全部 4").click();
+    const exportAs = async (label: string) => {
+      await page.getByText("导出 ▾").click();
+      const download = page.waitForEvent("download");
+      await page.getByRole("menuitem", { name: label }).click();
+      return download;
+    };
+    const image = await exportAs("长图 PNG（带品牌水印）");
+    expect(image.suggestedFilename()).toBe("《原则》复习卡片.png");
+    const png = await image.path();
+    const { readFileSync } = await import("node:fs");
+    expect(readFileSync(png).subarray(1, 4).toString("latin1")).toBe("PNG");
+    if (process.env.QM_SHOTS) await image.saveAs(join(process.env.QM_SHOTS, "review-long-image.png"));
+    const json = await exportAs("JSON（含调度状态，可再导入）");
+    expect(json.suggestedFilename()).toBe("原则-复习卡片.json");
+    const file = JSON.parse(readFileSync(await json.path(), "utf8"));
+    expect([file.format, file.count, file.cards.length]).toEqual(["quillmar-cards", 4, 4]);
+    await page.getByText("导出 ▾").click();
+    const chooser = page.waitForEvent("filechooser");
+    await page.getByRole("menuitem", { name: "导入 JSON…" }).click();
+    await (await chooser).setFiles(await json.path());
+    await page.getByText("已导入 4 张（新增 0 张）").waitFor();
+    expect(await page.locator(".rc-card").count()).toBe(4);
+  });
+
   it("chunks a book's text in the module worker exactly as on the main thread", async () => {
     const chapters = [
       { title: "版权信息", level: 1, blockIdx: 0, text: "版权所有 侵权必究\nISBN 978-7-111-11111-1" },

@@ -15,6 +15,7 @@ vi.mock("../../store", () => ({ repo: { listCards: (bookId: string) => cards.lis
 vi.mock("../../notes", () => ({ getCachedMindMap: () => maps.map }));
 
 const { aiDocumentFileName, downloadAiDocument } = await import("./downloads");
+const { keepKnowledgeFramework } = await import("../panels/knowledge/latest");
 const { storeAnalysis } = await import("../panels/analysis/results");
 
 describe("AI Markdown documents", () => {
@@ -77,6 +78,7 @@ describe("downloadAiDocument", () => {
   it.each([
     ["cards", "还没有 AI 卡片：先生成一次，再点下载"],
     ["mind", "还没有思维导图结果：先生成一次，再点下载"],
+    ["knowledge", "还没有知识框架结果：先生成一次，再点下载"],
     ["analysis", "还没有深度分析结果：先生成一次，再点下载"],
   ] as const)("%s without a result says %s and saves nothing", async (tab, message) => {
     cards.list = [{ bookId: "b1", origin: "manual", front: "手写", back: "卡" }];
@@ -99,5 +101,16 @@ describe("downloadAiDocument", () => {
     expect(await downloadAiDocument("cards", "b1", "原则")).toEqual(outcome);
     const [name, text, filter, ext] = save.calls[0] as string[];
     expect([name.endsWith(".md"), text, filter, ext]).toEqual([true, "# 《原则》复习卡片（1）\n\n## 1. 何为原则\n\n应对现实的方法\n", "Quillmar AI 文档", "md"]);
+  });
+
+  it("saves the knowledge framework made in this page for the book", async () => {
+    save.result = { ok: true, target: "/x/k.md" };
+    keepKnowledgeFramework("b9", { logicLine: "主线", concepts: [{ term: "复利", explain: "利滚利" }], outline: [] });
+    expect(await downloadAiDocument("knowledge", "b9", "原则")).toEqual({ ok: true, message: "已保存：/x/k.md", path: "/x/k.md" });
+    const [name, text] = save.calls[0] as string[];
+    expect([/_知识框架_\d{4}-\d\d-\d\d\.md$/.test(name), text.split("\n").slice(0, 8)]).toEqual([
+      true,
+      ["# 《原则》知识框架", "", "## 全书逻辑主线", "主线", "", "## 核心概念（1）", "", "- **复利**：利滚利"],
+    ]);
   });
 });

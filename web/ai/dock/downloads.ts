@@ -3,7 +3,8 @@ import { getCachedMindMap } from "../../notes";
 import { safeFileName, saveExportText } from "../../host/save";
 import { repo } from "../../store";
 import { latestAnalysisResult } from "../panels/analysis";
-import { analysisMarkdown, cardsMarkdown, mindMapMarkdown } from "./aiDocuments";
+import { latestKnowledgeFramework } from "../panels/knowledge";
+import { analysisMarkdown, cardsMarkdown, frameworkMarkdown, mindMapMarkdown } from "./aiDocuments";
 import type { ExportableTab } from "./tabs";
 
 export interface AiDocument {
@@ -23,6 +24,14 @@ export const AI_DOCUMENTS: Partial<Record<ExportableTab, AiDocument>> = {
     read: (bookId, title) => {
       const result = latestAnalysisResult(bookId);
       return result ? analysisMarkdown(title, result) : null;
+    },
+  },
+  knowledge: {
+    label: "知识框架",
+    missing: "还没有知识框架结果：先生成一次，再点下载",
+    read: (bookId, title) => {
+      const framework = latestKnowledgeFramework(bookId);
+      return framework ? frameworkMarkdown(title, framework) : null;
     },
   },
   mind: {

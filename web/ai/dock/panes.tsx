@@ -4,10 +4,12 @@
 //
 // `reports: false` marks a panel that never reports progress: the dock's status line goes back to its
 // ready text as soon as such a tab shows.
-import { Suspense, useMemo, type ComponentType, type ReactNode } from "react";
+import { Suspense, type ComponentType, type ReactNode } from "react";
 import type { BookFullText } from "../../formats";
-import { MindMapServicesProvider, MindMapView, useMindMapServices } from "../../notes";
+import { MindMapServicesProvider, MindMapView, type MindMapServices } from "../../notes";
 import { AccountPanel } from "../../sync";
+import { KnowledgePanel } from "../panels/knowledge";
+import { aiMindMapServices } from "../panels/mindmap";
 import { AnalysisView } from "../panels/analysis";
 import { ReviewPanel } from "../panels/cards";
 import { StylePage } from "../profile";
@@ -48,12 +50,12 @@ export const pane = <P,>(component: ComponentType<P>, props: (c: PaneContext) =>
 const loading = <p className="ai-pane-note">正在载入…</p>;
 const Lazy = (p: { children: ReactNode }) => <Suspense fallback={loading}>{p.children}</Suspense>;
 
-/** The mind map view, its progress told to the dock. */
+/** The study tools' services of the mind map view, its progress told to the dock. */
+const mindServices: MindMapServices = { ...aiMindMapServices, useDockStatus };
+
 function MindPane(c: PaneContext) {
-  const services = useMindMapServices();
-  const withDock = useMemo(() => ({ ...services, useDockStatus }), [services]);
   return (
-    <MindMapServicesProvider services={withDock}>
+    <MindMapServicesProvider services={mindServices}>
       <Lazy>
         <MindMapView embed bookId={c.bookId} title={c.title} full={c.full} onJump={c.onJump} onClose={c.onClose} />
       </Lazy>
@@ -65,6 +67,7 @@ export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   library: pane(KnowledgeSheet, (c) => ({ bookId: c.bookId, title: c.title }), false),
   analysis: pane(AnalysisView, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, wide: c.fullView })),
   mind: pane(MindPane, (c) => c),
+  knowledge: pane(KnowledgePanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true })),
   cards: pane(ReviewPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, report: c.report })),
   account: pane(AccountPanel, () => ({}), false),
   style: pane(StylePage, () => ({}), false),

@@ -2,9 +2,8 @@
 // the seed from a selection, and the book's full text, loaded the first time the dock is shown.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { BookDocument, BookFullText } from "../../formats";
-import type { DockTabKey } from "../../ai";
+import { safeFullText, type DockTabKey } from "../../ai";
 
-export const FULL_TEXT_MAX_CHARS = 1_500_000;
 export const NO_FULL_TEXT = "这本书暂不支持全文提取（PDF 扫描版无文本层）";
 export const EMPTY_FULL_TEXT: BookFullText = { text: "", truncated: false, chapters: [] };
 
@@ -64,12 +63,7 @@ export function useStudyDock(p: {
     setFullLoading(true);
     const result = (async () => {
       await afterPaint();
-      let text: BookFullText | null = null;
-      try {
-        text = doc?.fullText ? await doc.fullText(FULL_TEXT_MAX_CHARS) : null;
-      } catch {
-        text = null;
-      }
+      let text = await safeFullText(doc);
       if (text && !hasText(text)) text = null;
       if (live.current.key !== key) return null;
       setFull(text);

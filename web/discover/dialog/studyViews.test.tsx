@@ -3,12 +3,12 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import type { BookMeta, ReadingSession } from "../../store";
 
-const records = vi.hoisted(() => ({ books: [] as unknown[], sessions: [] as unknown[] }));
+const records = vi.hoisted(() => ({ books: [] as unknown[], sessions: [] as unknown[], progress: [] as unknown[] }));
 vi.mock("../../store", async () => {
   const actual = await vi.importActual<typeof import("../../store")>("../../store");
   const repo = {
     listBooks: () => records.books,
-    listProgress: () => [],
+    listProgress: () => records.progress,
     listMarksAll: () => [],
     listReadingSessions: () => records.sessions,
     listCards: () => [],
@@ -58,6 +58,18 @@ describe("the learning report window", () => {
     expect(document.querySelector(".st-warn")?.textContent).toContain("无法计算");
     fireEvent.keyDown(window, { key: "Escape" });
     expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it("a book with progress links to the book", () => {
+    records.books = [book("b1", "边城"), book("b2", "未读")];
+    records.progress = [{ bookId: "b1", page: 3, ratio: 0.25, updatedAt: 1 }];
+    const onOpenBook = vi.fn();
+    render(<LearningReportView onOpenBook={onOpenBook} onClose={() => undefined} />);
+    expect(document.querySelector(".st-bar-meta")?.textContent).toBe("25%（第 3/? 页）");
+    fireEvent.click(screen.getByText("《边城》"));
+    expect(onOpenBook).toHaveBeenCalledWith("b1");
+    records.books = [];
+    records.progress = [];
   });
 });
 

@@ -50,13 +50,9 @@ const DETAILS_LATEST_MS = 4000;
 const INSTRUCTIONS_KEPT_MS = 900;
 /**
  * A drawn page is taken to be on screen after this many animation frames, or at the latest after
- * `SHOWN_LATEST_MS` (a page without frames: hidden): the caller still puts it there (in the reader, a
- * layout and a paint). In a desktop window the first frame after a book's first page comes late, the
- * reader's first paint of its page view before it; work started beside it by a shorter wait kept tasks
- * coming with its replies until it was done, and WebKitGTK held that frame back as long (0.5–1 s).
+ * `LIMITS.shownWait`: the caller still puts it there (in the reader, a layout and a paint).
  */
 const SHOWN_FRAMES = 2;
-const SHOWN_LATEST_MS = 1200;
 
 interface PageSize {
   width: number;
@@ -376,7 +372,7 @@ export class PdfBook implements PagedDocument {
           if (!this.geoms.has(p) && !this.destroyed) this.getPageGeom(p).catch(() => {});
         },
         SHOWN_FRAMES,
-        SHOWN_LATEST_MS,
+        LIMITS.shownWait,
       );
     }
   }

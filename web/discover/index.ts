@@ -1,4 +1,5 @@
-// Discover: the bookstore (public catalogues and downloads), the share plaza and the reading statistics.
+// Discover: the bookstore (public catalogues and downloads), the share plaza, the reading statistics, the
+// learning report and the cross-book comparison.
 export { BookstoreView, defaultStoreServices, loadStore, openInNewTab, type BookstoreViewProps, type StoreServices } from "./store/BookstoreView";
 export { BOOK_SOURCES, sourceById, searchAllSources } from "./store/sources";
 export { downloadBookFile, fetchJsonWithTimeout } from "./store/net";
@@ -9,3 +10,4 @@ export { ShareComposer } from "./plaza/ShareComposer";
 export { avatarColorFor, relativeTime } from "./plaza/cards";
 export { StatsView, type StatsViewProps } from "./stats/StatsView";
 export { dailyMinutes, noteStats, computeUsageOverview, STOP_WORDS } from "./stats/stats";
+export { LearningReportView, CrossBookView, type LearningReportViewProps, type CrossBookViewProps } from "./studyViews";

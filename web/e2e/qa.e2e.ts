@@ -1,9 +1,13 @@
 // The ask-the-book panel in Chromium, in a column as wide as the study dock: a question sent with Enter
 // gets the book's own sentences with their citations, the jump back into the book, and a composer that
-// grows with its text up to its limit.
+// grows with its text up to its limit; then the same panel as the reader's study dock shows it.
 import { beforeAll, describe, expect, it } from "vitest";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { useServedPage, watchProblems } from "./harness";
+import { chooseShelfFiles, openEmptyShelf, useServedPage, watchProblems } from "./harness";
+import { makeNovel } from "./pages/formats/novel";
 import type { QaHarness } from "./pages/qa/main";
 
 declare const window: { qm: QaHarness };
@@ -55,5 +59,43 @@ describe("ask-the-book panel in Chromium", () => {
     expect(grown).toBeLessThanOrEqual(96);
     await page.screenshot({ path: process.env.QM_QA_SHOT ?? "/tmp/qa-panel.png" });
     expect(problems).toEqual([]);
+  });
+});
+
+describe("ask-the-book in the reader's study dock", () => {
+  const served = useServedPage();
+  let dir = "";
+
+  beforeAll(() => {
+    dir = mkdtempSync(join(tmpdir(), "qm-qa-"));
+    writeFileSync(join(dir, "长夜.txt"), makeNovel(30_000, 6));
+    return () => rmSync(dir, { recursive: true, force: true });
+  });
+
+  it("the 问书 tab answers from the open book and its citation leads back into it", async () => {
+    const { context, page, problems } = await openEmptyShelf(served);
+    try {
+      await chooseShelfFiles(page, [join(dir, "长夜.txt")]);
+      await page.click('[data-testid="shelf-book"]');
+      await page.waitForSelector('.spread-root[data-phase="idle"]');
+      await page.click(".ai-pill");
+      await page.click(".ai-side-tab");
+      await page.click('.ai-tab[data-tab="qa"]');
+      await page.getByText("问一句「书里怎么说的」").waitFor();
+      const input = page.getByPlaceholder("问这本书…");
+      await input.fill("剑客在客栈里说了什么？");
+      await input.press("Enter");
+      await page.locator(".qa-meta").waitFor();
+      expect(await page.locator(".qa-meta").textContent()).toMatch(/^本地检索式作答 · 引用 \d 处$/);
+      expect(await page.locator(".qa-text").textContent()).toMatch(/剑客|客栈/);
+      expect(await page.locator(".qa-src").first().textContent()).toMatch(/^《第\d章 .+》#\d+ · 回原文$/);
+      if (process.env.QM_QA_SHOT) await page.screenshot({ path: process.env.QM_QA_SHOT.replace(/\.png$/, "-full.png") });
+      await page.click(".ai-restore");
+      await page.getByText("回原文").first().click();
+      if (process.env.QM_QA_SHOT) await page.screenshot({ path: process.env.QM_QA_SHOT.replace(/\.png$/, "-side.png") });
+      expect(problems).toEqual([]);
+    } finally {
+      await context.close();
+    }
   });
 });

@@ -55,6 +55,13 @@ export const LIMITS = {
   frameWait: 100,
   /** Timeout handed to the idle callback, ms. */
   idleTimeout: 200,
+  /**
+   * How long work that waits for a drawn page to reach the screen waits for the frames that show it, ms (a
+   * hidden page gets none). In a desktop window the first frame after a book's first page comes late (the
+   * reader's first paint of its page view before it), and work started beside it by a shorter wait kept
+   * tasks coming until it was done, which WebKitGTK held that frame back for (0.5–1 s under load).
+   */
+  shownWait: 1200,
   /** Delay of a one-off idle task where the platform has no idle callback, ms. */
   idleFallbackDelay: 16,
   /** Measured-width cache: fonts, and strings per font. */

@@ -28,9 +28,8 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
+  for (const k of Object.keys(DOCK_PANES) as DockTabKey[]) delete DOCK_PANES[k];
   Object.assign(DOCK_PANES, saved);
-  delete DOCK_PANES.qa;
-  delete DOCK_PANES.analysis;
 });
 
 const FULL = { text: "正文", truncated: false, chapters: [] };

@@ -1,23 +1,12 @@
 // The study tools' results as Markdown documents: deep analysis, knowledge framework, mind map, review
 // cards. Each builder takes the result and the book's title and gives lines joined by line feeds.
 import type { MindMapNode } from "../../notes";
+import type { KnowledgeFramework, OutlineNode } from "../pipelines";
 
 export interface AnalysisDoc {
   coreThesis?: string;
   sections: { title: string; content?: string; items?: string[] }[];
   mermaidCode?: string;
-}
-
-export interface OutlineDocNode {
-  title: string;
-  points?: string[];
-  children?: OutlineDocNode[];
-}
-
-export interface FrameworkDoc {
-  logicLine: string;
-  concepts: { term: string; explain: string; where?: string; steps?: string[] }[];
-  outline: OutlineDocNode[];
 }
 
 export interface CardDoc {
@@ -37,7 +26,7 @@ export function analysisMarkdown(title: string, a: AnalysisDoc): string {
   return out.join("\n");
 }
 
-function outlineLines(nodes: OutlineDocNode[], depth: number, out: string[]): void {
+function outlineLines(nodes: OutlineNode[], depth: number, out: string[]): void {
   const pad = "  ".repeat(depth);
   for (const n of nodes) {
     out.push(pad + "- " + n.title);
@@ -46,7 +35,7 @@ function outlineLines(nodes: OutlineDocNode[], depth: number, out: string[]): vo
   }
 }
 
-export function frameworkMarkdown(title: string, f: FrameworkDoc): string {
+export function frameworkMarkdown(title: string, f: KnowledgeFramework): string {
   const out = [`# 《${title}》知识框架`, "", "## 全书逻辑主线", f.logicLine, "", `## 核心概念（${f.concepts.length}）`, ""];
   for (const c of f.concepts) {
     out.push(`- **${c.term}**` + (c.where ? `（${c.where}）` : "") + "：" + c.explain);

@@ -34,7 +34,7 @@ describe("AI Markdown documents", () => {
     const md = frameworkMarkdown("原则", {
       logicLine: "从痛苦到进步",
       concepts: [{ term: "极度透明", explain: "说真话", where: "第二章", steps: ["记录", "公开"] }, { term: "可信度", explain: "按能力加权" }],
-      outline: [{ title: "生活原则", points: ["拥抱现实"], children: [{ title: "五步流程" }] }],
+      outline: [{ title: "生活原则", points: ["拥抱现实"], children: [{ title: "五步流程", points: [] }] }],
     });
     expect(md).toBe(
       [

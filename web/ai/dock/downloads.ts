@@ -16,8 +16,8 @@ export interface AiDocument {
   read(bookId: string, title: string): string | null;
 }
 
-/** The documents of the tools whose results the page holds. */
-export const AI_DOCUMENTS: Partial<Record<ExportableTab, AiDocument>> = {
+/** The documents of the tools whose results can be downloaded. */
+export const AI_DOCUMENTS: Record<ExportableTab, AiDocument> = {
   analysis: {
     label: "深度分析",
     missing: "还没有深度分析结果：先生成一次，再点下载",
@@ -68,7 +68,6 @@ export function aiDocumentFileName(title: string, label: string, now = new Date(
 
 export async function downloadAiDocument(tab: ExportableTab, bookId: string, title: string): Promise<DownloadOutcome> {
   const doc = AI_DOCUMENTS[tab];
-  if (!doc) return { ok: false, message: "当前模块暂不支持导出" };
   const text = doc.read(bookId, title);
   if (text === null) return { ok: false, message: doc.missing };
   const saved = await saveExportText(aiDocumentFileName(title, doc.label), text, DOWNLOAD_FILTER_NAME, "md");

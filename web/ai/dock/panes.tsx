@@ -12,6 +12,7 @@ import { KnowledgePanel } from "../panels/knowledge";
 import { aiMindMapServices } from "../panels/mindmap";
 import { AnalysisView } from "../panels/analysis";
 import { ReviewPanel } from "../panels/cards";
+import { QaPanel } from "../panels/qa";
 import { StylePage } from "../profile";
 import { KnowledgeSheet } from "./KnowledgeSheet";
 import { useDockStatus, type DockReport } from "./progress";
@@ -69,6 +70,7 @@ export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   mind: pane(MindPane, (c) => c),
   knowledge: pane(KnowledgePanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true })),
   cards: pane(ReviewPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, report: c.report })),
+  qa: pane(QaPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, initialQuestion: c.seed })),
   account: pane(AccountPanel, () => ({}), false),
   style: pane(StylePage, () => ({}), false),
 };

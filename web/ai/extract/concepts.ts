@@ -1,7 +1,7 @@
 // Concepts (recurring terms, with the definition the text gives) and the relations between concepts that
 // share a sentence.
 import { DEFINITION_PATTERNS, RELATION_CUES } from "./patterns";
-import { EXTRACT_STOP_WORDS, standAloneIn, termCounts, trimTerm, usableSegmenter } from "./terms";
+import { EXTRACT_STOP_WORDS, fold, standAloneIn, termCounts, trimTerm, usableSegmenter } from "./terms";
 import type { ConceptEntry, ConceptRelation } from "./types";
 
 /** A chapter with its sentences, as the extraction walks it. */
@@ -10,6 +10,8 @@ export interface ChapterSentences {
   blockIdx: number;
   text: string;
   sentences: string[];
+  /** The sentences in lower case, where terms are looked for. */
+  folded: string[];
 }
 
 const DEFINED_SCORE = 3;
@@ -44,13 +46,15 @@ function candidates(chapters: ChapterSentences[], wholeText: string, limit: numb
     .map(([t]) => t);
 }
 
-/** The text after the term in a sentence that defines it, or empty. */
-function definitionIn(sentence: string, term: string): string {
+/** The text after the term (lower-cased as `key`) in a sentence that defines it, or empty. */
+function definitionIn(sentence: string, folded: string, key: string): string {
   for (const p of DEFINITION_PATTERNS) {
     const m = p.exec(sentence);
-    if (!m || !m[0].includes(term)) continue;
-    const after = sentence
-      .slice(sentence.indexOf(term) + term.length)
+    if (!m || !fold(m[0]).includes(key)) continue;
+    // lower-casing keeps the length of nearly every text; where it does not, the lower-cased text is cut
+    const from = folded.length === sentence.length ? sentence : folded;
+    const after = from
+      .slice(folded.indexOf(key) + key.length)
       .replace(/^[\s,，:：是的]+/, "")
       .slice(0, DEFINITION_CHARS);
     return after.length >= 4 ? after : "";
@@ -60,18 +64,19 @@ function definitionIn(sentence: string, term: string): string {
 
 function conceptOf(term: string, chapters: ChapterSentences[]): ConceptEntry {
   const c: ConceptEntry = { term, definition: "", mentions: 0, firstChapter: "", firstBlockIdx: 0, chapters: [], sample: "", confidence: 0 };
+  const key = fold(term);
   for (const ch of chapters) {
     let here = false;
-    for (const s of ch.sentences) {
-      if (!s.includes(term)) continue;
+    ch.sentences.forEach((s, i) => {
+      if (!ch.folded[i].includes(key)) return;
       if (c.mentions++ === 0) {
         c.sample = s.slice(0, SAMPLE_CHARS);
         c.firstChapter = ch.title;
         c.firstBlockIdx = ch.blockIdx;
       }
-      if (!c.definition) c.definition = definitionIn(s, term);
+      if (!c.definition) c.definition = definitionIn(s, ch.folded[i], key);
       here = true;
-    }
+    });
     if (here && c.chapters.length < MAX_CHAPTERS && !c.chapters.includes(ch.title)) c.chapters.push(ch.title);
   }
   c.confidence = Math.min(1, 0.35 + (Math.min(c.mentions, 12) / 12) * 0.4 + (c.definition ? 0.25 : 0));
@@ -90,8 +95,8 @@ export function extractConcepts(chapters: ChapterSentences[], wholeText: string,
   const kept: ConceptEntry[] = [];
   for (const raw of candidates(chapters, wholeText, limit)) {
     const term = trimTerm(raw);
-    if (term.length < 2 || EXTRACT_STOP_WORDS.has(term) || seen.has(term)) continue;
-    seen.add(term);
+    if (term.length < 2 || EXTRACT_STOP_WORDS.has(term) || seen.has(fold(term))) continue;
+    seen.add(fold(term));
     const c = conceptOf(term, chapters);
     if (c.mentions >= 2) kept.push(c);
   }
@@ -104,10 +109,11 @@ export function extractRelations(chapters: ChapterSentences[], terms: string[], 
   const out: ConceptRelation[] = [];
   if (terms.length < 2) return out;
   const held = new Set<string>();
+  const keys = terms.map(fold);
   for (const ch of chapters)
-    for (const s of ch.sentences) {
+    for (const [i, s] of ch.sentences.entries()) {
       if (out.length >= 2 * limit) break;
-      const inside = terms.filter((t) => s.includes(t));
+      const inside = terms.filter((_, k) => ch.folded[i].includes(keys[k]));
       if (inside.length < 2) continue;
       const [from, to] = inside;
       for (const { kind, pattern } of RELATION_CUES) {

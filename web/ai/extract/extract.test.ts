@@ -91,6 +91,13 @@ describe("analyzeBookStructure: concepts", () => {
     });
   });
 
+  it.each([
+    ["defined in capitals, mentioned in any case", "GDP是指国内生产总值的简称。Gdp 增长放缓。", "GDP", 2, "指国内生产总值的简称。"],
+    ["counted in lower case, written capitalised", "「Nudge」。".repeat(6), "nudge", 6, ""],
+  ])("finds an English term %s", (_, text, term, mentions, definition) => {
+    expect(analyzeBookStructure(whole(text)).concepts.map((c) => [c.term, c.mentions, c.definition])).toEqual([[term, mentions, definition]]);
+  });
+
   it("never makes a concept of a term mentioned once", () => {
     expect(analyzeBookStructure(whole(DEFINED)).concepts).toEqual([]);
   });

@@ -2,7 +2,7 @@
 // the chapter outline.
 import type { BookFullText } from "../../formats";
 import { extractConcepts, extractRelations, type ChapterSentences } from "./concepts";
-import { EXTRACT_STOP_WORDS, hanRuns, sentencesOf, standAloneIn, termCounts, usableSegmenter, type TermCount } from "./terms";
+import { EXTRACT_STOP_WORDS, fold, hanRuns, sentencesOf, standAloneIn, termCounts, usableSegmenter, type TermCount } from "./terms";
 import type { BookStructure, ChapterOutline, EmphasisPhrase, StructureOptions } from "./types";
 
 interface Chapter extends ChapterSentences {
@@ -42,6 +42,7 @@ function emphasesOf(chapters: Chapter[], limit: number): EmphasisPhrase[] {
 
 function outlineOf(ch: Chapter, conceptTerms: string[]): ChapterOutline {
   const first = ch.sentences[0] ?? "";
+  const folded = fold(ch.text);
   return {
     title: ch.title,
     level: ch.level,
@@ -51,7 +52,7 @@ function outlineOf(ch: Chapter, conceptTerms: string[]): ChapterOutline {
       .filter(([t]) => !EXTRACT_STOP_WORDS.has(t))
       .slice(0, 3)
       .map(([t]) => t),
-    keyConcepts: conceptTerms.filter((t) => ch.text.includes(t)).slice(0, 6),
+    keyConcepts: conceptTerms.filter((t) => folded.includes(fold(t))).slice(0, 6),
     chars: ch.text.length,
     gist: first.length > GIST_CHARS ? `${first.slice(0, GIST_CHARS)}…` : first,
   };
@@ -60,14 +61,10 @@ function outlineOf(ch: Chapter, conceptTerms: string[]): ChapterOutline {
 export function analyzeBookStructure(full: BookFullText, options: StructureOptions = {}): BookStructure {
   const { conceptLimit = 20, relationLimit = 40, emphasisLimit = 15 } = options;
   const source = full.chapters.length ? full.chapters : [{ title: "全文", level: 1, blockIdx: 0, text: full.text }];
-  const chapters: Chapter[] = source.map((c) => ({
-    title: c.title,
-    level: c.level,
-    blockIdx: c.blockIdx,
-    text: c.text,
-    sentences: sentencesOf(c.text),
-    counts: termCounts(c.text),
-  }));
+  const chapters: Chapter[] = source.map((c) => {
+    const sentences = sentencesOf(c.text);
+    return { title: c.title, level: c.level, blockIdx: c.blockIdx, text: c.text, sentences, folded: sentences.map(fold), counts: termCounts(c.text) };
+  });
   const concepts = extractConcepts(chapters, full.text, conceptLimit);
   const terms = concepts.map((c) => c.term);
   const relations = extractRelations(chapters, terms, relationLimit);

@@ -23,6 +23,9 @@ const TRIM_EDGE = new Set("是为即称指的所因但而这那");
 export const isHan = (ch: string | undefined): boolean => ch !== undefined && HAN_CHAR.test(ch);
 export const isAllHan = (s: string): boolean => ALL_HAN.test(s);
 
+/** Terms are counted lower-cased, so a text is searched for them in lower case. */
+export const fold = (s: string): string => s.toLowerCase();
+
 /** Chinese runs of the text (maximal runs of Chinese characters). */
 export const hanRuns = (text: string): string[] => text.match(HAN_RUNS) ?? [];
 
@@ -63,13 +66,16 @@ const OCCURRENCES_LOOKED_AT = 500;
  */
 export function standAloneIn(text: string): (term: string) => boolean {
   let runs: Set<string> | null = null;
+  let folded: string | null = null;
   return (term) => {
     if (!term) return false;
     if (isAllHan(term)) return (runs ??= new Set(hanRuns(text))).has(term);
-    let at = text.indexOf(term);
+    const hay = (folded ??= fold(text));
+    const key = fold(term);
+    let at = hay.indexOf(key);
     for (let seen = 0; at >= 0 && seen < OCCURRENCES_LOOKED_AT; seen++) {
-      if (!isHan(text[at - 1]) && !isHan(text[at + term.length])) return true;
-      at = text.indexOf(term, at + 1);
+      if (!isHan(hay[at - 1]) && !isHan(hay[at + key.length])) return true;
+      at = hay.indexOf(key, at + 1);
     }
     return false;
   };

@@ -39,9 +39,10 @@ export function generateReviewCards(
     const system = cardsChunkSystem(domain);
     const perChunk: CardDraft[][] = sampled.map(() => []);
     let done = 0;
-    await runPool(sampled, POOL_WORKERS, async (chunk, i) => {
+    await runPool(sampled, POOL_WORKERS, async (chunk, i, live) => {
       perChunk[i] = readCards(await askJson(system, excerptPrompt(title, chunk.text), JSON_LABELS.cards));
       done++;
+      if (!live()) return;
       reportAiProgress(M.cardsChunk(done, count), done, count);
       const all = dedupeCards(perChunk.flat());
       if (onPartial && all.length) onPartial(all);

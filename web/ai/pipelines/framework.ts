@@ -45,11 +45,12 @@ export function buildKnowledgeFramework(
     const system = frameworkChunkSystem(domain);
     const partials: (ChunkPartial | undefined)[] = new Array(count);
     let done = 0;
-    await runPool(sampled, POOL_WORKERS, async (chunk, i) => {
+    await runPool(sampled, POOL_WORKERS, async (chunk, i, live) => {
       try {
         partials[i] = readChunkAnswer(await askJson(system, excerptPrompt(title, chunk.text), JSON_LABELS.frameworkChunk));
       } finally {
         done++;
+        if (!live()) return;
         reportAiProgress(M.frameworkChunk(done, count), done, count);
         const got = partials.filter((p): p is ChunkPartial => p !== undefined);
         if (onPartial && got.length) {

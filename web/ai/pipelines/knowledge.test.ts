@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { ChapterText } from "../../formats";
-import { NoModelError } from "../engines";
+import { NoModelError, subscribeAiBusy } from "../engines";
 import { generateReviewCards } from "./cards";
 import { buildKnowledgeFramework } from "./framework";
 import { buildOnePageSummary } from "./summary";
@@ -17,6 +17,9 @@ vi.mock("../engines", async (importOriginal) => {
 const chapter = (n: number): ChapterText => ({ title: `第${n}章`, level: 1, blockIdx: n, text: `〔${n}〕` + "文".repeat(8990) });
 const book = (chunks: number) => ({ text: "", truncated: false, chapters: Array.from({ length: chunks }, (_, i) => chapter(i + 1)), titleForDisplay: "精益创业" });
 const chunkNo = (user: string) => Number(/〔(\d+)〕/.exec(user)?.[1] ?? 0);
+
+const reported: string[] = [];
+const reportTo = (l: string) => void reported.push(l);
 
 function track<T>(start: (onProgress: (l: string, d: number, t: number) => void) => Promise<T>) {
   const reports: string[] = [];
@@ -140,6 +143,29 @@ describe("knowledge framework", () => {
     };
     await expect(buildKnowledgeFramework(book(6), null, "business")).rejects.toBe(error);
     expect(synthesised).toBe(false);
+  });
+});
+
+describe("a run that fails while chunks are still out", () => {
+  it.each([
+    ["framework", () => buildKnowledgeFramework(book(3), reportTo, "business")],
+    ["cards", () => generateReviewCards(book(3), reportTo, 20, "business")],
+  ])("%s: the chunks still out report nothing once it has ended, and the page is not left busy", async (_name, start) => {
+    let release!: () => void;
+    json = async (_s, u) => {
+      if (chunkNo(u) === 1) throw new Error("boom");
+      if (chunkNo(u) === 2) await new Promise<void>((ok) => (release = ok));
+      return "[]";
+    };
+    const busy: boolean[] = [];
+    const off = subscribeAiBusy((s) => busy.push(s.busy));
+    reported.length = 0;
+    await expect(start()).rejects.toThrow("boom");
+    const before = reported.length;
+    release();
+    await new Promise((ok) => setTimeout(ok, 0));
+    off();
+    expect([reported.length, busy.at(-1)]).toEqual([before, false]);
   });
 });
 

@@ -14,14 +14,26 @@ export function sampleEvenly<T>(items: readonly T[], k: number): T[] {
 /**
  * Runs task over the items with at most `concurrency` at once; each worker takes the next item not yet
  * taken. The first failing task fails the pool at once; the remaining workers still finish their items,
- * and their results go unused.
+ * and their results go unused. A task asks `live()` before it reports: false once the pool has failed,
+ * when whoever waited for the pool has moved on.
  */
-export function runPool<T>(items: readonly T[], concurrency: number, task: (item: T, index: number) => Promise<void>): Promise<void> {
+export function runPool<T>(
+  items: readonly T[],
+  concurrency: number,
+  task: (item: T, index: number, live: () => boolean) => Promise<void>,
+): Promise<void> {
   let next = 0;
+  let failed = false;
+  const live = () => !failed;
   const worker = async () => {
     while (next < items.length) {
       const at = next++;
-      await task(items[at], at);
+      try {
+        await task(items[at], at, live);
+      } catch (e) {
+        failed = true;
+        throw e;
+      }
     }
   };
   const workers = Math.min(Math.max(1, concurrency), items.length);

@@ -23,9 +23,10 @@ export const DEFAULT_STYLE_ACCENT = "#0a84ff";
 
 /** Makes the style the active one and writes it into the creator profile, switched on. */
 export function applyStyle(style: StyleProfile, preset: PersonaPreset | null): void {
-  saveStyleProfile(style);
-  setActiveStyleId(style.id);
-  const { niche, audience, tone, emojis, catchphrases, avoid } = style;
+  // the stored entry is the trimmed one
+  const saved = saveStyleProfile(style).find((s) => s.id === style.id) ?? style;
+  setActiveStyleId(saved.id);
+  const { niche, audience, tone, emojis, catchphrases, avoid } = saved;
   saveCreatorProfile({ ...loadCreatorProfile(), enabled: true, preset: preset?.id ?? "", positioning: niche, audience, tone, emojis, catchphrases, avoid });
 }
 

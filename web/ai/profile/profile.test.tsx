@@ -34,7 +34,7 @@ describe("style page", () => {
     expect(field("内容定位").value).toBe(money.positioning);
     expect(field("避免用词").value).toBe(money.avoid);
     expect((screen.getByText("删除") as HTMLButtonElement).disabled).toBe(true);
-    fireEvent.change(field("语气"), { target: { value: "更狠一点" } });
+    fireEvent.change(field("语气"), { target: { value: " 更狠一点 " } });
     fireEvent.click(screen.getByText("应用这个风格"));
     expect(editor()).toBeNull();
     const [style] = listStyleProfiles();

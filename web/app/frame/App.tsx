@@ -19,7 +19,7 @@ import { resolveOpenTarget } from "./openBook";
 import { loadBooks } from "./library";
 import { packageOps } from "./packageOps";
 import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openImportDialog, setNetCoverEnabled } from "../../library";
-import { BookstoreView, defaultStoreServices, PlazaView, StatsView } from "../../discover";
+import { BookstoreView, CrossBookView, defaultStoreServices, LearningReportView, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
 import { pickEmphasis } from "../../creator";
 import { BatchAnalysisPanel } from "../../ai";
@@ -352,6 +352,15 @@ export function App() {
             <AccountPanel />
           </aside>
         </>
+      )}
+      {report && (
+        <Suspense fallback={null}>
+          {report === "report" ? (
+            <LearningReportView onOpenBook={openBookById} onClose={() => setReport(null)} />
+          ) : (
+            <CrossBookView onOpenBook={openBookById} onClose={() => setReport(null)} />
+          )}
+        </Suspense>
       )}
       <MobileTabBar
         active={view}

@@ -198,17 +198,25 @@ describe("PdfBook over real files", () => {
     book.destroy();
   });
 
-  it("reads the information entries once the drawn page is on screen, two frames after its render", async () => {
-    // the openings' own later starts (seconds on) stay out of this; frames come when the test says
+  it("reads the information entries once the drawn page is on screen, two frames after its render, the opening's own later starts doing nothing meanwhile", async () => {
+    // the openings' own later starts (seconds on) run when the test says; frames come when the test says
     const own = globalThis.setTimeout;
-    const later = vi.spyOn(globalThis, "setTimeout").mockImplementation(((run: () => void, ms?: number) =>
-      (ms ?? 0) >= 1000 ? (0 as unknown as ReturnType<typeof setTimeout>) : own(run, ms)) as typeof setTimeout);
+    const opening: (() => void)[] = [];
+    const later = vi.spyOn(globalThis, "setTimeout").mockImplementation(((run: () => void, ms?: number) => {
+      if ((ms ?? 0) < 1000) return own(run, ms);
+      if ((ms ?? 0) >= 1500) opening.push(run);
+      return 0 as unknown as ReturnType<typeof setTimeout>;
+    }) as typeof setTimeout);
     const frames: (() => void)[] = [];
     const restore = setPlatform({ requestFrame: (run) => void frames.push(run) });
     try {
       const book = await PdfBook.open(pdfFixture("outline.pdf"));
       const meta = vi.spyOn(book.doc, "getMetadata");
       await book.render(0, 300, 400, 1).catch(() => {});
+      // a window slow to show the drawn page: the details wait for it (beside it they would hold it back)
+      expect(opening.length).toBe(2);
+      for (const run of opening) run();
+      await Promise.resolve();
       expect(meta).not.toHaveBeenCalled();
       frames.shift()!();
       await Promise.resolve();

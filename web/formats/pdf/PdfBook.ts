@@ -37,7 +37,7 @@ const ASPECT_WORKERS = 12;
 const DEFAULT_ASPECT = 0.707;
 /**
  * When nothing renders or asks for them first, the information entries and the scanned test start this long
- * after opening; a render under way then starts them once its page is on screen. While page 1's render is still to come
+ * after opening; a render under way or ended then starts them once its page is on screen. While page 1's render is still to come
  * (its instructions started ahead and not yet taken over: a reader slow to lay its first page out) they wait
  * for it until `DETAILS_LATEST_MS`, since beside it they would hold that first page back.
  */
@@ -50,10 +50,9 @@ const DETAILS_LATEST_MS = 4000;
 const INSTRUCTIONS_KEPT_MS = 900;
 /**
  * A drawn page is taken to be on screen after this many animation frames, or at the latest after
- * `SHOWN_LATEST_MS`: the caller still puts it there (in the reader, a layout and a paint).
+ * `LIMITS.shownWait`: the caller still puts it there (in the reader, a layout and a paint).
  */
 const SHOWN_FRAMES = 2;
-const SHOWN_LATEST_MS = 300;
 
 interface PageSize {
   width: number;
@@ -94,6 +93,8 @@ export class PdfBook implements PagedDocument {
   private drawing = 0;
   /** Whether a page has been drawn: until then a render is the book's first page, nothing of it on screen. */
   private drawnOnce = false;
+  /** Whether a render has ended: the details then start once its page is on screen (`draw`), not by the opening's timers. */
+  private renderEnded = false;
   private destroyed = false;
   /** The page whose drawing instructions were started ahead of its render, until a render settles them. */
   private earlyPage: PDFPageProxy | null = null;
@@ -156,8 +157,9 @@ export class PdfBook implements PagedDocument {
       if (!book.destroyed) await Promise.all([book.resolveToc(), book.readDetails()]);
     });
     book.aspectReady = book.settled.then(() => book.fillSizes());
-    setTimeout(() => book.drawing === 0 && !book.earlyPage && start(), DETAILS_AFTER_MS);
-    setTimeout(() => book.drawing === 0 && start(), DETAILS_LATEST_MS);
+    const idle = () => book.drawing === 0 && !book.renderEnded;
+    setTimeout(() => idle() && !book.earlyPage && start(), DETAILS_AFTER_MS);
+    setTimeout(() => idle() && start(), DETAILS_LATEST_MS);
     return book;
   }
 
@@ -360,6 +362,7 @@ export class PdfBook implements PagedDocument {
       return await this.drawPage(p, w, h, dpr, dark, key, flight);
     } finally {
       this.drawing--;
+      this.renderEnded = true;
       // The worker is free of this page's drawing: the information entries and the scanned test, and the
       // page's text geometry (hit tests and marks), follow it once it is on screen instead of holding it
       // back (their replies keep tasks coming, and WebKitGTK paints no frame while they do).
@@ -369,7 +372,7 @@ export class PdfBook implements PagedDocument {
           if (!this.geoms.has(p) && !this.destroyed) this.getPageGeom(p).catch(() => {});
         },
         SHOWN_FRAMES,
-        SHOWN_LATEST_MS,
+        LIMITS.shownWait,
       );
     }
   }

@@ -29,4 +29,4 @@ export { tocSkeletonMindMap } from "./skeleton";
 export { MINDMAP_KIND_LABELS } from "./labels";
 export { getCachedMindMap } from "./view/cache";
 export { MindMapView, type MindMapViewProps } from "./view/MindMapView";
-export { MindMapServicesProvider, NoModelError, offlineMindMapServices, type MindMapServices } from "./view/services";
+export { isNoModelError, MindMapServicesProvider, offlineMindMapServices, type MindMapServices } from "./view/services";

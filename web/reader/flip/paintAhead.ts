@@ -1,7 +1,7 @@
 // Painting the pages a turn will need before it is asked for: a page per idle moment, so no moment holds
 // more than one page's painting (in WebKitGTK a page at ratio 2 takes tens of ms), the pages one turn
 // shows together (a group) one after another, first groups first.
-import { afterFrames, whenIdle } from "../../formats";
+import { LIMITS, afterFrames, whenIdle } from "../../formats";
 import type { PagePainter } from "./flipProps";
 
 /** Idle callbacks wait at most this long, ms. */
@@ -20,7 +20,7 @@ export function paintAhead(groups: readonly (readonly number[])[], pageCount: nu
   };
   // The page shown reaches the screen first: WebKitGTK has no idle callbacks, and the timer standing in for
   // one started a neighbour's painting before that page's frame, which then waited for it (a book's first
-  // page too).
-  cancel = afterFrames(() => next(0), 1, NEIGHBOUR_IDLE_TIMEOUT);
+  // page too, whose frame comes late: the wait is as long as for the other work after it).
+  cancel = afterFrames(() => next(0), 1, LIMITS.shownWait);
   return () => cancel();
 }

@@ -1,18 +1,8 @@
-// The AI switch follows the sign-in state: "1" signed in, "0" signed out, written when the reader opens and
-// whenever the sign-in state changes; while signed in the privacy notice counts as acknowledged.
+// The AI switch follows the sign-in state: on when signed in, off when signed out, written when the reader
+// opens and whenever the sign-in state changes; while signed in the privacy notice counts as acknowledged.
 import { useEffect, useState } from "react";
-import { isLoggedIn } from "../../sync";
-
-export const AUTH_CHANGED_EVENT = "qm-auth-changed";
-
-export function writeAiSwitch(storage: Pick<Storage, "setItem"> | null, signedIn: boolean): void {
-  try {
-    storage?.setItem("qm.ai.enabled", signedIn ? "1" : "0");
-    if (signedIn) storage?.setItem("qm.ai.privacyAck", "1");
-  } catch {
-    // storage unavailable: the AI tools read the switch as off
-  }
-}
+import { ackPrivacy, setAiEnabled } from "../../ai";
+import { AUTH_CHANGED_EVENT, isLoggedIn } from "../../sync";
 
 /** Keeps the switch written and tells whether the user is signed in now. */
 export function useAiSwitch(): boolean {
@@ -20,7 +10,8 @@ export function useAiSwitch(): boolean {
   useEffect(() => {
     const update = () => {
       const now = isLoggedIn();
-      writeAiSwitch(typeof localStorage !== "undefined" ? localStorage : null, now);
+      setAiEnabled(now);
+      if (now) ackPrivacy();
       setSignedIn(now);
     };
     update();

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { MindMapServicesProvider, MindMapView } from "../../../notes/mindmap";
+import { isNoModelError, MindMapServicesProvider, MindMapView } from "../../../notes/mindmap";
 import { saveBookAnalysis } from "../../cache";
 import { sampleAnalysis, useMemoryStorage } from "../../cache/testkit";
 import type { AiEngine } from "../../engines";
@@ -95,5 +95,11 @@ describe("the mind map view with the study tools' services", () => {
     expect(aiMindMapServices.minNodes).toBe(MINDMAP_LIMITS.MIN_NODES);
     expect(labels()).toEqual(expect.arrayContaining(["第1章 创业", "第2章 创业"]));
     expect(labels()).not.toContain("唯一分支");
+  });
+
+  it("without a model the AI map fails with the error the view tells apart as 'no model'", async () => {
+    const e = await aiMindMapServices.generateAiMindMap(full, () => {}, "business", () => {}).catch((x: unknown) => x);
+    expect(isNoModelError(e)).toBe(true);
+    expect(isNoModelError(new Error("HTTP 500"))).toBe(false);
   });
 });

@@ -1,12 +1,10 @@
 // What the panel takes from the study dock and the analysis cache.
-import { useCallback, useMemo } from "react";
+import { useMemo } from "react";
 import { getBookAssets, useAnalysisVersion } from "../../cache";
 import { assetHintOf } from "./prompt";
 
 /** The dock's progress line; nothing outside a dock. */
-export function useDockReport(): (text: string, pct: number) => void {
-  return useCallback(() => {}, []);
-}
+export { useDockStatus as useDockReport } from "../../dock/progress";
 
 /** The background lines of the book's cached analysis, kept current with it; "" without one. */
 export function useQaAssetHint(bookId: string): string {

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { subscribeAiBusy } from "../../engines";
 import type { ChapterText } from "../../../formats";
 import { countNodes, type MindMapDoc, type MindMapNode } from "../../../notes/mindmap";
 import type { AiEngine } from "../../engines";
@@ -8,9 +9,10 @@ import { mindmapSystemPrompt } from "./prompt";
 // the model: every request goes to `answer`; the test sets it
 let answer: (system: string, user: string) => Promise<string>;
 let engine: AiEngine | null;
+let pickEngine = () => engine;
 vi.mock("../../engines", async (importOriginal) => {
   const real = await importOriginal<typeof import("../../engines")>();
-  return { ...real, getAiEngine: () => engine, askModel: (s: string, u: string) => answer(s, u) };
+  return { ...real, getAiEngine: () => pickEngine(), askModel: (s: string, u: string) => answer(s, u) };
 });
 
 const chapter = (i: number, size: number): ChapterText => ({ title: `第${i}章`, level: 1, blockIdx: i * 10, text: `${i}`.repeat(size) });
@@ -27,6 +29,7 @@ function run(chapters: ChapterText[], onPartial?: (m: MindMapDoc) => void) {
 }
 
 beforeEach(() => {
+  pickEngine = () => engine;
   vi.useFakeTimers();
   vi.spyOn(console, "info").mockImplementation(() => {});
   engine = { name: "fake", local: false, summarize: async () => "", ask: (s, u) => answer(s, u) };
@@ -173,5 +176,25 @@ describe("the map path", () => {
     const chapters = name === "no text" ? [{ ...chapter(1, 0), text: "   " }] : [chapter(1, 10), chapter(2, 10), chapter(3, 10)];
     const e = await run(chapters).done.catch((x: Error) => x);
     expect(e instanceof Error && (e.name === want || e.message === want)).toBe(true);
+  });
+
+  it("a model that goes away mid-batch ends the run; the pieces still out report nothing after it", async () => {
+    let calls = 0;
+    pickEngine = () => (++calls === 2 ? null : engine);
+    let release!: () => void;
+    answer = async (_s, u) => {
+      if (pieceOf(u) === "第1章") await new Promise<void>((ok) => (release = ok));
+      return json(["论点"], ["概念"]);
+    };
+    const busy: boolean[] = [];
+    const off = subscribeAiBusy((s) => busy.push(s.busy));
+    const { reports, done } = run([chapter(1, 100), chapter(2, 100), chapter(3, 100)]);
+    const e = await done.catch((x: Error) => x);
+    expect((e as Error).name).toBe("NoModelError");
+    const before = reports.length;
+    release();
+    await vi.runAllTimersAsync();
+    off();
+    expect([reports.length, busy.at(-1)]).toEqual([before, false]);
   });
 });

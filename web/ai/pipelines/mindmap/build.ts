@@ -90,6 +90,7 @@ export function buildAiMindMap(
     let succeeded = 0;
     let firstError: string | undefined;
     let lastPartial = -Infinity;
+    let ended = false;
     const handPartial = (always: boolean) => {
       if (!onPartial) return;
       const now = Date.now();
@@ -107,12 +108,16 @@ export function buildAiMindMap(
             outline = await withRateLimitRetry(() => mapPiece(piece));
             succeeded++;
           } catch (e) {
-            // no model is no piece's fault: the whole run ends with it
-            if (e instanceof NoModelError) throw e;
+            // no model is no piece's fault: the whole run ends with it, and the pieces still out report nothing
+            if (e instanceof NoModelError) {
+              ended = true;
+              throw e;
+            }
             firstError ??= errorText(e);
             outline = { chunkId: piece.id, chapterIndex: piece.chapterIndex, coreArguments: [], keyConcepts: [], importantCases: [], error: errorText(e) };
           }
           done++;
+          if (ended) return;
           reportAiProgress(MINDMAP_MESSAGES.read(done, total), done, total);
           nodes = accumulateDraftNodes(nodes, [outline], ids);
           handPartial(done === total);

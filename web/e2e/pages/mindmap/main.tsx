@@ -3,7 +3,8 @@
 import { useSyncExternalStore } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import type { BookFullText } from "../../../formats";
-import { MindMapServicesProvider, MindMapView, NoModelError, offlineMindMapServices, type MindMapDoc, type MindMapServices } from "../../../notes/mindmap";
+import { NoModelError } from "../../../ai/engines";
+import { MindMapServicesProvider, MindMapView, offlineMindMapServices, type MindMapDoc, type MindMapServices } from "../../../notes/mindmap";
 import { setCachedMindMap, getCachedMindMap } from "../../../notes/mindmap/view/cache";
 
 export interface MountOptions {

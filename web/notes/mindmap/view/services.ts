@@ -1,12 +1,16 @@
 // What the view needs from the AI and study tools. Until those tools are part of the page, the defaults
 // say that AI is not ready and build maps only from the table of contents; tests pass their own.
 import { createContext, createElement, useContext, type ReactNode } from "react";
-import { NoModelError } from "../../../ai/engines";
 import type { BookFullText, ChapterText } from "../../../formats";
 import { tocSkeletonMindMap } from "../skeleton";
 import type { MindMapDoc } from "../types";
 
-export { NoModelError };
+/** The study tools fail with an error of this name when no model is ready; the view tells it apart by name. */
+export const NO_MODEL_ERROR = "NoModelError";
+
+export const isNoModelError = (e: unknown): boolean => e instanceof Error && e.name === NO_MODEL_ERROR;
+
+const noModel = () => Object.assign(new Error("没有可用的 AI 模型"), { name: NO_MODEL_ERROR });
 
 export interface AiMindMapResult {
   map: MindMapDoc;
@@ -50,7 +54,7 @@ export const offlineMindMapServices: MindMapServices = {
   assetsToMindMap: (_assets, title) => ({ title, engine: "local-heuristic", generatedAt: Date.now(), root: { id: "root", text: title || "全书", kind: "root", children: [] } }),
   useAnalysisVersion: () => 0,
   tocSkeletonMindMap: (title, chapters) => tocSkeletonMindMap(title, chapters),
-  generateAiMindMap: () => Promise.reject(new NoModelError()),
+  generateAiMindMap: () => Promise.reject(noModel()),
   useBookType: () => ({ cat: "general", auto: "general", tag: "auto", setTag: () => {} }),
   BookTypePicker: () => null,
   persona: () => "通用",

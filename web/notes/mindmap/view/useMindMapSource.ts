@@ -5,7 +5,7 @@ import type { BookFullText } from "../../../formats";
 import { countNodes, expandToDepth } from "../model";
 import type { MindMapDoc } from "../types";
 import { getCachedMindMap, setCachedMindMap } from "./cache";
-import { NoModelError, useMindMapServices } from "./services";
+import { isNoModelError, useMindMapServices } from "./services";
 
 export const emptyMindMap = (title: string): MindMapDoc => ({
   title,
@@ -111,7 +111,7 @@ export function useMindMapSource(p: { bookId: string; title: string; full: BookF
         }
       }
     } catch (e) {
-      const reason = e instanceof NoModelError || (e as Error)?.name === "NoModelError" ? "登录 Quillmar 账号即可云端生成脑图" : e instanceof Error ? e.message : String(e);
+      const reason = isNoModelError(e) ? "登录 Quillmar 账号即可云端生成脑图" : e instanceof Error ? e.message : String(e);
       if (!fallBack(reason)) {
         if (mounted.current) setError(reason);
         status("生成失败", 100);

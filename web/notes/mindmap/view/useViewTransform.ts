@@ -38,16 +38,31 @@ export function buttonZoom(t: ViewTransform, zoomIn: boolean): ViewTransform {
 }
 
 export function useViewTransform(canvasRef: RefObject<HTMLDivElement>, layout: MindMapLayout) {
-  const [t, setT] = useState<ViewTransform>(HOME_TRANSFORM);
+  const [t, setTransform] = useState<ViewTransform>(HOME_TRANSFORM);
   const layoutRef = useRef(layout);
   layoutRef.current = layout;
+  // the user has panned or zoomed since the last fit
+  const moved = useRef(false);
+  const setT: typeof setTransform = useCallback((next) => {
+    moved.current = true;
+    setTransform(next);
+  }, []);
 
   const fit = useCallback(() => {
+    moved.current = false;
     const el = canvasRef.current;
     if (!el) return;
     const next = fitTransform(layoutRef.current, el.clientWidth, el.clientHeight);
-    if (next) setT(next);
+    if (next) setTransform(next);
   }, [canvasRef]);
+
+  // a new drawing (the contents skeleton or a generated map replacing the first one) while the picture is
+  // still the fitted one: fit it again on the next frame
+  useEffect(() => {
+    if (moved.current) return;
+    const frame = requestAnimationFrame(fit);
+    return () => cancelAnimationFrame(frame);
+  }, [layout.width, layout.height, fit]);
 
   // once on the first frame, then on the next frame after each size change but the first report
   useEffect(() => {

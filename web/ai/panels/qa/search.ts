@@ -56,15 +56,22 @@ export interface SegmentHit {
   score: number;
 }
 
-const CJK_RUN = /[\u4e00-\u9fff\u3400-\u4dbf]+/g;
+const isCjk = (c: number) => (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf);
 
 export function tokenizeForSearch(text: string): string[] {
   const lower = text.toLowerCase();
   const out: string[] = lower.match(/[a-z][a-z0-9'-]+/g) ?? [];
-  for (const run of lower.match(CJK_RUN) ?? []) {
-    const chars = [...run];
-    if (chars.length === 1) out.push(run);
-    else for (let i = 0; i + 1 < chars.length; i++) out.push(chars[i] + chars[i + 1]);
+  // CJK runs: a lone character is a token, a longer run gives its overlapping bigrams
+  for (let i = 0; i < lower.length; ) {
+    if (!isCjk(lower.charCodeAt(i))) {
+      i++;
+      continue;
+    }
+    let end = i + 1;
+    while (end < lower.length && isCjk(lower.charCodeAt(end))) end++;
+    if (end - i === 1) out.push(lower[i]);
+    else for (let k = i; k + 1 < end; k++) out.push(lower.slice(k, k + 2));
+    i = end;
   }
   return out;
 }

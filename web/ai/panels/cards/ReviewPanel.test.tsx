@@ -77,6 +77,18 @@ describe("ReviewPanel", () => {
     expect(repo.all.find((c) => c.id === "a")).toMatchObject({ lapses: 1, reps: 1, intervalDays: 1 });
   });
 
+  it("two grades before a render grade two cards", () => {
+    const repo = memoryRepo([card({ id: "a", front: "甲问" }), card({ id: "b", front: "乙问" })]);
+    mount(repo);
+    click("开始复习");
+    const forgot = screen.getByText("想不起来（10 分钟后重来）");
+    act(() => {
+      fireEvent.click(forgot);
+      fireEvent.click(forgot);
+    });
+    expect(repo.all.map((c) => c.lapses)).toEqual([1, 1]);
+  });
+
   it("with nothing due the run does not start", () => {
     mount(memoryRepo([card({ dueAt: Date.now() + 1e9 })]));
     click("开始复习");

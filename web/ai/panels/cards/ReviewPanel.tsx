@@ -14,7 +14,7 @@ import { CardStats } from "./CardStats";
 import { ExportMenu } from "./ExportMenu";
 import { exportCards, importCards, NOT_CARDS_JSON } from "./exports";
 import { cardSeedsFromAssets, cardsFromSeeds, manualCardId, MODEL_CARD_COUNT, newCard, mergeCards } from "./make";
-import { emptyRun, gradeHead, replaceInRun, startRun, withoutCard } from "./reviewRun";
+import { emptyRun, gradeHead, replaceInRun, startRun, withoutCard, type ReviewRun } from "./reviewRun";
 import { dueQueue, reviewStats, REVIEW_RUN_SIZE } from "./schedule";
 import { ReviewRunView } from "./ReviewRunView";
 import "./cards.css";
@@ -51,7 +51,13 @@ export function ReviewPanel({ bookId, title, full, onJump, onClose, embed, repor
   const cardStore = cardRepo ?? storeRepo;
   const [cards, setCards] = useState<ReviewCard[]>(() => cardStore.listCards(bookId));
   const [tab, setTab] = useState<Tab>("all");
-  const [run, setRun] = useState(emptyRun);
+  const [run, setRunState] = useState(emptyRun);
+  // the run as last set: two grade clicks before a render grade two cards, not the same one twice
+  const runNow = useRef(run);
+  const setRun = useCallback((next: ReviewRun | ((r: ReviewRun) => ReviewRun)) => {
+    runNow.current = typeof next === "function" ? next(runNow.current) : next;
+    setRunState(runNow.current);
+  }, []);
   const [editing, setEditing] = useState<string | null>(null);
   const [generating, setGenerating] = useState<string | null>(null);
   const [preview, setPreview] = useState("");
@@ -141,7 +147,7 @@ export function ReviewPanel({ bookId, title, full, onJump, onClose, embed, repor
   }
 
   function grade(g: number) {
-    const next = gradeHead(run, g);
+    const next = gradeHead(runNow.current, g);
     if (!next) return;
     cardStore.upsertCard(next.card);
     reload();

@@ -1,6 +1,6 @@
-// The mind map of an open book in the desktop window (WebKitGTK): opened from the reader's top bar, it
+// The mind map of an open book in the desktop window (WebKitGTK): opened in the AI dock's mind tab, it
 // shows the book's contents as a map; real pointer input folds a branch, renames the centre and zooms;
-// the XMind export is written through the save dialog. Pictures are left in QM_PIXEL_SHOTS (or the
+// the dock's Markdown download of the map is written through the save dialog. Pictures are left in QM_PIXEL_SHOTS (or the
 // test's temporary folder) for a look.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -15,7 +15,7 @@ import { PAGES_IDLE } from "./kit/reader.mjs";
 const TMP = process.env.QM_TEST_TMP;
 const HOME = process.env.HOME;
 const epub = join(HOME, "山中来信.epub");
-const xmind = join(HOME, "导出", "山中来信.xmind");
+const markdown = join(HOME, "导出", "山中来信_思维导图.md");
 const dialogs = join(TMP, "dialogs.json");
 const shots = process.env.QM_PIXEL_SHOTS ?? join(TMP, "shots");
 
@@ -50,7 +50,7 @@ describe("mind map in the desktop window", () => {
   before(async () => {
     copyFileSync(join(import.meta.dirname, "../../web/formats/epub/fixtures/book.epub"), epub);
     mkdirSync(join(HOME, "导出"), { recursive: true });
-    writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [epub] }, { dialog: "save", answer: xmind, delayMs: 400 }]));
+    writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: [epub] }, { dialog: "save", answer: markdown, delayMs: 400 }]));
     app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
     await app.waitFor(SHELF, { timeout: 30000 });
     [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
@@ -67,8 +67,12 @@ describe("mind map in the desktop window", () => {
     await app?.close();
   });
 
-  it("opens the book's map from the top bar and shows its contents", async () => {
-    await app.run(`document.querySelector(".rd-mind-toggle").click(); return true;`);
+  it("opens the book's map in the dock's mind tab and shows its contents", async () => {
+    await app.run(`document.querySelector(".ai-pill").click(); return true;`);
+    await app.waitFor(`return !!document.querySelector(".ai-side-tab");`);
+    await app.run(`document.querySelector(".ai-side-tab").click(); return true;`);
+    await app.waitFor(`return !!document.querySelector('.ai-tab[data-tab="mind"]');`);
+    await app.run(`document.querySelector('.ai-tab[data-tab="mind"]').click(); return true;`);
     await app.waitFor(`return document.querySelectorAll(".mm-node").length >= 3;`, { timeout: 30000 });
     assert.match(await app.run(`return document.querySelector(".mm-view-meta").textContent;`), /目录骨架/);
     assert.equal(await app.run(`return document.querySelector('.mm-node[data-id="root"] .mm-label').textContent;`), "山中来信");
@@ -77,9 +81,7 @@ describe("mind map in the desktop window", () => {
       const c = rect(".mm-canvas"), m = rect(".mm-svg > g");
       return !!c && !!m && m.left >= c.left && m.right <= c.right && m.top >= c.top && m.bottom <= c.bottom;`;
     await app.waitFor(fits, { timeout: 30000 }).catch(() => assert.fail("the map fits"));
-    const canvas = await app.run(rectOf(".mm-canvas"));
-    // the canvas's own dark ground, and the centre topic in the map's accent, on the screen
-    await windowShowing(canvas.x + 6, canvas.y + 6, [0x17, 0x16, 0x18], "the canvas on the screen");
+    // the centre topic in the map's accent, on the screen
     const root = await app.run(rectOf('.mm-node[data-id="root"] .mm-box'));
     (await windowShowing(root.x + 4, root.y + root.h / 2, [0xc8, 0x88, 0x4a], "the centre topic on the screen")).savePng(join(shots, "mindmap-open.png"));
   });
@@ -98,10 +100,9 @@ describe("mind map in the desktop window", () => {
     execFileSync("xdotool", ["key", "Return"]);
     await app.waitFor(`return document.querySelector('.mm-node[data-id="root"] .mm-label')?.textContent === "Letters";`, { timeout: 10000 });
 
-    const zoom = () => app.run(`return Number(/当前缩放 (\\d+)%/.exec(document.querySelector(".mm-stats").textContent)[1]);`);
-    const k0 = await zoom();
+    const w0 = (await app.run(rectOf('.mm-node[data-id="root"] .mm-box'))).w;
     await pointer(".mm-canvas", "click", "4");
-    await app.waitFor(`return Number(/当前缩放 (\\d+)%/.exec(document.querySelector(".mm-stats").textContent)[1]) > ${k0};`, { timeout: 10000 });
+    await app.waitFor(`return document.querySelector('.mm-node[data-id="root"] .mm-box').getBoundingClientRect().width > ${w0};`, { timeout: 10000 });
     // the centre topic where the page has it now (a zoom may still be settling on a busy machine)
     const end = Date.now() + 60000;
     for (;;) {
@@ -116,15 +117,12 @@ describe("mind map in the desktop window", () => {
     }
   });
 
-  it("exports XMind through the save dialog", async () => {
-    await app.run(`[...document.querySelectorAll(".mm-head .mm-btn")].find((b) => b.textContent.startsWith("导出")).click(); return true;`);
-    await app.waitFor(`return !!document.querySelector(".mm-dd-menu");`);
-    await app.run(`[...document.querySelectorAll(".mm-dd-item")].find((b) => b.textContent === "XMind").click(); return true;`);
-    await app.waitFor(`return document.querySelector(".mm-toast")?.textContent.startsWith("已导出 XMind：");`, { timeout: 20000 });
-    assert.ok(existsSync(xmind));
-    const bytes = readFileSync(xmind);
-    assert.deepEqual([...bytes.subarray(0, 4)], [0x50, 0x4b, 3, 4]);
-    assert.ok(bytes.includes(Buffer.from("<title>Letters</title>")), "the renamed centre is in the file");
+  it("downloads the map as Markdown through the save dialog", async () => {
+    await app.run(`document.querySelector(".ai-download").click(); return true;`);
+    await app.waitFor(`return document.querySelector(".ai-toast")?.textContent.startsWith("已保存：");`, { timeout: 20000 });
+    assert.ok(existsSync(markdown));
+    const text = readFileSync(markdown, "utf8");
+    assert.ok(text.startsWith("# 《山中来信》思维导图\n\n- Letters\n"), text.slice(0, 80));
     captureWindow(win).savePng(join(shots, "mindmap-exported.png"));
   });
 });

@@ -91,6 +91,10 @@ describe("AI study dock in the desktop window", () => {
     await click('.ai-tab[data-tab="mind"]');
     await app.waitFor(`return ${count(".ai-pane[data-tab=mind] .mm-canvas .mm-svg")} === 1;`, { timeout: 20000 });
     await app.waitFor(`return document.querySelectorAll(".ai-pane[data-tab=mind] .mm-node").length > 3;`);
+    // the map is fitted to its canvas: the root sits inside it
+    await app.waitFor(`const c = document.querySelector(".ai-pane[data-tab=mind] .mm-canvas").getBoundingClientRect();
+      const r = document.querySelector('.ai-pane[data-tab=mind] .mm-node[data-id="root"]').getBoundingClientRect();
+      return r.left >= c.left && r.right <= c.right && r.top >= c.top && r.bottom <= c.bottom;`);
     const full = shoot("dock-full-mind");
     const nav = await app.run(rect(".ai-nav"));
     assert.equal(Math.round(nav.x), 0);

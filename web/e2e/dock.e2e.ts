@@ -116,8 +116,11 @@ describe("AI study dock in the reader", () => {
     await page.mouse.up();
     await page.waitForSelector(".sel-toolbar");
     await page.click(".sel-toolbar .sel-ai");
-    await page.waitForSelector(".ai-dock .ai-shell");
+    // the dock opens on the question tab with the selected text as the question
+    await page.waitForSelector(".ai-side .ai-pane[data-tab=qa] textarea");
     expect(await count(".sel-toolbar")).toBe(0);
+    const question = await page.inputValue(".ai-pane[data-tab=qa] textarea");
+    expect(question.trim().length).toBeGreaterThan(1);
 
     await page.click(".ai-side-tab");
     await page.waitForSelector(".ai-full .ai-nav");

@@ -46,6 +46,6 @@ export * from "./structured";
 // Mind maps: the view and its writers load on first opening; the cached map is read by the study tools.
 export const MindMapView = lazy(() => import("./mindmap/view/MindMapView").then((m) => ({ default: m.MindMapView })));
 export { getCachedMindMap } from "./mindmap/view/cache";
-export { MindMapServicesProvider, useMindMapServices, type MindMapServices } from "./mindmap/view/services";
+export { MindMapServicesProvider, type MindMapServices } from "./mindmap/view/services";
 export type { MindMapDoc, MindMapNode } from "./mindmap/types";
 export type { MindMapViewProps } from "./mindmap/view/MindMapView";

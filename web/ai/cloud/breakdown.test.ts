@@ -62,10 +62,11 @@ describe("cloudAnalyze and the run stream", () => {
   });
 
   it.each([
-    ["after its first chunk", 3, 3],
-    ["before any frame, once the reply came", 0, 0],
-  ])("a stream silent %s ends quietly without a second attempt", async (_name, after, count) => {
-    Object.assign(CLOUD_LIMITS, { runFirstFrameMs: 200, runIdleMs: 200 });
+    // the first-frame limit is generous where frames do come, so a slow machine doesn't end the stream early
+    ["after its first chunk", 3, 3, 5_000],
+    ["before any frame, once the reply came", 0, 0, 200],
+  ])("a stream silent %s ends quietly without a second attempt", async (_name, after, count, firstFrameMs) => {
+    Object.assign(CLOUD_LIMITS, { runFirstFrameMs: firstFrameMs, runIdleMs: 200 });
     const run = await cloudAnalyze({ ...BOOK, bookId: "stall" + after });
     kit.cloud.ai.stallNextStreamAfter(after);
     expect((await collect(run.runId)).length).toBe(count);

@@ -30,12 +30,17 @@ let win;
 
 const near = ([r, g, b], [R, G, B]) => Math.abs(r - R) + Math.abs(g - G) + Math.abs(b - B) < 40;
 
-/** The window's picture once the X server shows the colour at a point of the page (the paint can lag). */
-async function windowShowing(x, y, rgb, what) {
-  return until(() => {
+/** The window's picture once the X server shows the centre topic, in the map's accent, where the page has it
+ * now: the box is looked up again each time, as the view may still be fitting or zooming (the paint can lag too). */
+async function centreShown(what) {
+  const end = Date.now() + 60000;
+  for (;;) {
+    const root = await app.run(rectOf('.mm-node[data-id="root"] .mm-box'));
     const pic = captureWindow(win);
-    return near(pic.at(Math.round(x), Math.round(y)), rgb) && pic;
-  }, what, 60000);
+    if (root && near(pic.at(Math.round(root.x + 4), Math.round(root.y + root.h / 2)), [0xc8, 0x88, 0x4a])) return pic;
+    if (Date.now() > end) assert.fail(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
 }
 
 /** Real pointer input at the centre of an element, through the X server. */
@@ -82,8 +87,7 @@ describe("mind map in the desktop window", () => {
       return !!c && !!m && m.left >= c.left && m.right <= c.right && m.top >= c.top && m.bottom <= c.bottom;`;
     await app.waitFor(fits, { timeout: 30000 }).catch(() => assert.fail("the map fits"));
     // the centre topic in the map's accent, on the screen
-    const root = await app.run(rectOf('.mm-node[data-id="root"] .mm-box'));
-    (await windowShowing(root.x + 4, root.y + root.h / 2, [0xc8, 0x88, 0x4a], "the centre topic on the screen")).savePng(join(shots, "mindmap-open.png"));
+    (await centreShown("the centre topic on the screen")).savePng(join(shots, "mindmap-open.png"));
   });
 
   it("folds a branch, renames the centre and zooms with real pointer input", async () => {
@@ -104,17 +108,7 @@ describe("mind map in the desktop window", () => {
     await pointer(".mm-canvas", "click", "4");
     await app.waitFor(`return document.querySelector('.mm-node[data-id="root"] .mm-box').getBoundingClientRect().width > ${w0};`, { timeout: 10000 });
     // the centre topic where the page has it now (a zoom may still be settling on a busy machine)
-    const end = Date.now() + 60000;
-    for (;;) {
-      const root = await app.run(rectOf('.mm-node[data-id="root"] .mm-box'));
-      const pic = captureWindow(win);
-      if (near(pic.at(Math.round(root.x + 4), Math.round(root.y + root.h / 2)), [0xc8, 0x88, 0x4a])) {
-        pic.savePng(join(shots, "mindmap-edited.png"));
-        break;
-      }
-      if (Date.now() > end) assert.fail("timed out waiting for the zoomed map on the screen");
-      await new Promise((r) => setTimeout(r, 200));
-    }
+    (await centreShown("the zoomed map on the screen")).savePng(join(shots, "mindmap-edited.png"));
   });
 
   it("downloads the map as Markdown through the save dialog", async () => {

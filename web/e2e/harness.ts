@@ -3,7 +3,7 @@
 // policy, and drives Debian's Chromium through playwright-core.
 import { afterAll, beforeAll } from "vitest";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
-import { readFileSync, statSync } from "node:fs";
+import { mkdirSync, readFileSync, statSync } from "node:fs";
 import { extname, join, normalize, resolve } from "node:path";
 import { chromium, type Browser, type BrowserContext, type Locator, type Page } from "playwright-core";
 import { buildTestPage } from "./pages/build";
@@ -233,3 +233,11 @@ export const PAGE_VIEW = {
 
 /** The left page of the spread that shows page `p`. */
 export const spreadLeft = (p: number): number => p - (p % 2);
+
+/** Where pictures of the views go when QM_SHOTS names a folder (to look at them). */
+export async function shot(page: Page, name: string) {
+  const dir = process.env.QM_SHOTS;
+  if (!dir) return;
+  mkdirSync(dir, { recursive: true });
+  await page.screenshot({ path: join(dir, `${name}.png`) });
+}

@@ -1,21 +1,14 @@
 // The review-card panel in Chromium as wide as the study dock, and book-text chunking through the real
 // module worker giving what the main thread gives.
 import { beforeAll, describe, expect, it } from "vitest";
-import { mkdirSync } from "node:fs";
 import { afterAll } from "vitest";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { chooseShelfFiles, openEmptyShelf, useServedPage, watchProblems } from "./harness";
+import { chooseShelfFiles, openEmptyShelf, shot, useServedPage, watchProblems } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
-async function shot(page: Page, name: string) {
-  const dir = process.env.QM_SHOTS;
-  if (!dir) return;
-  mkdirSync(dir, { recursive: true });
-  await page.screenshot({ path: join(dir, `${name}.png`) });
-}
 
 describe("review cards", () => {
   const served = useServedPage({ testPage: "review" });

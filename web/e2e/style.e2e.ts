@@ -2,20 +2,13 @@
 // card in the preset's accent, and the drawer shows the applied persona with its switch on; in the reader, the
 // study dock's style tab shows the page in the dock's colours.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { chooseShelfFiles, openEmptyShelf, useServedPage, watchProblems } from "./harness";
+import { chooseShelfFiles, openEmptyShelf, shot, useServedPage, watchProblems } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
-/** Where pictures of the views go when QM_SHOTS names a folder (to look at them). */
-async function shot(page: Page, name: string) {
-  const dir = process.env.QM_SHOTS;
-  if (!dir) return;
-  mkdirSync(dir, { recursive: true });
-  await page.screenshot({ path: join(dir, `${name}.png`) });
-}
 
 describe("style page", () => {
   const served = useServedPage({ testPage: "style" });

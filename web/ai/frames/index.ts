@@ -5,3 +5,4 @@ export { useAiProgress, type AiProgressHandle, type AiProgressState } from "./us
 export { progressPercent, remainingSeconds } from "./progress";
 export { brandLine, downloadPageUrl } from "./brand";
 export { BRAND, type BrandRecord } from "../../notes/structured";
+export { nextFrame } from "./nextFrame";

@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import type { DomainId } from "../../domains";
 import { BookTypePicker, CONCEPT_FIELD_LABELS, useBookDomain } from "../../domains";
 import { aiReadiness, useAuthVersion } from "../../engines";
-import { AiProgressBar, DockFrame, useAiProgress } from "../../frames";
+import { AiProgressBar, DockFrame, nextFrame, useAiProgress } from "../../frames";
 import { MarkdownInline } from "../../../notes/structured";
 import { buildKnowledgeFramework, buildOnePageSummary, countOutlineNodes, type BookFullTextWithTitle, type FrameworkConcept, type KnowledgeFramework, type OnePageSummary, type OutlineNode } from "../../pipelines";
 import { getBookAssets, openCreatorForBook, useAnalysisVersion, useDockStatus } from "./deps";
@@ -23,7 +23,6 @@ export interface KnowledgePanelProps {
 }
 
 const DONE_FLASH_MS = 4000;
-const nextFrame = () => new Promise<void>((ok) => requestAnimationFrame(() => ok()));
 const hasText = (full: BookFullTextWithTitle) => full.text.trim() !== "" || full.chapters.some((c) => c.text.trim() !== "");
 
 export function KnowledgePanel({ bookId, title, full }: KnowledgePanelProps) {

@@ -4,7 +4,7 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import type { BookFullText } from "../../../formats";
 import { detectBookDomain } from "../../domains";
-import { StudyViewFrame } from "../../frames";
+import { nextFrame, StudyViewFrame } from "../../frames";
 import { useDockReport, useQaAssetHint } from "./deps";
 import { askBook } from "./prompt";
 import { buildBookIndex, type BookIndex, type QaAnswer } from "./search";
@@ -30,7 +30,6 @@ interface Turn {
   tip?: string;
 }
 
-const nextFrame = () => new Promise<void>((ok) => requestAnimationFrame(() => ok()));
 const COMPOSER_MAX_PX = 96;
 
 export function QaPanel({ bookId, title, full, onJump, onClose, initialQuestion }: QaPanelProps) {

@@ -22,7 +22,7 @@ import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openIm
 import { BookstoreView, CrossBookView, defaultStoreServices, LearningReportView, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
 import { pickEmphasis } from "../../creator";
-import { BatchAnalysisPanel } from "../../ai";
+import { BatchAnalysisPanel } from "../../ai/panels/batch";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
 import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";

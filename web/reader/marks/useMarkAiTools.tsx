@@ -1,7 +1,9 @@
 // The marks panel's tools for a signed-in reader: the marks grouped by theme and a mark as a quote card,
 // both from the local offline engine, each shown in its dialog.
 import { useState, type ReactNode } from "react";
-import { groupMarksByKeyword, makeQuoteCard, MarkThemesDialog, QuoteCardDialog, type MarkGroup, type QuoteCard } from "../../ai";
+import { groupMarksByKeyword, makeQuoteCard, type MarkGroup, type QuoteCard } from "../../ai/local/engine";
+import { MarkThemesDialog } from "../../ai/dialogs/MarkThemesDialog";
+import { QuoteCardDialog } from "../../ai/dialogs/QuoteCardDialog";
 import type { Mark } from "../../store/records";
 
 export interface MarkAiTools {

@@ -51,7 +51,7 @@ import { useReaderChrome } from "./useReaderChrome";
 import { usePdfTextMode } from "./usePdfTextMode";
 import { useBookEncoding } from "./useBookEncoding";
 import { ReaderOcrBadge } from "../../ocr";
-import { StudyDock } from "../../ai";
+import { StudyDock } from "../../ai/dock/lazyDock";
 import "./reader.css";
 import "../controls/controls.css";
 

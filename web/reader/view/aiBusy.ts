@@ -2,7 +2,7 @@
 // differs from the one received just before it, or when 600 ms have passed since the last application;
 // otherwise the newest is applied 600 ms after the last one.
 import { useCallback, useEffect, useState } from "react";
-import { subscribeAiBusy } from "../../ai";
+import { subscribeAiBusy } from "../../ai/engines";
 export interface AiBusyView {
   busy: boolean;
   label: string;

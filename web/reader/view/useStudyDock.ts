@@ -2,7 +2,8 @@
 // the seed from a selection, and the book's full text, loaded the first time the dock is shown.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { BookDocument, BookFullText } from "../../formats";
-import { safeFullText, type DockTabKey } from "../../ai";
+import { safeFullText } from "../../ai/dialogs/safeFullText";
+import type { DockTabKey } from "../../ai/dock/tabs";
 
 export const NO_FULL_TEXT = "这本书暂不支持全文提取（PDF 扫描版无文本层）";
 export const EMPTY_FULL_TEXT: BookFullText = { text: "", truncated: false, chapters: [] };

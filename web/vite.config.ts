@@ -63,6 +63,10 @@ export default defineConfig({
     emptyOutDir: true,
     target: "es2022",
     chunkSizeWarningLimit: 4096,
+    // The page head is fixed: when the bundler moves its module helpers into a chunk of their own (it does once
+    // a lazy chunk that never imports the main script needs them, as sql.js does), the main script imports that
+    // chunk itself rather than through an extra preload link. Lazy chunks keep their preloads.
+    modulePreload: { resolveDependencies: (_file, deps, { hostType }) => (hostType === "html" ? [] : deps) },
   },
   // A worker is one file: WebKitGTK evaluates a module worker's script a second time, with state of its own,
   // when a chunk it imports on demand imports the script back for shared code.

@@ -16,3 +16,6 @@ export type {
   TopicPool,
   TopicType,
 } from "./assets/types";
+export * from "./platforms";
+export * from "./books";
+export * from "./prompts";

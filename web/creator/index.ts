@@ -19,3 +19,5 @@ export type {
 export * from "./platforms";
 export * from "./books";
 export * from "./prompts";
+export * from "./drafts";
+export * from "./workspace";

@@ -17,3 +17,8 @@ export type {
   TopicType,
 } from "./assets/types";
 export * from "./compliance";
+export * from "./platforms";
+export * from "./books";
+export * from "./prompts";
+export * from "./drafts";
+export * from "./workspace";

@@ -15,6 +15,7 @@ export type {
   TopicPool,
   TopicType,
 } from "./assets/types";
+export * from "./compliance";
 export * from "./platforms";
 export * from "./books";
 export * from "./prompts";

@@ -1,5 +1,4 @@
 // Creator tools: what the rest of the page uses of them so far.
-export { pickEmphasis } from "./digest/pickEmphasis";
 export type {
   AssetCase,
   AssetConcept,
@@ -22,3 +21,4 @@ export * from "./books";
 export * from "./prompts";
 export * from "./drafts";
 export * from "./workspace";
+export * from "./digest";

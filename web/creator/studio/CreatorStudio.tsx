@@ -1,11 +1,12 @@
 // The creator studio: one book of the shelf broken down into material and topics, then written into posts
 // for the social platforms, checked, exported, illustrated and kept in the article library.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useState, useSyncExternalStore } from "react";
 import { BookCover } from "../../library/covers/BookCover";
 import { useEscapeLayer, ESCAPE_ROOT } from "../../ui/keys";
+import { ImageLightbox } from "../workspace";
 import { BlogSection } from "./BlogSection";
 import { CopySheet } from "./CopySheet";
-import { ImageStore } from "./images";
+import { ImageStore, STYLE_WORD, type ImageState } from "./images";
 import { LivePanel } from "./LivePanel";
 import { MaterialPanel } from "./MaterialPanel";
 import type { MaterialEdits } from "./materials";
@@ -41,6 +42,8 @@ export function CreatorStudio({ bookId, onClose, onReport, hideTabs, view, servi
   const [tab, setTab] = useState<StudioView>("studio");
   const [counts, setCounts] = useState({ planned: 0, articles: 0 });
   const [materialEdits, setMaterialEdits] = useState<MaterialEdits>({});
+  const [lightbox, setLightbox] = useState<{ index: number; digest: boolean } | null>(null);
+  const imageState = useSyncExternalStore(images.subscribe, images.get, images.get);
   useEscapeLayer(!!onClose, () => onClose?.(), ESCAPE_ROOT + 1);
 
   const shownView: StudioView = view ?? (hideTabs ? "studio" : tab);
@@ -128,7 +131,7 @@ export function CreatorStudio({ bookId, onClose, onReport, hideTabs, view, servi
       {working && <BlogSection ctrl={ctrl} st={st} />}
       {working && st.analysis?.pool && <TopicPoolPanel ctrl={ctrl} st={st} />}
       {shown ? (
-        <CopySheet ctrl={ctrl} st={st} shown={shown} images={images} onOpenImage={() => undefined} />
+        <CopySheet ctrl={ctrl} st={st} shown={shown} images={images} onOpenImage={(index, digest) => setLightbox({ index, digest })} />
       ) : (
         working && (
           <div className="cs-paper-empty" data-testid="cs-paper-empty">
@@ -137,6 +140,25 @@ export function CreatorStudio({ bookId, onClose, onReport, hideTabs, view, servi
           </div>
         )
       )}
+      {lightbox && <StudioLightbox open={lightbox} images={imageState} onMove={setLightbox} onClose={() => setLightbox(null)} />}
     </div>
+  );
+}
+
+function StudioLightbox({ open, images, onMove, onClose }: { open: { index: number; digest: boolean }; images: ImageState; onMove(next: { index: number; digest: boolean }): void; onClose(): void }) {
+  if (open.digest) return images.preview ? <ImageLightbox src={images.preview.url} alt="文摘模式" onClose={onClose} /> : null;
+  const shown = images.images[open.index];
+  if (!shown) return null;
+  const total = images.images.length;
+  return (
+    <ImageLightbox
+      src={shown.url}
+      alt={`${STYLE_WORD}配图${open.index + 1}`}
+      index={open.index}
+      total={total}
+      onClose={onClose}
+      onPrev={open.index > 0 ? () => onMove({ index: open.index - 1, digest: false }) : undefined}
+      onNext={open.index < total - 1 ? () => onMove({ index: open.index + 1, digest: false }) : undefined}
+    />
   );
 }

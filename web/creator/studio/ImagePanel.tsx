@@ -1,6 +1,7 @@
 // "配图" of a card platform's copy: argument images or the digest card, redrawn as the copy changes.
 import { useEffect, useSyncExternalStore } from "react";
 import type { StudioController } from "./controller";
+import { exportName } from "./exportCopy";
 import { drawDigest, makeArgumentImages, STYLE_WORD, type ImageStore } from "./images";
 import type { ShownCopy } from "./state";
 
@@ -68,6 +69,9 @@ export function ImagePanel({ ctrl, store, shown, topicQuote, refreshKey, onOpen 
         <div className="cs-thumbs">
           <button type="button" title="点击放大" onClick={() => onOpen(0, true)}>
             <img src={img.preview.url} alt="文摘模式" />
+          </button>
+          <button type="button" className="cs-btn" aria-label="下载这张 PNG" title="下载这张 PNG" onClick={() => void ctrl.s.downloadFile(img.preview!.name || exportName.digest, img.preview!.blob, "image/png")}>
+            ↓
           </button>
         </div>
       ) : (

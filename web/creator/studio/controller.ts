@@ -16,8 +16,6 @@ const SNAPSHOT_FIELDS = ["copies", "edits", "copyTopics", "copyTopicIds"] as con
 
 export interface StudioHooks {
   onReport?(message: string, percent: number): void;
-  /** The platform changed in the studio (shared with the workspace). */
-  onPlatform?(platform: string): void;
 }
 
 export class StudioController {
@@ -33,6 +31,7 @@ export class StudioController {
   private snapshotTimer: ReturnType<typeof setTimeout> | null = null;
   private digestStart = 0;
   private unsubscribe: (() => void) | null = null;
+  private batchReq = 0;
 
   constructor(services: StudioServices, hooks: StudioHooks = {}) {
     this.s = services;
@@ -51,7 +50,7 @@ export class StudioController {
     const prev = this.state;
     this.state = { ...prev, ...patch };
     if (SNAPSHOT_FIELDS.some((k) => k in patch && patch[k] !== prev[k])) this.queueSnapshot();
-    if (patch.platform !== undefined && patch.platform !== prev.platform) this.hooks.onPlatform?.(patch.platform);
+    if (patch.platform !== undefined && patch.platform !== prev.platform) this.s.workspace.setPlatform(patch.platform);
     for (const l of [...this.listeners]) l();
   }
 
@@ -67,11 +66,33 @@ export class StudioController {
 
   mount(bookId?: string): void {
     this.scope = readScope(this.s.storage);
-    this.unsubscribe = this.s.onAnalysisChanged((a) => this.onAnalysis(a));
+    const ws = this.s.workspace;
+    this.batchReq = ws.get().batchReq;
+    this.state = { ...this.state, platform: ws.get().platform || this.state.platform };
+    const offAnalysis = this.s.onAnalysisChanged((a) => this.onAnalysis(a));
+    const offWorkspace = ws.subscribe(() => this.onWorkspace());
+    this.unsubscribe = () => {
+      offAnalysis();
+      offWorkspace();
+    };
     const books = this.s.listBooks();
     this.set({ books });
     const id = bookId && books.some((b) => b.id === bookId) ? bookId : books[0]?.id ?? "";
     if (id) this.selectBook(id);
+    this.onWorkspace();
+  }
+
+  /** Follows the workspace: its platform, a raised batch request, an article to edit. */
+  private onWorkspace(): void {
+    const ws = this.s.workspace.get();
+    if (ws.platform && ws.platform !== this.state.platform) this.set({ platform: ws.platform, index: 0 });
+    if (ws.batchReq > this.batchReq && ws.batchReq > 0) this.set({ batchOpen: true });
+    this.batchReq = ws.batchReq;
+    if (ws.editArticleId) {
+      const article = this.s.getArticle(ws.editArticleId);
+      this.s.workspace.clearEditArticle();
+      if (article) this.loadArticle(article);
+    }
   }
 
   unmount(): void {

@@ -3,7 +3,7 @@
 // the article store.
 import type { StudioController } from "./controller";
 import { STUDIO_LIMITS } from "./messages";
-import type { Copy, Topic, TopicStrategy } from "./pending";
+import type { Copy, CopyRequest, Topic, TopicStrategy } from "./pending";
 import { currentBook, shownCopy, type StudioState } from "./state";
 
 export const COPY_MSG = {
@@ -60,9 +60,10 @@ async function writeOne(c: StudioController, platform: string, topic: Topic, i: 
     topic: s.topicToBrief(topic),
     quotes: st.quotePool,
     brief,
-    category: st.category,
+    category: st.category as CopyRequest["category"],
     index: i,
     total,
+    persona: "",
     style,
     styleProfile: style,
     ...(doubts.length ? { doubt: doubts[(i - 1) % doubts.length] } : {}),

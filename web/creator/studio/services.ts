@@ -33,7 +33,21 @@ import {
 import type { BookTextResult } from "../../ai/loaders";
 import { creatorProfilePrompt, loadCreatorProfile } from "../../ai/profile";
 import { repo, type BookMeta } from "../../store";
-import { pickEmphasis } from "../digest/pickEmphasis";
+import { BOOK_CATEGORIES, buildCategoryPrompt, buildSeriesBrief, parseCategory, pickQuotes } from "../books";
+import { autoFix, checkWechat, checkXiaohongshu, replacementsFor } from "../compliance";
+import { pickEmphasis, pickNoteSentence, writeDigestNote } from "../digest";
+import { getPlatform, parseJsonReply, PLATFORMS, withBrandTag } from "../platforms";
+import { withXhsVoice, XHS_TOPIC_VOICE } from "../prompts";
+import {
+  clearCreatorEditArticle,
+  getArticle,
+  getCreatorWorkspace,
+  listArticles,
+  setCreatorPlatform,
+  subscribeCreatorWorkspace,
+  upsertArticle,
+  type CreatorWorkspaceState,
+} from "../workspace";
 import {
   missing,
   type BookAssets,
@@ -77,7 +91,7 @@ export interface StudioServices {
   // the creator's own pieces
   platforms: readonly Platform[];
   getPlatform(id: string): Platform;
-  parseJsonReply(text: string): Record<string, unknown> | null;
+  parseJsonReply(text: string): unknown;
   withBrandTag(tags: string[]): string[];
   withXhsVoice(system: string): string;
   xhsTopicVoice: string;
@@ -101,13 +115,20 @@ export interface StudioServices {
   checkXiaohongshu(text: string): ComplianceReport;
   checkWechat(text: string): ComplianceReport;
   autoFix(text: string, matches: ComplianceMatch[]): { text: string; fixed: number; manual: number };
-  replacementsFor(word: string): string[];
+  replacementsFor(word: string): readonly string[];
   // publish log and article store
   schedulePost(entry: PublishEntryInput): unknown;
   plannedCount(): number;
   getArticle(id: string): CreatorArticle | null;
   upsertArticle(article: CreatorArticle): void;
   articleCount(): number;
+  // the workspace around the studio
+  workspace: {
+    get(): Pick<CreatorWorkspaceState, "platform" | "batchReq" | "editArticleId">;
+    subscribe(listener: () => void): () => void;
+    setPlatform(platform: string): void;
+    clearEditArticle(): void;
+  };
   // images and files
   render: StudioRenderers;
   downloadFile(name: string, content: Blob | string, mime: string): Promise<void>;
@@ -165,9 +186,9 @@ const renderers: StudioRenderers = {
   cardMaterials: () => ({ concepts: [], methods: [], pains: [], quotes: [] }),
   conceptForQuote: () => null,
   planArgumentImages: () => missing("论据配图"),
-  pickNoteSentence: () => "",
+  pickNoteSentence,
   pickEmphasis,
-  writeDigestNote: () => missing("文摘解读"),
+  writeDigestNote: (quote, bookTitle, assets) => writeDigestNote(quote, bookTitle, assets),
 };
 
 export const studioServices: StudioServices = {
@@ -188,17 +209,17 @@ export const studioServices: StudioServices = {
   isAnalysisFresh: (a) => isAnalysisFresh(a),
   isAnalysisCurrentVersion,
   pushAnalysisToCloud,
-  platforms: [],
-  getPlatform: () => missing("平台表"),
-  parseJsonReply: () => missing("回复解析"),
-  withBrandTag: (tags) => tags,
-  withXhsVoice: (system) => system,
-  xhsTopicVoice: "",
-  categories: [{ id: "general", label: "通用" }],
-  buildCategoryPrompt: () => missing("书籍分类"),
-  parseCategory: () => "general",
-  pickQuotes: () => missing("金句池"),
-  buildSeriesBrief: () => missing("章节摘要"),
+  platforms: PLATFORMS,
+  getPlatform,
+  parseJsonReply,
+  withBrandTag,
+  withXhsVoice,
+  xhsTopicVoice: XHS_TOPIC_VOICE,
+  categories: Object.entries(BOOK_CATEGORIES).map(([id, label]) => ({ id, label })),
+  buildCategoryPrompt,
+  parseCategory,
+  pickQuotes,
+  buildSeriesBrief: (chapters) => buildSeriesBrief(chapters),
   normalizeAssets: () => missing("素材库"),
   buildAssets: () => missing("素材库"),
   extractDoubts: () => missing("质疑点"),
@@ -210,15 +231,16 @@ export const studioServices: StudioServices = {
   isCritique: () => false,
   strategies: [{ id: "balance", label: "均衡", weights: {} }],
   creatorStyle: () => creatorProfilePrompt(loadCreatorProfile()),
-  checkXiaohongshu: () => missing("合规检查"),
-  checkWechat: () => missing("合规检查"),
-  autoFix: () => missing("自动规避"),
-  replacementsFor: () => [],
+  checkXiaohongshu: (text) => checkXiaohongshu(text),
+  checkWechat: (text) => checkWechat(text),
+  autoFix,
+  replacementsFor,
   schedulePost: () => missing("发布日历"),
   plannedCount: () => 0,
-  getArticle: () => null,
-  upsertArticle: () => missing("资料库"),
-  articleCount: () => 0,
+  getArticle,
+  upsertArticle,
+  articleCount: () => listArticles().length,
+  workspace: { get: getCreatorWorkspace, subscribe: subscribeCreatorWorkspace, setPlatform: setCreatorPlatform, clearEditArticle: clearCreatorEditArticle },
   render: renderers,
   downloadFile: async (name, content, mime) => (await import("../../host/save")).downloadFile(name, content, mime),
   writeClipboard: (text) => navigator.clipboard.writeText(text),

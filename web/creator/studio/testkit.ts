@@ -5,12 +5,13 @@ import type { AnalysisTaskStatus } from "../../ai/cloud";
 import type { BookAnalysis, CurrentAnalysis } from "../../ai/cache";
 import { sampleAnalysis } from "../../ai/cache/testkit";
 import { MemoryStorage } from "../../store/testkit";
+import { autoFix, checkWechat, checkXiaohongshu, replacementsFor } from "../compliance";
 import type { Copy, CreatorArticle, Platform, Topic } from "./pending";
 import type { StudioBook, StudioServices } from "./services";
 
 export const book = (id: string, title = `书${id}`): StudioBook => ({ id, title, author: "作者", format: "txt", pageCount: 0, sourceRef: id, cover: null });
 
-const row = (id: string, name: string, format: Platform["format"], titleMax: number, card: boolean): Platform => ({
+const row = (id: Platform["id"], name: string, format: Platform["format"], titleMax: number, card: boolean): Platform => ({
   id,
   name,
   iconName: "book",
@@ -20,6 +21,7 @@ const row = (id: string, name: string, format: Platform["format"], titleMax: num
   bodyMax: 1000,
   hint: name,
   card,
+  defaultTags: ["读书"],
   buildCopyPrompt: (r) => `写《${r.bookTitle}》：${r.topic.title}（${r.index}/${r.total}）`,
   normalize: (reply, _title, pool) => {
     const o = (reply ?? {}) as Partial<Copy>;
@@ -60,6 +62,7 @@ export interface FakeStudio {
   chat: ReturnType<typeof vi.fn>;
   created: unknown[];
   clock: { now: number };
+  setWorkspace(patch: Partial<{ platform: string; batchReq: number; editArticleId: string }>): void;
 }
 
 export function fakeStudio(books: StudioBook[], over: Partial<StudioServices> = {}): FakeStudio {
@@ -79,6 +82,8 @@ export function fakeStudio(books: StudioBook[], over: Partial<StudioServices> = 
   };
   const chat = vi.fn(async (system: string, _user: string) => (system.includes("分类器") ? '{"category":"general"}' : '{"title":"模型标题","body":"我以前也这样。"}'));
   let polls = 0;
+  let workspace = { platform: "xiaohongshu", batchReq: 0, editArticleId: "" };
+  const wsListeners = new Set<() => void>();
   const services: StudioServices = {
     listBooks: () => books,
     loadBookText: async (b) => ({ full: { text: `《${b.title}》正文\n\n第二章`, truncated: false, chapters: [] } as never, reason: "ok", pages: 0 }),
@@ -144,15 +149,28 @@ export function fakeStudio(books: StudioBook[], over: Partial<StudioServices> = 
       { id: "howto", label: "干货优先", weights: { 方法清单: 0, 概念解释: 1, 认知反转: 4, 金句共鸣: 5 } },
     ],
     creatorStyle: () => "风格块",
-    checkXiaohongshu: () => ({ grade: "A", rules: [], matches: [] }),
-    checkWechat: () => ({ grade: "A", rules: [], matches: [] }),
-    autoFix: (text) => ({ text, fixed: 0, manual: 0 }),
-    replacementsFor: () => [],
+    checkXiaohongshu: (text) => checkXiaohongshu(text),
+    checkWechat: (text) => checkWechat(text),
+    autoFix,
+    replacementsFor,
     schedulePost: (e) => scheduled.push(e),
     plannedCount: () => scheduled.length,
     getArticle: (id) => articles.get(id) ?? null,
     upsertArticle: (a) => void articles.set(a.id, a),
     articleCount: () => articles.size,
+    workspace: {
+      get: () => workspace,
+      subscribe: (l) => {
+        wsListeners.add(l);
+        return () => wsListeners.delete(l);
+      },
+      setPlatform: (platform) => {
+        workspace = { ...workspace, platform };
+      },
+      clearEditArticle: () => {
+        workspace = { ...workspace, editArticleId: "" };
+      },
+    },
     render: {} as StudioServices["render"],
     downloadFile: vi.fn(async () => undefined),
     writeClipboard: vi.fn(async () => undefined),
@@ -163,5 +181,9 @@ export function fakeStudio(books: StudioBook[], over: Partial<StudioServices> = 
     storage,
     ...over,
   };
-  return { services, storage, cache, articles, scheduled, statuses, chat, created, clock };
+  const setWorkspace = (patch: Partial<typeof workspace>) => {
+    workspace = { ...workspace, ...patch };
+    for (const l of wsListeners) l();
+  };
+  return { services, storage, cache, articles, scheduled, statuses, chat, created, clock, setWorkspace };
 }

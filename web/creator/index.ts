@@ -22,3 +22,4 @@ export * from "./prompts";
 export * from "./drafts";
 export * from "./workspace";
 export * from "./digest";
+export * from "./lint";

@@ -21,3 +21,5 @@ export * from "./books";
 export * from "./prompts";
 export * from "./drafts";
 export * from "./workspace";
+export * from "./bank";
+export * from "./cards";

@@ -1,0 +1,7 @@
+// Compliance: the lexicon, its matcher, the platform checks with their score, and auto-fix.
+export type { LexiconEntry, LexiconMatch, Severity, SeverityCounts } from "./types";
+export { SEVERITY_RANK } from "./types";
+export { ADVICE, BUILTIN_LEXICON, LEXICON_WHITELIST } from "./lexicon";
+export { REPLACEMENTS, replacementsFor } from "./replacements";
+export { countSeverities, matchLexicon, splitByMatches, type TextSegment } from "./matcher";
+export { maskQuoted } from "./maskQuoted";

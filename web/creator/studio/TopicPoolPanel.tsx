@@ -1,12 +1,13 @@
 // The topic pool: strategy order, selection, re-titling, and the generate and schedule-all buttons.
 import type { StudioController } from "./controller";
-import { generateCopies, openTopic, orderTopics, retitle, scheduleAll, suits, toggleAllTopics, toggleTopic } from "./copyFlow";
+import { orderTopics, type TopicStrategyId } from "../bank";
+import { generateCopies, openTopic, retitle, scheduleAll, suits, toggleAllTopics, toggleTopic } from "./copyFlow";
 import { isBusy, type StudioState } from "./state";
 
 export function TopicPoolPanel({ ctrl, st }: { ctrl: StudioController; st: StudioState }) {
   const s = ctrl.s;
   const pool = st.analysis!.pool;
-  const ordered = orderTopics(pool.items, s.strategies.find((x) => x.id === st.strategy));
+  const ordered = orderTopics(pool.items, st.strategy as TopicStrategyId);
   const groups: (typeof ordered)[] = [];
   for (let i = 0; i < ordered.length; i += 5) groups.push(ordered.slice(i, i + 5));
   const all = pool.items.length > 0 && pool.items.every((t) => st.selected.includes(t.id));

@@ -3,7 +3,7 @@
 // the article store.
 import type { StudioController } from "./controller";
 import { STUDIO_LIMITS } from "./messages";
-import type { Copy, CopyRequest, Topic, TopicStrategy } from "./pending";
+import type { Copy, CopyRequest, Topic } from "./pending";
 import { currentBook, shownCopy, type StudioState } from "./state";
 
 export const COPY_MSG = {
@@ -35,13 +35,6 @@ const message = (err: unknown) => (err instanceof Error ? err.message : String(e
 
 export const suits = (topic: Pick<Topic, "platform">, platform: string) =>
   platform === "douyin" ? topic.platform === "douyin" || topic.platform === "both" : topic.platform === "xhs" || topic.platform === "both";
-
-/** The pool in the strategy's order: pool order for "balance", else by type weight (9 without one), stable. */
-export function orderTopics(items: Topic[], strategy: TopicStrategy | undefined): Topic[] {
-  if (!strategy || strategy.id === "balance") return items;
-  const w = (t: Topic) => strategy.weights[t.type] ?? 9;
-  return items.map((t, i) => [t, i] as const).sort((a, b) => w(a[0]) - w(b[0]) || a[1] - b[1]).map(([t]) => t);
-}
 
 export const articleId = (bookId: string, platform: string, index: number) => `${bookId || "unknown"}:${platform}:${index}`;
 

@@ -9,12 +9,6 @@ export type { LexiconMatch as ComplianceMatch } from "../compliance";
 export type { BreakdownChapter as ChapterText } from "../books";
 export type { CreatorArticle } from "../workspace";
 
-export interface TopicStrategy {
-  id: string;
-  label: string;
-  weights: Partial<Record<string, number>>;
-}
-
 export interface PublishEntryInput {
   platform: string;
   title: string;

@@ -33,6 +33,8 @@ import {
 import type { BookTextResult } from "../../ai/loaders";
 import { creatorProfilePrompt, loadCreatorProfile } from "../../ai/profile";
 import { repo, type BookMeta } from "../../store";
+import { buildAssets, buildTopicPool, extractDoubts, fitTitle, isCritiqueBody, normalizeAssets, TOPIC_STRATEGIES, topicDisplayTitle, topicToBrief } from "../bank";
+import { buildCardMaterials, conceptForQuote, type CardMaterials } from "../cards";
 import { BOOK_CATEGORIES, buildCategoryPrompt, buildSeriesBrief, parseCategory, pickQuotes } from "../books";
 import { autoFix, checkWechat, checkXiaohongshu, replacementsFor } from "../compliance";
 import { pickEmphasis, pickNoteSentence, writeDigestNote } from "../digest";
@@ -62,8 +64,8 @@ import {
   type Topic,
   type TopicBrief,
   type TopicPool,
-  type TopicStrategy,
 } from "./pending";
+import type { TopicStrategy } from "../bank";
 
 export type StudioBook = Pick<BookMeta, "id" | "title" | "author" | "format" | "pageCount" | "sourceRef" | "encoding" | "cover"> & { originRef?: string };
 
@@ -147,7 +149,7 @@ export interface StudioRenderers {
   insightCards(article: { title?: string; book?: string; author?: string; paragraphs: { quote: string; body: string }[] }, headlines?: string[]): Promise<Blob[]>;
   digestCard(input: { quote: string; note?: string; noteEmphasis?: string; highlight?: string; book?: string; font?: string }): Promise<Blob>;
   cardDeckZip(source: CardDeckSource, options: CardOptions): Promise<{ blob: Blob; count: number; breakdown: { concepts: number; methods: number; pains: number; quotes: number } }>;
-  cardMaterials(assets: BookAssets | null, bookTitle: string, author: string): { concepts: unknown[]; methods: unknown[]; pains: unknown[]; quotes: { text: string; chapter?: string }[] };
+  cardMaterials(assets: BookAssets | null, bookTitle: string, author: string): CardMaterials;
   conceptForQuote(assets: BookAssets, quote: string, chapter: string): { plain: string; term: string; chapter: string } | null;
   planArgumentImages(assets: BookAssets, bookTitle: string, author: string, copy: { title: string; body: string; tags: string[]; quotes: string[] }): Promise<{ input: { title?: string; book?: string; author?: string; paragraphs: { quote: string; body: string }[] }; headlines: string[]; usedAI: boolean; thread: string }>;
   pickNoteSentence(o: { quote: string; body: string; concepts: BookAssets["concepts"]; scenes: BookAssets["scenes"] }): string;
@@ -183,8 +185,8 @@ const renderers: StudioRenderers = {
   insightCards: async (article, headlines) => (await share()).renderInsightCards(article, headlines),
   digestCard: async (input) => (await share()).renderDigestCard(input),
   cardDeckZip: () => missing("图集"),
-  cardMaterials: () => ({ concepts: [], methods: [], pains: [], quotes: [] }),
-  conceptForQuote: () => null,
+  cardMaterials: (assets, bookTitle, author) => (assets ? buildCardMaterials(assets, bookTitle, author) : { concepts: [], methods: [], pains: [], quotes: [] }),
+  conceptForQuote,
   planArgumentImages: () => missing("论据配图"),
   pickNoteSentence,
   pickEmphasis,
@@ -220,16 +222,16 @@ export const studioServices: StudioServices = {
   parseCategory,
   pickQuotes,
   buildSeriesBrief: (chapters) => buildSeriesBrief(chapters),
-  normalizeAssets: () => missing("素材库"),
-  buildAssets: () => missing("素材库"),
-  extractDoubts: () => missing("质疑点"),
-  buildTopicPool: () => missing("选题池"),
-  topicDisplayTitle: (t) => t.title,
-  topicToBrief: () => missing("选题摘要"),
+  normalizeAssets,
+  buildAssets,
+  extractDoubts,
+  buildTopicPool,
+  topicDisplayTitle,
+  topicToBrief,
   retitleTopics: () => missing("重拟选题"),
-  fitTitle: () => missing("标题裁剪"),
-  isCritique: () => false,
-  strategies: [{ id: "balance", label: "均衡", weights: {} }],
+  fitTitle,
+  isCritique: isCritiqueBody,
+  strategies: TOPIC_STRATEGIES,
   creatorStyle: () => creatorProfilePrompt(loadCreatorProfile()),
   checkXiaohongshu: (text) => checkXiaohongshu(text),
   checkWechat: (text) => checkWechat(text),

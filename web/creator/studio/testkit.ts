@@ -5,6 +5,7 @@ import type { AnalysisTaskStatus } from "../../ai/cloud";
 import type { BookAnalysis, CurrentAnalysis } from "../../ai/cache";
 import { sampleAnalysis } from "../../ai/cache/testkit";
 import { MemoryStorage } from "../../store/testkit";
+import { TOPIC_STRATEGIES } from "../bank";
 import { autoFix, checkWechat, checkXiaohongshu, replacementsFor } from "../compliance";
 import type { Copy, CreatorArticle, Platform, Topic } from "./pending";
 import type { StudioBook, StudioServices } from "./services";
@@ -144,10 +145,7 @@ export function fakeStudio(books: StudioBook[], over: Partial<StudioServices> = 
     retitleTopics: async () => null,
     fitTitle: (text, limit) => (limit > 0 ? text.slice(0, limit) : ""),
     isCritique: (body) => body.includes("隐含前提"),
-    strategies: [
-      { id: "balance", label: "均衡", weights: {} },
-      { id: "howto", label: "干货优先", weights: { 方法清单: 0, 概念解释: 1, 认知反转: 4, 金句共鸣: 5 } },
-    ],
+    strategies: TOPIC_STRATEGIES,
     creatorStyle: () => "风格块",
     checkXiaohongshu: (text) => checkXiaohongshu(text),
     checkWechat: (text) => checkWechat(text),

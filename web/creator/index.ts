@@ -25,3 +25,4 @@ export * from "./bank";
 export * from "./cards";
 export * from "./digest";
 export * from "./publish";
+export * from "./lint";

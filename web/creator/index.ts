@@ -21,4 +21,6 @@ export * from "./books";
 export * from "./prompts";
 export * from "./drafts";
 export * from "./workspace";
+export * from "./bank";
+export * from "./cards";
 export * from "./digest";

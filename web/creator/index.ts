@@ -24,3 +24,4 @@ export * from "./workspace";
 export * from "./bank";
 export * from "./cards";
 export * from "./digest";
+export * from "./lint";

@@ -24,4 +24,5 @@ export * from "./workspace";
 export * from "./bank";
 export * from "./cards";
 export * from "./digest";
+export * from "./publish";
 export * from "./lint";

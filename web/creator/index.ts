@@ -16,3 +16,4 @@ export type {
   TopicPool,
   TopicType,
 } from "./assets/types";
+export * from "./metrics";

@@ -13,6 +13,7 @@ import {
   saveDraft,
   unmarkDraftPosted,
   type Draft,
+  type DraftPlatform,
 } from "../drafts";
 import "./metrics.css";
 
@@ -37,7 +38,7 @@ export const isLate = (d: Pick<Draft, "scheduledAt" | "status">, now: number) =>
 interface EditorState {
   id?: string;
   title: string;
-  platform: string;
+  platform: DraftPlatform;
   day: string;
   text: string;
   msg: string;
@@ -50,7 +51,7 @@ function DraftForm({ state, onChange, onSave, onCancel }: { state: EditorState; 
       <div className="dr-editor-row">
         <div className="dr-platforms" role="group" aria-label="平台">
           {Object.entries(DRAFT_PLATFORM_LABELS).map(([v, label]) => (
-            <button key={v} type="button" className={"seg-btn" + (state.platform === v ? " on" : "")} aria-pressed={state.platform === v} onClick={() => onChange({ platform: v })}>
+            <button key={v} type="button" className={"seg-btn" + (state.platform === v ? " on" : "")} aria-pressed={state.platform === v} onClick={() => onChange({ platform: v as DraftPlatform })}>
               {label}
             </button>
           ))}
@@ -177,7 +178,7 @@ export function DraftsBox({ onGoMetrics }: { onGoMetrics?(draft: Draft): void })
                   <div className="dr-row-head">
                     <strong>{d.title || "未命名草稿"}</strong>
                     <span className={"dr-status " + d.status}>{DRAFT_STATUS_LABELS[d.status] ?? d.status}</span>
-                    <span className="mx-tag">{(DRAFT_PLATFORM_LABELS as Record<string, string>)[d.platform] ?? d.platform}</span>
+                    <span className="mx-tag">{DRAFT_PLATFORM_LABELS[d.platform] ?? d.platform}</span>
                     {d.scheduledAt > 0 && <span className={"dr-day" + (isLate(d, now) ? " late" : "")}>{formatDay(d.scheduledAt)}</span>}
                     <span className="mx-dim">{d.text.length} 字</span>
                   </div>

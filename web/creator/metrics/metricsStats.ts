@@ -1,5 +1,6 @@
 // What the metrics page derives from the entries: totals, engagement, the best publishing hour, the platforms
 // side by side and the recent days.
+import { addDays } from "../drafts/days";
 import type { PostMetrics } from "./metricsStore";
 
 export interface MetricsSummary {
@@ -88,12 +89,12 @@ const two = (n: number) => String(n).padStart(2, "0");
 
 /** The last `days` days ending today, oldest first, by local midnight. */
 export function metricsByDay(entries: readonly PostMetrics[], days = 14, now = Date.now()): DayBucket[] {
-  const today = new Date(now);
   return Array.from({ length: days }, (_, i) => {
-    const start = new Date(today.getFullYear(), today.getMonth(), today.getDate() - (days - 1 - i));
-    const end = new Date(start.getFullYear(), start.getMonth(), start.getDate() + 1);
-    const inDay = entries.filter((m) => m.publishedAt >= start.getTime() && m.publishedAt < end.getTime());
-    return { label: `${two(start.getMonth() + 1)}/${two(start.getDate())}`, views: inDay.reduce((n, m) => n + m.views, 0), count: inDay.length };
+    const start = addDays(now, i - (days - 1));
+    const end = addDays(start, 1);
+    const inDay = entries.filter((m) => m.publishedAt >= start && m.publishedAt < end);
+    const d = new Date(start);
+    return { label: `${two(d.getMonth() + 1)}/${two(d.getDate())}`, views: inDay.reduce((n, m) => n + m.views, 0), count: inDay.length };
   });
 }
 

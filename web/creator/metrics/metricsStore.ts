@@ -1,5 +1,6 @@
 // Post metrics: the numbers the user copies by hand from each platform's back office, kept on the device.
 import { defaultStorage, readJsonList, writeJson } from "../../store/localKeys";
+import { newRecordId } from "../drafts/days";
 
 export type MetricsPlatform = "xiaohongshu" | "wechat" | "other";
 
@@ -28,11 +29,7 @@ export const MAX_METRICS_TITLE = 80;
 
 const COUNTS = ["views", "likes", "saves", "comments"] as const;
 
-export function newMetricsId(now = Date.now()): string {
-  let tail = "";
-  while (tail.length < 5) tail += Math.floor(Math.random() * 36).toString(36);
-  return `m_${now.toString(36)}_${tail}`;
-}
+export const newMetricsId = (now = Date.now()) => newRecordId("m_", now);
 
 /** A whole number of at least 0: anything else is 0, fractions are cut off. */
 export function wholeCount(v: unknown): number {

@@ -79,6 +79,14 @@ describe("settings page", () => {
       await page.getByLabel("点赞").fill("88");
       await page.getByText("保存", { exact: true }).click();
       await page.waitForSelector('[data-testid="mx-entry"]');
+      // an hour without entries is a thin stub; the 24 bars fit their card
+      const bars = await page.evaluate(() => {
+        const chart = document.querySelector('[data-testid="mx-hours"]')!;
+        const zero = chart.querySelector(".mx-bar.zero")!.getBoundingClientRect();
+        return { zero: zero.height, chart: chart.getBoundingClientRect().right, card: chart.closest(".mx-section")!.getBoundingClientRect().right };
+      });
+      expect(bars.zero).toBeLessThanOrEqual(3);
+      expect(bars.chart).toBeLessThanOrEqual(bars.card);
       await shot(page, `settings-metrics-${name}`);
 
       await page.click('button[aria-label="返回"]');

@@ -21,5 +21,8 @@ export * from "./books";
 export * from "./prompts";
 export * from "./drafts";
 export * from "./workspace";
+export * from "./bank";
+export * from "./cards";
 export * from "./digest";
+export * from "./lint";
 export * from "./metrics";

@@ -9,3 +9,4 @@ export * from "./report";
 export { RISK_CATEGORIES, checkWechat, checkXiaohongshu, type CheckOptions } from "./checks";
 export { AI_TRACE_PATTERNS, aiTraces, contactKinds, hasAiDisclosure, titleLine, type ContactKind } from "./textSignals";
 export { autoFix, type AutoFixResult } from "./autoFix";
+export { WORDLIST_KEY, loadCloudWordlist, sanitizeWordlist, type WordlistCache, type WordlistOptions } from "./cloudWordlist";

@@ -148,6 +148,16 @@ describe("App", () => {
     expect(shell()!.getAttribute("data-view")).toBe("plaza");
   });
 
+  it("hands 提交反馈 from the settings page over to the feedback dialog", async () => {
+    stubPhone(false);
+    window.history.replaceState(null, "", "/?panel=settings");
+    render(<App />);
+    fireEvent.click(await screen.findByTestId("settings-about"));
+    fireEvent.click(screen.getByTestId("settings-feedback"));
+    expect(screen.queryByTestId("settings-page")).toBeNull();
+    expect(await screen.findByTestId("feedback-dialog")).toBeTruthy();
+  });
+
   it("shows stats from the toolbox with the shelf pill current", () => {
     stubPhone(false);
     render(<App />);

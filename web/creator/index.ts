@@ -27,3 +27,4 @@ export * from "./digest";
 export * from "./publish";
 export * from "./lint";
 export * from "./titles";
+export * from "./studio";

@@ -26,3 +26,4 @@ export * from "./cards";
 export * from "./digest";
 export * from "./publish";
 export * from "./lint";
+export * from "./studio";

@@ -29,3 +29,4 @@ export {
   type PublishRankRow,
   type PublishStats,
 } from "./review";
+export { PublishCalendar, type CalendarPreset, type PublishCalendarProps } from "./PublishCalendar";

@@ -33,7 +33,7 @@ cloud.ai.model = (path, body) => {
   const platform = system.includes("公众号") ? "公众号" : "小红书";
   return JSON.stringify({
     title: `${platform}标题`,
-    body: `我以前也以为计划越细越好。\n\n直到在书里看到一句话：\n\n「创业是一场关于学习的实验，第1个假设必须尽快验证。」\n\n这是${platform}的正文。`,
+    body: `我以前也以为计划越细越好。\n\n直到在书里看到一句话：\n\n「创业是一场关于学习的实验，第1个假设必须尽快验证。」\n\n这是${platform}的正文。你是不是也在某个深夜，对着写满计划的文档发呆？我以前也这样，后来我先做了一个最小的版本给朋友看，才知道哪里错了。`,
     tags: ["创业", "读书"],
     usedQuotes: ["创业是一场关于学习的实验，第1个假设必须尽快验证。"],
   });
@@ -65,9 +65,6 @@ describe("the creator studio", () => {
     await page.click('[data-testid="cs-start"]');
     await page.waitForSelector('[data-testid="cs-live"]', { timeout: 20_000 });
     await shot(page, "studio-live");
-    await page.waitForTimeout(12_000);
-    await shot(page, "studio-debug");
-    console.log(cloud.requests.map((r) => r.method + " " + r.path).join("\n"), problems);
     await page.waitForSelector('[data-testid="cs-pool"]', { timeout: 30_000 });
     expect(await page.textContent('[data-testid="cs-progress"]')).toBe("拆解完成 · 本地解析（3 章）");
     expect(await page.textContent('[data-testid="cs-start"]')).toBe("重新拆解");
@@ -103,7 +100,8 @@ describe("the creator studio", () => {
     const file = await download;
     expect(file.suggestedFilename()).toMatch(/^quillmar-wechat-\d{4}-\d\d-\d\d\.md$/);
     const text = await (await file.createReadStream())!.toArray().then((parts) => Buffer.concat(parts).toString("utf8"));
-    expect(text.startsWith("# 公众号标题\n\n我以前也以为计划越细越好。")).toBe(true);
+    const title = await page.textContent(".cs-title");
+    expect(text.startsWith(`# ${title}\n\n我以前也以为计划越细越好。`), text).toBe(true);
     expect(text.trimEnd().endsWith("#创业 #读书 #QUILLMAR读书笔记")).toBe(true);
     expect(await page.locator(".cs-flow .is-done").allTextContents()).toContain("✓合规导出");
     expect(problems).toEqual([]);

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { StudioController } from "./controller";
 import { batchGenerate, generateCopies, scheduleAll } from "./copyFlow";
 import { analysisWith, book, fakeStudio, topic } from "./testkit";
-import type { Topic } from "./pending";
+import type { Topic } from "./types";
 
 const XHS = [topic("t1", "金句共鸣", "xhs", "一个超过二十个字的选题标题会被裁剪到平台的上限之内"), topic("t2", "方法清单", "both"), topic("t3", "口播视频", "douyin")];
 

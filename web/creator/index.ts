@@ -28,3 +28,4 @@ export * from "./publish";
 export * from "./lint";
 export * from "./titles";
 export * from "./studio";
+export * from "./metrics";

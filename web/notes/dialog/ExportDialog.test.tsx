@@ -7,7 +7,8 @@ vi.mock("../../host/save", async () => {
   return { ...actual, saveExportText: vi.fn(), downloadFile: vi.fn(async () => undefined) };
 });
 
-import { saveExportText } from "../../host/save";
+import { downloadFile, saveExportText } from "../../host/save";
+import { listDrafts } from "../../creator/drafts";
 import { newStore, newWorld } from "../../store/testkit";
 import { BOOKS, BOOKMARKS, MARKS } from "../annotations/fixture";
 import { createBackup } from "../backup/backup";
@@ -61,6 +62,23 @@ describe("ExportDialog", () => {
     const cards = await screen.findByTestId("quote-cards", {}, { timeout: 15000 });
     expect(cards.textContent).toContain("#不是标题");
     expect(cards.textContent).not.toContain("章节里");
+  });
+
+  it("the platform tab's post: the template in the draft editor, the other template, the drafts box and the download", async () => {
+    localStorage.clear();
+    const { ui } = await setup();
+    render(ui("p"));
+    fireEvent.click(screen.getByRole("tab", { name: "平台模板" }));
+    const post = await screen.findByTestId("exp-platform-draft", {}, { timeout: 15000 });
+    expect(post.querySelector(".de-pre")!.textContent).toMatch(/^📚 《PDF 书》读书笔记\n\n作者：甲\n共摘录 2 条划线/);
+    fireEvent.click(screen.getByRole("button", { name: "公众号" }));
+    expect(post.querySelector(".de-pre")!.textContent).toMatch(/^# 《PDF 书》读书笔记\n/);
+    fireEvent.click(screen.getByText("存入草稿箱"));
+    expect(screen.getByTestId("exp-platform-msg").textContent).toBe("已存入草稿箱（设置 → 发布草稿箱）");
+    expect(listDrafts()).toEqual([expect.objectContaining({ platform: "wechat", title: "PDF 书", bookId: "p", bookTitle: "PDF 书", status: "draft" })]);
+    expect(listDrafts()[0].text).toMatch(/^# 《PDF 书》读书笔记/);
+    fireEvent.click(screen.getByText("下载文件"));
+    expect(vi.mocked(downloadFile)).toHaveBeenCalledWith(expect.stringMatching(/^quillmar-wechat-\d{4}-\d{2}-\d{2}\.md$/), expect.stringMatching(/^# 《PDF 书》读书笔记\n/), "text/markdown");
   });
 
   it("the whole library: range choices; the preview follows the format; print options only for HTML and print", async () => {

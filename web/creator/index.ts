@@ -26,4 +26,6 @@ export * from "./cards";
 export * from "./digest";
 export * from "./publish";
 export * from "./lint";
+export * from "./titles";
 export * from "./studio";
+export * from "./metrics";

@@ -148,10 +148,10 @@ describe("export dialog in Chromium", () => {
       await page.click('[data-testid="shelf-book"]', { button: "right" });
       await page.click('[role="menuitem"]:has-text("导出本书批注")');
       await dialog().getByRole("tab", { name: "平台模板" }).click();
-      await page.waitForSelector('[data-testid="exp-platform-draft"]');
+      await page.waitForSelector('[data-testid="exp-platform"]');
     };
     await openPlatformTab();
-    const post = page.locator('[data-testid="exp-platform-draft"]');
+    const post = page.locator('[data-testid="exp-platform"]');
     expect(await post.locator(".de-pre").innerText()).toMatch(/^📚 《夜航<船>》读书笔记\n\n作者：张岱\n共摘录 2 条划线/);
     await post.getByRole("tab", { name: "编辑" }).click();
     await post.locator(".de-area").fill("我的开头\n\n天下学问，惟夜航船中最难对付");
@@ -164,7 +164,7 @@ describe("export dialog in Chromium", () => {
     await post.getByText("已恢复上次编辑的草稿；如需按当前设置重排，点下方「重新生成」。").waitFor();
     expect(await post.locator(".de-pre").innerText()).toBe("我的开头\n\n天下学问，惟夜航船中最难对付");
     await post.getByRole("button", { name: "存入草稿箱" }).click();
-    expect(await page.textContent('[data-testid="exp-platform-msg"]')).toBe("已存入草稿箱（设置 → 发布草稿箱）");
+    expect(await page.textContent('.export-panel .exp-msg')).toBe("已存入草稿箱（设置 → 发布草稿箱）");
     const drafts = await page.evaluate(() => JSON.parse(localStorage.getItem("qm.drafts") ?? "[]"));
     expect(drafts).toEqual([expect.objectContaining({ platform: "xiaohongshu", title: "夜航<船>", bookId: "bk-export", text: "我的开头\n\n天下学问，惟夜航船中最难对付", status: "draft" })]);
     expect(problems).toEqual([]);

@@ -7,8 +7,7 @@ vi.mock("../../host/save", async () => {
   return { ...actual, saveExportText: vi.fn(), downloadFile: vi.fn(async () => undefined) };
 });
 
-import { downloadFile, saveExportText } from "../../host/save";
-import { listDrafts } from "../../creator/drafts";
+import { saveExportText } from "../../host/save";
 import { newStore, newWorld } from "../../store/testkit";
 import { BOOKS, BOOKMARKS, MARKS } from "../annotations/fixture";
 import { createBackup } from "../backup/backup";
@@ -64,21 +63,19 @@ describe("ExportDialog", () => {
     expect(cards.textContent).not.toContain("章节里");
   });
 
-  it("the platform tab's post: the template in the draft editor, the other template, the drafts box and the download", async () => {
-    localStorage.clear();
+  it("the platform tab checks the post, applies the card's rewrites in the editor and takes a title from the lab", async () => {
     const { ui } = await setup();
     render(ui("p"));
     fireEvent.click(screen.getByRole("tab", { name: "平台模板" }));
-    const post = await screen.findByTestId("exp-platform-draft", {}, { timeout: 15000 });
-    expect(post.querySelector(".de-pre")!.textContent).toMatch(/^📚 《PDF 书》读书笔记\n\n作者：甲\n共摘录 2 条划线/);
-    fireEvent.click(screen.getByRole("button", { name: "公众号" }));
-    expect(post.querySelector(".de-pre")!.textContent).toMatch(/^# 《PDF 书》读书笔记\n/);
-    fireEvent.click(screen.getByText("存入草稿箱"));
-    expect(screen.getByTestId("exp-platform-msg").textContent).toBe("已存入草稿箱（设置 → 发布草稿箱）");
-    expect(listDrafts()).toEqual([expect.objectContaining({ platform: "wechat", title: "PDF 书", bookId: "p", bookTitle: "PDF 书", status: "draft" })]);
-    expect(listDrafts()[0].text).toMatch(/^# 《PDF 书》读书笔记/);
-    fireEvent.click(screen.getByText("下载文件"));
-    expect(vi.mocked(downloadFile)).toHaveBeenCalledWith(expect.stringMatching(/^quillmar-wechat-\d{4}-\d{2}-\d{2}\.md$/), expect.stringMatching(/^# 《PDF 书》读书笔记\n/), "text/markdown");
+    const card = await screen.findByTestId("compliance-card", {}, { timeout: 15000 });
+    expect(card.textContent).toContain("第一");
+    fireEvent.click(screen.getByText("改「靠前」"));
+    await waitFor(() => expect(screen.getByTestId("compliance-card").textContent).not.toContain("改「靠前」"));
+    expect(document.querySelector(".exp-platform")!.textContent).toContain("✍️ 靠前句");
+    fireEvent.click(screen.getByText("打开标题实验室（公式库 + 选题角度）"));
+    fireEvent.click(screen.getByText("反方观点"));
+    expect((screen.getByTestId("exp-post-title") as HTMLInputElement).value).toBe("《PDF 书》有个观点，我觉得不完全对");
+    screen.getByText("已回填：《PDF 书》有个观点，我觉得不完全对");
   });
 
   it("the whole library: range choices; the preview follows the format; print options only for HTML and print", async () => {

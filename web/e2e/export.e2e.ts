@@ -153,6 +153,12 @@ describe("export dialog in Chromium", () => {
     await openPlatformTab();
     const post = page.locator('[data-testid="exp-platform"]');
     expect(await post.locator(".de-pre").innerText()).toMatch(/^📚 《夜航<船>》读书笔记\n\n作者：张岱\n共摘录 2 条划线/);
+    // tags typed key by key, commas included, reach the post while it is unedited
+    const tags = post.getByTestId("exp-post-tags");
+    await tags.fill("");
+    await tags.pressSequentially("书摘，夜读");
+    expect(await tags.inputValue()).toBe("书摘，夜读");
+    await expect.poll(() => post.locator(".de-pre").innerText()).toMatch(/\n#书摘 #夜读$/);
     await post.getByRole("tab", { name: "编辑" }).click();
     await post.locator(".de-area").fill("我的开头\n\n天下学问，惟夜航船中最难对付");
     await post.getByText("已自动保存").waitFor();

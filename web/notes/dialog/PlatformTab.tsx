@@ -97,7 +97,7 @@ export function PlatformTab({ annotations, bookId, initialPlatform, onClose, pic
       </div>
       <p className="exp-hint">{template.desc}</p>
       <div className="exp-row">
-        <span className="exp-label">每本最多</span>
+        <span className="exp-label wide">每本最多</span>
         <div className="seg">
           {LIMITS.map(([n, label]) => (
             <button key={n} type="button" className={`seg-btn${options.limitPerBook === n ? " on" : ""}`} onClick={() => set({ limitPerBook: n })}>

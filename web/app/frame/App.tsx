@@ -22,7 +22,7 @@ import { packageOps } from "./packageOps";
 import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openImportDialog, setNetCoverEnabled } from "../../library";
 import { BookstoreView, CrossBookView, defaultStoreServices, LearningReportView, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
-import { pickEmphasis } from "../../creator";
+import { pickEmphasis } from "../../creator/digest/pickEmphasis";
 import { BatchAnalysisPanel } from "../../ai/panels/batch";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";

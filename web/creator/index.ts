@@ -16,3 +16,5 @@ export type {
   TopicPool,
   TopicType,
 } from "./assets/types";
+export * from "./drafts";
+export * from "./workspace";

@@ -18,3 +18,4 @@ export type {
 } from "./assets/types";
 export * from "./drafts";
 export * from "./workspace";
+export * from "./tools";

@@ -21,7 +21,7 @@ import { packageOps } from "./packageOps";
 import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openImportDialog, setNetCoverEnabled } from "../../library";
 import { BookstoreView, CrossBookView, defaultStoreServices, LearningReportView, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
-import { pickEmphasis } from "../../creator";
+import { CreatorToolsPanel, openCreatorWorkspace, pickEmphasis } from "../../creator";
 import { BatchAnalysisPanel } from "../../ai/panels/batch";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
@@ -288,7 +288,7 @@ export function App() {
         searchPlaceholder={SEARCH_PLACEHOLDERS[view]}
         onQSubmit={() => setSearchSeq((n) => n + 1)}
         importing={importing}
-        onCreatorTools={() => undefined}
+        onCreatorTools={() => openCreatorWorkspace()}
         version={APP_VERSION}
         update={{ status: update.status, version: update.release?.version, critical: update.release?.critical }}
         onCheckUpdate={() => checkForUpdate(true)}
@@ -339,6 +339,16 @@ export function App() {
           pickEmphasis={pickEmphasis}
         />
       )}
+      {creatorToolsOpen && (
+        <Suspense fallback={null}>
+          <CreatorToolsPanel
+            onClose={() => setCreatorToolsOpen(false)}
+            onOpenExport={(bookId, tab, platform) => setExportRequest({ bookId, tab, platform })}
+            onBatch={() => setBatchOpen(true)}
+            onOpenStudio={() => undefined}
+          />
+        </Suspense>
+      )}
       {accountOpen && (
         <>
           <div className="drawer-mask" onClick={() => setAccountOpen(false)} />
@@ -369,7 +379,7 @@ export function App() {
           setSettingsOpen(false);
         }}
         onAccount={() => setSettingsOpen(true)}
-        onCreatorTools={() => undefined}
+        onCreatorTools={() => openCreatorWorkspace()}
         accountActive={settingsOpen}
       />
       <InstallGuide />

@@ -7,25 +7,22 @@ import { CARD_FONT_CHOICES, CARD_LAYOUT_CHOICES, CARD_RATIO_CHOICES, CARD_THEME_
 import { repo } from "../../store";
 import { useEscapeLayer } from "../../ui/keys";
 import type { PoolQuote } from "../assets/types";
+import { saveDraft } from "../drafts";
 import { STATUS_MARK, doneCount, type LiveChapter } from "./liveChapters";
 import type { QuickCopy, SeriesPlan } from "./quickKit";
+import { pageQuickDeps } from "./quickDeps";
 import { QUICK_TIMING, QuickStop, runQuickStudio, type QuickDeps } from "./quickRun";
 import { QUICK_STEPS, clock, isRunning, stepState, type QuickPhase } from "./quickSteps";
 import { NO_BOOKS_NOTE } from "./CreatorToolsPanel";
 import "../../notes/share/share.css";
 import "./quick.css";
 
-export interface QuickStudioServices {
-  deps: QuickDeps;
-  /** Keeps a copy in the drafts box. */
-  saveDraft?(draft: { platform: string; title: string; bookId: string; bookTitle: string; text: string }): void;
-}
-
 export interface QuickXhsStudioProps {
   bookId?: string;
   onClose(): void;
   onDone?(copy: QuickCopy, quotes: PoolQuote[]): void;
-  services: QuickStudioServices;
+  /** The book text loader, the cloud calls, the stored task ids and the copy tools; the page's own by default. */
+  deps?: QuickDeps;
 }
 
 interface CardSettings {
@@ -48,8 +45,7 @@ export function cardQuote(copy: QuickCopy, quotes: PoolQuote[]): string {
 /** The draft text of a copy: title, body and the tags as "#tag". */
 export const draftText = (copy: QuickCopy) => [copy.title, "", copy.body, "", copy.tags.map((t) => "#" + t).join(" ")].join("\n");
 
-export function QuickXhsStudio({ bookId, onClose, onDone, services }: QuickXhsStudioProps) {
-  const { deps } = services;
+export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }: QuickXhsStudioProps) {
   const [books] = useState(() => repo.listBooks());
   const [chosen, setChosen] = useState(() => (bookId && books.some((b) => b.id === bookId) ? bookId : books[0]?.id ?? ""));
   const [phase, setPhase] = useState<QuickPhase>("idle");
@@ -191,8 +187,8 @@ export function QuickXhsStudio({ bookId, onClose, onDone, services }: QuickXhsSt
     }
   };
   const toDrafts = () => {
-    if (!copy || !services.saveDraft) return;
-    services.saveDraft({
+    if (!copy) return;
+    saveDraft({
       platform: "xiaohongshu",
       title: copy.title || book?.title || "未命名草稿",
       bookId: book?.id ?? "",
@@ -337,11 +333,9 @@ export function QuickXhsStudio({ bookId, onClose, onDone, services }: QuickXhsSt
                 <button type="button" disabled={busy !== "" || quotes.length === 0} onClick={() => void longPng()}>
                   {busy === "long" ? "生成中…" : "长图 PNG"}
                 </button>
-                {services.saveDraft && (
-                  <button type="button" onClick={toDrafts}>
-                    存入草稿箱
-                  </button>
-                )}
+                <button type="button" onClick={toDrafts}>
+                  存入草稿箱
+                </button>
                 {onDone && (
                   <button type="button" className="primary" onClick={() => onDone(copy, quotes)}>
                     继续精修（去编辑）

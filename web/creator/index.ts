@@ -16,6 +16,9 @@ export type {
   TopicPool,
   TopicType,
 } from "./assets/types";
+export * from "./platforms";
+export * from "./books";
+export * from "./prompts";
 export * from "./drafts";
 export * from "./workspace";
 export * from "./tools";

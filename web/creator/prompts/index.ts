@@ -1,0 +1,15 @@
+export { buildArticlePrompt } from "./article";
+export {
+  CARD_SEED_BLOCK,
+  withXhsVoice,
+  XHS_EMPATHY_BLOCK,
+  XHS_EMPATHY_SHORT,
+  XHS_QUALITY_BLOCK,
+  XHS_TOPIC_VOICE,
+  XHS_VOICE_BLOCK,
+  XHS_VOICE_SHORT,
+} from "./blocks";
+export { buildMicroPrompt } from "./micro";
+export { buildNotePrompt } from "./note";
+export { buildScriptPrompt } from "./script";
+export { quotePoolSection } from "./shared";

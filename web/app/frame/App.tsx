@@ -21,7 +21,7 @@ import { packageOps } from "./packageOps";
 import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openImportDialog, setNetCoverEnabled } from "../../library";
 import { BookstoreView, CrossBookView, defaultStoreServices, LearningReportView, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
-import { CreatorToolsPanel, openCreatorWorkspace, pickEmphasis } from "../../creator";
+import { CreatorToolsPanel, CreatorWorkspace, openCreatorWorkspace, pickEmphasis } from "../../creator";
 import { BatchAnalysisPanel } from "../../ai/panels/batch";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
@@ -383,6 +383,7 @@ export function App() {
         accountActive={settingsOpen}
       />
       <InstallGuide />
+      <CreatorWorkspace />
       <WeChatGuide />
       <UpdateToasts />
     </div>

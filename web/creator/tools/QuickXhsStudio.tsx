@@ -10,7 +10,6 @@ import type { PoolQuote } from "../assets/types";
 import { saveDraft } from "../drafts";
 import { STATUS_MARK, doneCount, type LiveChapter } from "./liveChapters";
 import type { QuickCopy, SeriesPlan } from "./quickKit";
-import { pageQuickDeps } from "./quickDeps";
 import { QUICK_TIMING, QuickStop, runQuickStudio, type QuickDeps } from "./quickRun";
 import { QUICK_STEPS, clock, isRunning, stepState, type QuickPhase } from "./quickSteps";
 import { NO_BOOKS_NOTE } from "./CreatorToolsPanel";
@@ -21,8 +20,8 @@ export interface QuickXhsStudioProps {
   bookId?: string;
   onClose(): void;
   onDone?(copy: QuickCopy, quotes: PoolQuote[]): void;
-  /** The book text loader, the cloud calls, the stored task ids and the copy tools; the page's own by default. */
-  deps?: QuickDeps;
+  /** The book text loader, the cloud calls, the stored task ids and the copy tools. */
+  deps: QuickDeps;
 }
 
 interface CardSettings {
@@ -45,7 +44,7 @@ export function cardQuote(copy: QuickCopy, quotes: PoolQuote[]): string {
 /** The draft text of a copy: title, body and the tags as "#tag". */
 export const draftText = (copy: QuickCopy) => [copy.title, "", copy.body, "", copy.tags.map((t) => "#" + t).join(" ")].join("\n");
 
-export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }: QuickXhsStudioProps) {
+export function QuickXhsStudio({ bookId, onClose, onDone, deps }: QuickXhsStudioProps) {
   const [books] = useState(() => repo.listBooks());
   const [chosen, setChosen] = useState(() => (bookId && books.some((b) => b.id === bookId) ? bookId : books[0]?.id ?? ""));
   const [phase, setPhase] = useState<QuickPhase>("idle");

@@ -67,13 +67,13 @@ function world(w: World) {
   const log = { created: 0, reads: 0, sleeps: [] as number[], chats: [] as string[], phases: [] as QuickPhase[], progress: [] as string[], copies: [] as QuickCopy[][], events: [] as RunEvent[], storedAtRead: [] as (string | null)[] };
   let clock = 0;
   const reads = w.reads ?? [{ status: "done" }];
-  const chat = { "分类": '{"category":"business"}', plan: "不是数组", oneshot: '{"title":"一篇"}', ...w.chat };
+  const chat: Record<string, string | Error> = { "分类": '{"category":"business"}', plan: "不是数组", oneshot: '{"title":"一篇"}', ...w.chat };
   const deps: QuickDeps = {
     loadText: async () => w.text ?? "正文".repeat(900),
     chat: async (_s, user) => {
       log.chats.push(user);
       const key = Object.keys(chat).find((k) => user.startsWith(k));
-      const a = key ? chat[key as keyof typeof chat] : `{"title":"${user}"}`;
+      const a = key ? chat[key] : `{"title":"${user}"}`;
       if (a instanceof Error) throw a;
       return a;
     },
@@ -196,7 +196,7 @@ describe("digest progress line", () => {
     { args: [5, 5, 0, 0], line: "正在拆解第 5 / 5 章" },
     { args: [2, 5, 2, 0], line: "正在拆解第 3 / 5 章（已完成 2 章，下方可看逐章结果）" },
     { args: [2, 5, 0, 200_000], line: "正在拆解第 3 / 5 章；已 3 分钟，任务在云端继续，可以离开或关掉面板，回来自动接上" },
-  ] as const)("$line", ({ args, line }) => {
+  ] as { args: [number, number, number, number]; line: string }[])("$line", ({ args, line }) => {
     expect(digestProgress(...args)).toBe(line);
   });
 });

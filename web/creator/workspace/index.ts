@@ -14,3 +14,4 @@ export {
   type CreatorWorkspaceState,
 } from "./state";
 export { ARTICLES_KEY, articleId, deleteArticle, getArticle, listArticles, readArticles, upsertArticle, type CreatorArticle } from "./articles";
+export { CreatorWorkspace } from "./CreatorWorkspace";

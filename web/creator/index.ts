@@ -1,5 +1,4 @@
 // Creator tools: what the rest of the page uses of them so far.
-export { pickEmphasis } from "./digest/pickEmphasis";
 export type {
   AssetCase,
   AssetConcept,
@@ -16,9 +15,16 @@ export type {
   TopicPool,
   TopicType,
 } from "./assets/types";
+export * from "./compliance";
 export * from "./platforms";
 export * from "./books";
 export * from "./prompts";
 export * from "./drafts";
 export * from "./workspace";
+export * from "./bank";
+export * from "./cards";
+export * from "./digest";
+export * from "./publish";
+export * from "./lint";
+export * from "./studio";
 export * from "./tools";

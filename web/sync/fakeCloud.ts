@@ -57,6 +57,8 @@ export interface FakeCloud {
   records(accountId: string): StoredRecord[];
   /** The AI and book-asset endpoints (fakeCloudAi.ts). */
   ai: FakeCloudAi;
+  /** The `extra` of the compliance word list's reply (any JSON value; an empty list at first). */
+  wordlist: unknown;
 }
 
 const digest = (text: string) => createHash("sha256").update(text).digest("hex");
@@ -104,6 +106,7 @@ export function createFakeCloud(): FakeCloud {
 
   const fake: FakeCloud = {
     ai: ai.ai,
+    wordlist: [],
     requests: [],
     deviceLimit: Infinity,
     pullPageSize: 500,
@@ -195,6 +198,8 @@ export function createFakeCloud(): FakeCloud {
     const email = typeof b.email === "string" ? b.email : "";
     const password = typeof b.password === "string" ? b.password : "";
     switch (`${req.method} ${url.pathname}`) {
+      case "GET /api/compliance/wordlist":
+        return send(res, { status: 200, body: { extra: fake.wordlist } });
       case "POST /api/auth/login": {
         const account = accounts.get(email);
         if (!account) return send(res, { status: 404 });

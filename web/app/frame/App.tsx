@@ -10,6 +10,7 @@ import { MobileTabBar } from "../nav/MobileTabBar";
 import { DeconstructView } from "../nav/DeconstructView";
 import { InstallGuide } from "../nav/InstallGuide";
 import { WeChatGuide } from "../nav/WeChatGuide";
+import { FeedbackDialog, setAppVersion } from "../feedback";
 import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
 import { startReadingBook, warmReader } from "../../reader";
@@ -85,6 +86,7 @@ export function App() {
   const [report, setReport] = useState<"report" | "cross" | null>(null);
   const [panel] = useState(startupPanel);
   const [settingsOpen, setSettingsOpen] = useState(panel === "settings" || panel === "account");
+  const [feedbackOpen, setFeedbackOpen] = useState(false);
   const settingsPage: SettingsPage = panel === "account" ? "account" : "root";
   const [settings, setSettings] = useState<ReaderSettings>(() => repo.getSettings());
   const mounted = useRef(true);
@@ -93,7 +95,10 @@ export function App() {
   const titles = useMemo(() => new Map(books.map((b) => [b.id, b.title])), [books]);
 
   // Version and crash hooks; the remover is the clean-up.
-  useEffect(() => installCrashHooks(APP_VERSION), []);
+  useEffect(() => {
+    setAppVersion(APP_VERSION);
+    return installCrashHooks(APP_VERSION);
+  }, []);
 
   // The running version for the update check, and the day's check at start.
   const update = useUpdateState();
@@ -231,6 +236,11 @@ export function App() {
   const storeServices = useMemo(() => defaultStoreServices(importBookBlob), []);
 
   const changeView = useCallback((v: View) => setView(v), []);
+  /** The feedback dialog takes the settings page's place. */
+  const openFeedback = useCallback(() => {
+    setSettingsOpen(false);
+    setFeedbackOpen(true);
+  }, []);
   const setQ = useCallback((text: string) => setSearch((s) => ({ ...s, [view]: text })), [view]);
   const toggleNetCover = useCallback(() => {
     const on = !netCover;
@@ -385,7 +395,12 @@ export function App() {
       <InstallGuide />
       <CreatorWorkspace />
       <WeChatGuide />
-      <UpdateToasts />
+      {feedbackOpen && (
+        <Suspense fallback={null}>
+          <FeedbackDialog onClose={() => setFeedbackOpen(false)} />
+        </Suspense>
+      )}
+      <UpdateToasts dialogOpen={feedbackOpen} />
     </div>
   );
 }

@@ -18,3 +18,5 @@ export {
   type DraftPlatform,
   type DraftStatus,
 } from "./store";
+export { DraftEditor, type DraftEditorProps } from "./DraftEditor";
+export { POLISH_MODES, type DraftVersion, type ReplaceRequest } from "./editorText";

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from "vitest";
-import { ARTICLES_KEY, articleId, deleteArticle, getArticle, listArticles, upsertArticle, type CreatorArticle } from "./articles";
+import { ARTICLES_KEY, articleId, articlePlatformName, deleteArticle, getArticle, listArticles, upsertArticle, type CreatorArticle } from "./articles";
 
 const DAY = 86_400_000;
 const article = (over: Partial<CreatorArticle>): CreatorArticle => ({
@@ -49,4 +49,12 @@ describe("article store", () => {
     expect(articleId("", "wechat", 2)).toBe("unknown:wechat:2");
     expect(articleId(null, "zhihu", 0)).toBe("unknown:zhihu:0");
   });
+});
+
+describe("platform name of an article", () => {
+  it.each<[string, string, string]>([
+    ["zhihu", "", "知乎"],
+    ["wechat", "旧名", "旧名"],
+    ["mastodon", "", "小红书"],
+  ])("%s saved as %j shows %s", (platform, platformName, want) => expect(articlePlatformName({ platform, platformName })).toBe(want));
 });

@@ -1,6 +1,7 @@
 // The article store: the creator studio's saved articles, one JSON array in local storage. Elements are
 // taken as stored, without repair; one position of one platform of one book has one article.
 import { defaultStorage, readJson, writeJson } from "../../store/localKeys";
+import { getPlatform } from "../platforms";
 
 export interface CreatorArticle {
   /** "{bookId or unknown}:{platform}:{copy index}" when the studio made it. */
@@ -55,3 +56,6 @@ export function deleteArticle(id: string): void {
     readArticles().filter((a) => a?.id !== id),
   );
 }
+
+/** The name the article was saved under, else its platform's name (the first platform's for an unknown id). */
+export const articlePlatformName = (a: Pick<CreatorArticle, "platform" | "platformName">) => a.platformName || getPlatform(a.platform).name;

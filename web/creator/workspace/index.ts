@@ -13,5 +13,6 @@ export {
   type CreatorView,
   type CreatorWorkspaceState,
 } from "./state";
-export { ARTICLES_KEY, articleId, deleteArticle, getArticle, listArticles, readArticles, upsertArticle, type CreatorArticle } from "./articles";
+export { ARTICLES_KEY, articleId, articlePlatformName, deleteArticle, getArticle, listArticles, readArticles, upsertArticle, type CreatorArticle } from "./articles";
+export { ImageLightbox, type ImageLightboxProps } from "./ImageLightbox";
 export { CreatorWorkspace } from "./CreatorWorkspace";

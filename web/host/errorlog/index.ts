@@ -1,4 +1,4 @@
-export { scrub, scrubMeta } from "./scrub";
+export { scrub, scrubMeta, scrubText } from "./scrub";
 export {
   isTelemetryEnabled,
   setTelemetryEnabled,

@@ -20,10 +20,16 @@ const RULES: [RegExp, (match: string) => string][] = [
   [/[\x00-\x08\x0B\x0C\x0E-\x1F\x7F]/g, () => ""],
 ];
 
-export function scrub(text: string | null | undefined): string {
+/** The rules without the length cap, for texts that keep their own limit (the user's feedback). */
+export function scrubText(text: string | null | undefined): string {
   if (!text) return "";
   let out = String(text);
   for (const [re, fn] of RULES) out = out.replace(re, fn);
+  return out;
+}
+
+export function scrub(text: string | null | undefined): string {
+  const out = scrubText(text);
   return out.length > MAX_TEXT ? out.slice(0, MAX_TEXT) + "…" : out;
 }
 

@@ -3,6 +3,7 @@ export {
   DIALOG_CANCEL_MS,
   DOWNLOAD_FILTER,
   blobToBytes,
+  downloadBlob,
   downloadFile,
   extensionOf,
   revealExportFile,

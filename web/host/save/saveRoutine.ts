@@ -120,12 +120,17 @@ export async function downloadFile(name: string, content: Blob | string | Uint8A
       content instanceof Blob
         ? content
         : new Blob([content as BlobPart], { type: typeof content === "string" ? `${mime};charset=utf-8` : mime });
-    const url = URL.createObjectURL(blob);
-    clickDownload(url, name);
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
+    downloadBlob(name, blob);
   } catch (e) {
     console.warn("[downloadFile] 浏览器下载失败：", e);
   }
+}
+
+/** Hands a Blob to the page's own download through a temporary link: no save dialog, no fallback folder. */
+export function downloadBlob(name: string, blob: Blob): void {
+  const url = URL.createObjectURL(blob);
+  clickDownload(url, name);
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
 /** Shows the saved file in its folder (desktop only); every failure is swallowed. */

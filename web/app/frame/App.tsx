@@ -22,7 +22,7 @@ import { packageOps } from "./packageOps";
 import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openImportDialog, setNetCoverEnabled } from "../../library";
 import { BookstoreView, CrossBookView, defaultStoreServices, LearningReportView, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
-import { CreatorToolsPanel, CreatorWorkspace, openCreatorWorkspace, pickEmphasis } from "../../creator";
+import { CreatorToolsPanel, CreatorWorkspace, openCreatorWorkspace, pickEmphasis, QuickXhsStudio } from "../../creator";
 import { BatchAnalysisPanel } from "../../ai/panels/batch";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
@@ -81,6 +81,7 @@ export function App() {
   // tab bar, install guide, settings page, onboarding, creator workspace, WeChat banner, feedback, update toasts.
   const [exportRequest, setExportRequest] = useState<ExportRequest | null>(null);
   const [creatorToolsOpen, setCreatorToolsOpen] = useState(false);
+  const [quickOpen, setQuickOpen] = useState(false);
   const [batchOpen, setBatchOpen] = useState(false);
   const [accountOpen, setAccountOpen] = useState(false);
   const [report, setReport] = useState<"report" | "cross" | null>(null);
@@ -355,7 +356,18 @@ export function App() {
             onClose={() => setCreatorToolsOpen(false)}
             onOpenExport={(bookId, tab, platform) => setExportRequest({ bookId, tab, platform })}
             onBatch={() => setBatchOpen(true)}
-            onOpenStudio={() => undefined}
+            onOpenStudio={() => setQuickOpen(true)}
+          />
+        </Suspense>
+      )}
+      {quickOpen && (
+        <Suspense fallback={null}>
+          <QuickXhsStudio
+            onClose={() => setQuickOpen(false)}
+            onDone={() => {
+              setQuickOpen(false);
+              setExportRequest({ tab: "platform", platform: "xiaohongshu" });
+            }}
           />
         </Suspense>
       )}

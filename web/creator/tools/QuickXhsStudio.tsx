@@ -8,8 +8,10 @@ import { repo } from "../../store";
 import { useEscapeLayer } from "../../ui/keys";
 import type { PoolQuote } from "../assets/types";
 import { saveDraft } from "../drafts";
+import { ImageLightbox } from "../workspace/ImageLightbox";
 import { STATUS_MARK, doneCount, type LiveChapter } from "./liveChapters";
 import type { QuickCopy, SeriesPlan } from "./quickKit";
+import { pageQuickDeps } from "./quickDeps";
 import { QUICK_TIMING, QuickStop, runQuickStudio, type QuickDeps } from "./quickRun";
 import { QUICK_STEPS, clock, isRunning, stepState, type QuickPhase } from "./quickSteps";
 import { NO_BOOKS_NOTE } from "./CreatorToolsPanel";
@@ -20,8 +22,8 @@ export interface QuickXhsStudioProps {
   bookId?: string;
   onClose(): void;
   onDone?(copy: QuickCopy, quotes: PoolQuote[]): void;
-  /** The book text loader, the cloud calls, the stored task ids and the copy tools. */
-  deps: QuickDeps;
+  /** The book text loader, the cloud calls, the stored task ids and the copy tools; the page's own by default. */
+  deps?: QuickDeps;
 }
 
 interface CardSettings {
@@ -44,7 +46,7 @@ export function cardQuote(copy: QuickCopy, quotes: PoolQuote[]): string {
 /** The draft text of a copy: title, body and the tags as "#tag". */
 export const draftText = (copy: QuickCopy) => [copy.title, "", copy.body, "", copy.tags.map((t) => "#" + t).join(" ")].join("\n");
 
-export function QuickXhsStudio({ bookId, onClose, onDone, deps }: QuickXhsStudioProps) {
+export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }: QuickXhsStudioProps) {
   const [books] = useState(() => repo.listBooks());
   const [chosen, setChosen] = useState(() => (bookId && books.some((b) => b.id === bookId) ? bookId : books[0]?.id ?? ""));
   const [phase, setPhase] = useState<QuickPhase>("idle");
@@ -61,6 +63,7 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps }: QuickXhsStudio
   const [busy, setBusy] = useState<"" | "png" | "long">("");
   const [note, setNote] = useState("");
   const [big, setBig] = useState(false);
+  const [zoom, setZoom] = useState(false);
   const [digestAt, setDigestAt] = useState(0);
   const [, tick] = useState(0);
   const [stored, setStored] = useState(() => !!(chosen && deps.tasks.get(chosen)));
@@ -324,7 +327,8 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps }: QuickXhsStudio
                 <Choice choices={CARD_FONT_CHOICES} value={card.font} onChange={(font) => setCard({ ...card, font })} />
                 <input className="qc-brand" value={card.brand} placeholder="署名（可选）" onChange={(e) => setCard({ ...card, brand: e.target.value })} />
               </div>
-              {preview && <img className="xs-preview" src={preview} alt="首图预览" />}
+              {preview && <img className="xs-preview" src={preview} alt="首图预览" onClick={() => setZoom(true)} />}
+              {zoom && preview && <ImageLightbox src={preview} alt="首图预览" onClose={() => setZoom(false)} />}
               <div className="xs-actions">
                 <button type="button" disabled={busy !== ""} onClick={() => void downloadPng()}>
                   {busy === "png" ? "生成中…" : "下载首图 PNG"}

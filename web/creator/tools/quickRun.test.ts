@@ -26,8 +26,9 @@ const kit: QuickCopyKit = {
       .slice(0, limit)
       .map((c): PoolQuote => ({ text: c.content.slice(c.content.indexOf("「") + 1, c.content.indexOf("」")), chapter: c.title, chapterNo: c.idx + 1, verbatim: true })),
   buildSeriesBrief: (chapters) => chapters.map((c) => c.title).join("|"),
+  categorySystem: "[category]",
   withXhsVoice: (s) => "[voice]" + s,
-  topicVoice: "[topic]",
+  topicPlanSystem: "[plan]",
   buildTopicPlanPrompt: () => "plan",
   parseTopicPlan: (reply) => {
     try {

@@ -35,8 +35,6 @@ export const QUICK_MSG = {
 } as const;
 
 export const QUICK_SYSTEM = {
-  classifier: "你是图书分类器。严格只输出一个 JSON 对象，不要解释、不要 markdown 围栏。",
-  planner: "你是小红书选题策划。严格只输出一个 JSON 数组，不要解释、不要 markdown 围栏。",
   single: "你是小红书爆款读书博主。严格只输出 JSON 对象，不要解释、不要 markdown 围栏。",
   series: "你是小红书爆款读书博主。严格只输出一个 JSON 对象，不要解释、不要 markdown 围栏。",
 } as const;
@@ -112,7 +110,7 @@ export async function runQuickStudio(input: QuickRunInput, deps: QuickDeps, sink
     sink.progress(QUICK_MSG.classifying);
     let category = "general";
     try {
-      const reply = await deps.chat(QUICK_SYSTEM.classifier, kit.buildCategoryPrompt(book.title, text.slice(0, 1500)), { maxTokens: 60, temperature: 0.1 });
+      const reply = await deps.chat(kit.categorySystem, kit.buildCategoryPrompt(book.title, text.slice(0, 1500)), { maxTokens: 60, temperature: 0.1 });
       category = kit.parseCategory(reply) || "general";
     } catch {
       category = "general";
@@ -211,7 +209,7 @@ export async function runQuickStudio(input: QuickRunInput, deps: QuickDeps, sink
     sink.progress(QUICK_MSG.planning);
     let plans: SeriesPlan[] = [];
     try {
-      const reply = await deps.chat(kit.withXhsVoice(kit.topicVoice + "\n" + QUICK_SYSTEM.planner), kit.buildTopicPlanPrompt(book.title, category, quotes, brief), {
+      const reply = await deps.chat(kit.topicPlanSystem, kit.buildTopicPlanPrompt(book.title, category, quotes, brief), {
         maxTokens: 1400,
         temperature: 0.5,
       });

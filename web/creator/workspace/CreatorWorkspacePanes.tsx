@@ -1,6 +1,9 @@
 // What the workspace's main area shows for each view. The studio, the asset library and the calendar load
 // with the first showing of their view.
-import type { ReactNode } from "react";
+import { lazy, type ReactNode } from "react";
+import { CreatorStudio } from "../studio";
+
+const PublishCalendar = lazy(() => import("../publish/PublishCalendar").then((m) => ({ default: m.PublishCalendar })));
 
 export interface StudioPaneProps {
   bookId?: string;
@@ -13,10 +16,9 @@ export interface WorkspacePanes {
   calendar(): ReactNode;
 }
 
-const notYet = (name: string) => <p className="cw-placeholder">{name}</p>;
-
 export const WORKSPACE_PANES: WorkspacePanes = {
-  studio: () => notYet("创作工作台"),
-  assets: () => notYet("知识库"),
-  calendar: () => notYet("发布日历"),
+  // keyed by book, so another book starts the studio afresh
+  studio: (p) => <CreatorStudio key={p.bookId ?? ""} bookId={p.bookId} hideTabs onOpenStyle={p.onOpenStyle} />,
+  assets: () => <p className="cw-placeholder">知识库</p>,
+  calendar: () => <PublishCalendar />,
 };

@@ -1,8 +1,8 @@
 // The application root: the five views, the reader switch and the overlays.
-import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { installCrashHooks } from "../../host/errorlog";
 import { ESCAPE_ROOT, useEscapeLayer } from "../../ui/keys";
-import { APP_VERSION } from "../version";
+import { APP_BUILD, APP_VERSION } from "../version";
 import { emptySearchTexts, SEARCH_PLACEHOLDERS, type StudyTask, type View } from "../views";
 import type { BookMeta } from "../../store/records";
 import { TopBar } from "../nav/TopBar";
@@ -22,7 +22,10 @@ import { packageOps } from "./packageOps";
 import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openImportDialog, setNetCoverEnabled } from "../../library";
 import { BookstoreView, CrossBookView, defaultStoreServices, LearningReportView, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
-import { CreatorToolsPanel, CreatorWorkspace, openCreatorWorkspace, pickEmphasis, QuickXhsStudio } from "../../creator";
+import { pickEmphasis } from "../../creator/digest/pickEmphasis";
+import { CreatorToolsPanel, QuickXhsStudio } from "../../creator/tools";
+import { CreatorWorkspace } from "../../creator/workspace/CreatorWorkspace";
+import { openCreatorWorkspace } from "../../creator/workspace/state";
 import { BatchAnalysisPanel } from "../../ai/panels/batch";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
@@ -30,7 +33,8 @@ import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";
 import { checkForUpdate, isUpdateCheckDue, setRunningVersion } from "../../host/update";
 import { startUpdate, UpdateToasts, useUpdateState } from "../../ui/update";
 
-type SettingsPage = "root" | "account";
+// The settings page loads on its first opening and stays mounted after it.
+const SettingsPage = lazy(() => import("../settings/SettingsPage").then((m) => ({ default: m.SettingsPage })));
 
 interface OpenState {
   book: BookMeta;
@@ -87,8 +91,10 @@ export function App() {
   const [report, setReport] = useState<"report" | "cross" | null>(null);
   const [panel] = useState(startupPanel);
   const [settingsOpen, setSettingsOpen] = useState(panel === "settings" || panel === "account");
+  const settingsPage = panel === "account" ? "account" : undefined;
+  const settingsSeen = useRef(false);
+  if (settingsOpen) settingsSeen.current = true;
   const [feedbackOpen, setFeedbackOpen] = useState(false);
-  const settingsPage: SettingsPage = panel === "account" ? "account" : "root";
   const [settings, setSettings] = useState<ReaderSettings>(() => repo.getSettings());
   const mounted = useRef(true);
 
@@ -405,6 +411,33 @@ export function App() {
         accountActive={settingsOpen}
       />
       <InstallGuide />
+      {settingsSeen.current && (
+        <Suspense fallback={null}>
+          <SettingsPage
+            open={settingsOpen}
+            onClose={() => setSettingsOpen(false)}
+            initialPage={settingsPage}
+            settings={settings}
+            onSettings={changeSettings}
+            version={APP_VERSION}
+            build={APP_BUILD}
+            update={update}
+            onCheckUpdate={() => checkForUpdate(true)}
+            onFeedback={() => {
+              setSettingsOpen(false);
+              setFeedbackOpen(true);
+            }}
+            onOpenStore={() => {
+              setSettingsOpen(false);
+              setView("store");
+            }}
+            onExportBook={(bookId) => {
+              setSettingsOpen(false);
+              setExportRequest({ bookId });
+            }}
+          />
+        </Suspense>
+      )}
       <CreatorWorkspace />
       <WeChatGuide />
       {feedbackOpen && (

@@ -63,6 +63,21 @@ describe("ExportDialog", () => {
     expect(cards.textContent).not.toContain("章节里");
   });
 
+  it("the platform tab checks the post, applies the card's rewrites in the editor and takes a title from the lab", async () => {
+    const { ui } = await setup();
+    render(ui("p"));
+    fireEvent.click(screen.getByRole("tab", { name: "平台模板" }));
+    const card = await screen.findByTestId("compliance-card", {}, { timeout: 15000 });
+    expect(card.textContent).toContain("第一");
+    fireEvent.click(screen.getByText("改「靠前」"));
+    await waitFor(() => expect(screen.getByTestId("compliance-card").textContent).not.toContain("改「靠前」"));
+    expect(document.querySelector(".exp-platform")!.textContent).toContain("✍️ 靠前句");
+    fireEvent.click(screen.getByText("打开标题实验室（公式库 + 选题角度）"));
+    fireEvent.click(screen.getByText("反方观点"));
+    expect((screen.getByTestId("exp-post-title") as HTMLInputElement).value).toBe("《PDF 书》有个观点，我觉得不完全对");
+    screen.getByText("已回填：《PDF 书》有个观点，我觉得不完全对");
+  });
+
   it("the whole library: range choices; the preview follows the format; print options only for HTML and print", async () => {
     const { ui } = await setup();
     render(ui());

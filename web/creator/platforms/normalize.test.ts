@@ -143,3 +143,15 @@ describe("normalizeForPlatform", () => {
     expect(normalizeForPlatform("xiaohongshu", { digest: { quote: "一句编出来的金句而已", note: note(120) } }, "书", POOL).digest).toBeUndefined();
   });
 });
+
+describe("every platform keeps its limits", () => {
+  const long = { title: "题".repeat(40), body: `${"句".repeat(99)}。`.repeat(30), tags: Array.from({ length: 12 }, (_, i) => `标签${i}`) };
+  it.each(PLATFORMS.map((p) => [p.name, p] as const))("%s", (_name, p) => {
+    const copy = p.normalize(long, "书", POOL);
+    expect(copy.title).toHaveLength(p.titleMax);
+    expect(copy.body.length).toBeLessThanOrEqual(p.bodyMax);
+    expect(copy.body.endsWith("。")).toBe(true);
+    expect(copy.tags).toHaveLength(8);
+    expect(copy.tags[7]).toBe(BRAND_TAG);
+  });
+});

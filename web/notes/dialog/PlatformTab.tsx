@@ -37,6 +37,8 @@ export const splitTags = (text: string) =>
 export function PlatformTab({ annotations, bookId, initialPlatform, onClose, pickEmphasis, cloudWords }: ExportTabProps) {
   const [platform, setPlatform] = useState(() => templateById(initialPlatform).id);
   const [options, setOptions] = useState<PlatformTemplateOptions>(DEFAULT_TEMPLATE_OPTIONS);
+  // the field keeps what is typed (a trailing comma too); the tags are read from it
+  const [tagsText, setTagsText] = useState(() => DEFAULT_TEMPLATE_OPTIONS.tags.join("，"));
   const [edited, setEdited] = useState<string | null>(null);
   const [request, setRequest] = useState<ReplaceRequest | null>(null);
   const [copied, setCopied] = useState(false);
@@ -119,7 +121,15 @@ export function PlatformTab({ annotations, bookId, initialPlatform, onClose, pic
       <TitleLab platform={platform} bookTitle={bookTitle} quotes={quotes} onUse={(title) => set({ title })} />
       <label className="exp-field">
         <span>话题标签（逗号分隔）</span>
-        <input value={options.tags.join("，")} placeholder="读书笔记，书摘，阅读" onChange={(e) => set({ tags: splitTags(e.target.value) })} />
+        <input
+          value={tagsText}
+          placeholder="读书笔记，书摘，阅读"
+          onChange={(e) => {
+            setTagsText(e.target.value);
+            set({ tags: splitTags(e.target.value) });
+          }}
+          data-testid="exp-post-tags"
+        />
       </label>
       <label className="exp-field">
         <span>署名（公众号文末，可选）</span>

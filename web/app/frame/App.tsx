@@ -11,6 +11,7 @@ import { DeconstructView } from "../nav/DeconstructView";
 import { InstallGuide } from "../nav/InstallGuide";
 import { WeChatGuide } from "../nav/WeChatGuide";
 import { FeedbackDialog, setAppVersion } from "../feedback";
+import { Onboarding } from "../onboarding";
 import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
 import { startReadingBook, warmReader } from "../../reader";
@@ -383,6 +384,7 @@ export function App() {
         accountActive={settingsOpen}
       />
       <InstallGuide />
+      <Onboarding />
       <WeChatGuide />
       {feedbackOpen && (
         <Suspense fallback={null}>

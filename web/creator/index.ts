@@ -24,4 +24,6 @@ export * from "./workspace";
 export * from "./bank";
 export * from "./cards";
 export * from "./digest";
+export * from "./publish";
 export * from "./lint";
+export * from "./studio";

@@ -12,21 +12,29 @@ export const STOP_BIGRAMS: ReadonlySet<string> = new Set(
 
 const NOT_CONTENT = /[\s\p{P}\p{S}]/gu;
 
-/** Adjacent code-point pairs of the text without whitespace, punctuation and symbols, stop pairs left out. */
-export function contentBigrams(text: string): Set<string> {
-  const chars = Array.from(text.replace(NOT_CONTENT, ""));
+/** The adjacent pairs of a character list, those in `skip` left out. */
+export function pairSet(chars: readonly string[], skip?: ReadonlySet<string>): Set<string> {
   const out = new Set<string>();
   for (let i = 0; i + 1 < chars.length; i++) {
     const pair = chars[i] + chars[i + 1];
-    if (!STOP_BIGRAMS.has(pair)) out.add(pair);
+    if (!skip?.has(pair)) out.add(pair);
   }
   return out;
 }
 
+/** How many pairs of `b` are also in `a`. */
+export function pairOverlap(a: ReadonlySet<string>, b: ReadonlySet<string>): number {
+  let n = 0;
+  for (const pair of b) if (a.has(pair)) n++;
+  return n;
+}
+
+/** Adjacent code-point pairs of the text without whitespace, punctuation and symbols, stop pairs left out. */
+export function contentBigrams(text: string): Set<string> {
+  return pairSet(Array.from(text.replace(NOT_CONTENT, "")), STOP_BIGRAMS);
+}
+
 /** How many content bigrams of `b` also occur in `a`. */
 export function bigramOverlap(a: string, b: string): number {
-  const inA = contentBigrams(a);
-  let n = 0;
-  for (const pair of contentBigrams(b)) if (inA.has(pair)) n++;
-  return n;
+  return pairOverlap(contentBigrams(a), contentBigrams(b));
 }

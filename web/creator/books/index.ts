@@ -1,5 +1,6 @@
 export { bigramOverlap, contentBigrams, STOP_BIGRAMS } from "./bigrams";
 export { buildSeriesBrief } from "./brief";
+export { classifyBook } from "./classify";
 export { BREAKDOWN_HEADINGS, chapterName, extractSection, type BreakdownChapter, type BreakdownHeading } from "./breakdown";
 export {
   BOOK_CATEGORIES,

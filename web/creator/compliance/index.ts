@@ -10,3 +10,4 @@ export { RISK_CATEGORIES, checkWechat, checkXiaohongshu, type CheckOptions } fro
 export { AI_TRACE_PATTERNS, aiTraces, contactKinds, hasAiDisclosure, titleLine, type ContactKind } from "./textSignals";
 export { autoFix, type AutoFixResult } from "./autoFix";
 export { WORDLIST_KEY, loadCloudWordlist, sanitizeWordlist, type WordlistCache, type WordlistOptions } from "./cloudWordlist";
+export { AI_STATEMENT, ComplianceCard, SEVERITY_LABELS, type ComplianceCardProps, type ComplianceReplace } from "./ComplianceCard";

@@ -1,6 +1,7 @@
 // The local note under a digest card's quote: the most insightful sentence of the copy's own body, or,
 // failing that, a line of the book's concepts or reader scenes that speaks to the quote.
 import type { AssetConcept, AssetScene } from "../assets/types";
+import { pairOverlap, pairSet } from "../books/bigrams";
 import { quoteKey } from "../platforms/poolMatch";
 
 export interface NoteSentenceInput {
@@ -30,19 +31,11 @@ export function sentencesOf(text: string): string[] {
     .filter(Boolean);
 }
 
-function pairsOf(text: string): Set<string> {
-  const chars = Array.from(bare(text));
-  const out = new Set<string>();
-  for (let i = 0; i + 1 < chars.length; i++) out.add(chars[i] + chars[i + 1]);
-  return out;
-}
+const pairsOf = (text: string) => pairSet(Array.from(bare(text)));
 
 /** The distinct adjacent character pairs of `b` that also occur in `a`, quote marks and spaces ignored. */
 export function plainOverlap(a: string, b: string): number {
-  const inA = pairsOf(a);
-  let n = 0;
-  for (const p of pairsOf(b)) if (inA.has(p)) n++;
-  return n;
+  return pairOverlap(pairsOf(a), pairsOf(b));
 }
 
 /** Whether the sentence holds the quote: all of a short quote, or any ten-character window of a long one. */

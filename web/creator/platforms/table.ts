@@ -6,23 +6,10 @@ import { buildMicroPrompt } from "../prompts/micro";
 import { buildNotePrompt } from "../prompts/note";
 import { buildScriptPrompt } from "../prompts/script";
 import { normalizeCopy } from "./normalize";
-import type { Copy, CopyFormat, CopyRequest, Platform, PlatformId } from "./types";
+import type { Copy, CopyFormat, CopyRequest, Platform } from "./types";
 
-interface Row {
-  id: PlatformId;
-  name: string;
-  iconName: string;
-  accent: string;
-  format: CopyFormat;
-  titleMax: number;
-  bodyMax: number;
-  card: boolean;
-  defaultTags: string[];
-  persona: string;
-  /** Replaces the caller's style when set. */
-  style?: string;
-  hint: string;
-}
+/** A platform's fields, and the persona and style (when it replaces the caller's) its prompt is built with. */
+type Row = Omit<Platform, "buildCopyPrompt" | "normalize"> & { persona: string; style?: string };
 
 const BUILDERS: Record<CopyFormat, (req: CopyRequest) => string> = {
   note: buildNotePrompt,

@@ -10,6 +10,8 @@ export {
   XHS_VOICE_SHORT,
 } from "./blocks";
 export { buildMicroPrompt } from "./micro";
-export { buildNotePrompt } from "./note";
+export { buildNotePrompt, buildQuickNotePrompt, buildQuickOneShotPrompt } from "./note";
 export { buildScriptPrompt } from "./script";
 export { quotePoolSection } from "./shared";
+export { CREATOR_STEPS, type CreatorStep } from "./steps";
+export { buildTopicPlanPrompt, parseTopicPlan, TOPIC_PLAN_ROLE, TOPIC_PLAN_SYSTEM } from "./topicPlan";

@@ -1,5 +1,5 @@
 // Share images of notes: QR codes, the card base, quote cards and their ZIP, the long image of quotes,
-// insight cards, the big-title cover and the digest card, and the remembered card settings.
+// insight cards, the big-title cover and the digest card, the carousels and the card deck, and the remembered card settings.
 export { encodeQrCode, QR_MAX_BYTES, QR_MESSAGES, type QrCode } from "./qrCode";
 export * from "./cardTables";
 export { cardGeometry, qrBox, createCardCanvas, canvasToPng, paintCardBackground, type CardGeometry } from "./cardCanvas";
@@ -41,3 +41,4 @@ export {
   type CarouselRenderers,
   type CarouselSource,
 } from "./carousel";
+export { renderCardDeckZip, CARD_DECK_PER_KIND, type CardDeckOptions, type CardDeckSource } from "./cardDeck";

@@ -27,3 +27,4 @@ export * from "./digest";
 export * from "./publish";
 export * from "./lint";
 export * from "./studio";
+export * from "./library";

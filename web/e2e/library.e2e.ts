@@ -1,66 +1,128 @@
-// The creator's asset library in Chromium: saved articles with their badges and the viewer, the quote
-// search across broken-down books, the booklist in the cache's order copied to the clipboard, and a cached
-// analysis deleted while its articles stay.
-import { beforeAll, describe, expect, it } from "vitest";
-import type { Page } from "playwright-core";
-import { shot, useServedPage, watchProblems } from "./harness";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { openEmptyShelf, useServedPage, chooseShelfFiles } from "./harness";
 
-describe("asset library", () => {
-  const served = useServedPage({ testPage: "library" });
-  let page: Page;
+// The TXT corpus of the formats folder when present; otherwise small stand-ins with the same names.
+const CORPUS = resolve(import.meta.dirname, "..", "formats", "fixtures", "txt");
+let scratch = "";
+function fixture(name: string): string {
+  if (existsSync(join(CORPUS, name))) return join(CORPUS, name);
+  scratch ||= mkdtempSync(join(tmpdir(), "qm-shelf-"));
+  const path = join(scratch, name);
+  if (!existsSync(path)) writeFileSync(path, "第一章 开端\n\n" + name + "\n".repeat(3));
+  return path;
+}
+
+describe("bookshelf import in Chromium", () => {
+  const served = useServedPage();
   let problems: string[];
-  beforeAll(async () => {
-    page = served.session.page;
-    problems = watchProblems(page);
-    await served.session.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: served.server.url });
-    await page.setViewportSize({ width: 1100, height: 900 });
-    await page.goto(served.server.url);
-    await page.waitForSelector('[data-testid="asset-library"]');
+  let context: BrowserContext;
+  let page: Page;
+
+  beforeEach(async () => {
+    // a fresh browser context per case: no books, no stored files, no service worker
+    ({ context, page, problems } = await openEmptyShelf(served));
+  });
+  afterEach(async () => {
+    await context?.close();
   });
 
-  it("lists the articles and shows one whole in the viewer", async () => {
-    const cards = page.getByTestId("al-article");
-    expect(await cards.count()).toBe(2);
-    expect(await cards.first().locator(".al-badge").evaluate((el) => getComputedStyle(el).backgroundColor)).toBe("rgb(255, 36, 66)");
-    expect(await cards.nth(1).locator(".al-article-title").innerText()).toBe("（无标题）");
-    await shot(page, "asset-library");
-    await cards.first().click();
-    const viewer = page.getByTestId("al-viewer");
-    expect(await viewer.locator(".al-body strong").innerText()).toBe("别人的课题");
-    expect(await viewer.locator(".al-body li").count()).toBe(2);
-    await shot(page, "asset-library-viewer");
-    await page.keyboard.press("Escape");
-    await viewer.waitFor({ state: "detached" });
-    await cards.first().getByRole("button", { name: "继续编辑" }).click();
-    expect(await page.locator("#seen").innerText()).toBe("edit:b1:xiaohongshu:0");
-  });
+  const cards = () => page.locator('[data-testid="shelf-book"]');
 
-  it("searches quotes across books and stitches a booklist in the cache's order", async () => {
-    await page.getByRole("button", { name: /素材工具（跨书）/ }).click();
-    await page.getByPlaceholder("跨书搜金句：输入关键词，如「习惯」「焦虑」").fill("习惯 焦虑");
-    await page.getByText("命中 2 句").waitFor();
-    expect(await page.locator(".al-hit-book").allInnerTexts()).toEqual(["《被讨厌的勇气》", "《原子习惯》"]);
+  async function pickFiles(paths: string[]) {
+    await chooseShelfFiles(page, paths);
+  }
 
-    await page.getByRole("checkbox", { name: "选入书单：原子习惯" }).check();
-    await page.getByRole("checkbox", { name: "选入书单：被讨厌的勇气" }).check();
-    await page.getByPlaceholder("书单标题，如：焦虑自救书单").fill("不内耗书单");
-    await page.getByRole("button", { name: "生成书单（已选 2 本）" }).click();
-    const text = await page.getByTestId("al-booklist-text").inputValue();
-    expect(text.indexOf("《被讨厌的勇气》")).toBeLessThan(text.indexOf("《原子习惯》"));
-    await page.getByRole("button", { name: "复制书单" }).click();
-    await page.getByRole("button", { name: "已复制" }).waitFor();
-    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(text);
-    await page.getByTestId("al-booklist").scrollIntoViewIfNeeded();
-    await shot(page, "asset-library-booklist");
-  });
+  it("imports TXT books through the picker; the shelf shows them with covers, searches and removes", async () => {
+    await pickFiles([fixture("novel-utf8.txt"), fixture("novel-gbk.txt"), fixture("trad-big5.txt")]);
+    await expect.poll(() => cards().count()).toBe(3);
+    expect(await page.textContent('[data-testid="shelf-count"]')).toBe("3 本");
+    expect(await cards().evaluateAll((els) => els.map((e) => e.getAttribute("data-book-title")).sort())).toEqual([
+      "novel-gbk",
+      "novel-utf8",
+      "trad-big5",
+    ]);
+    // generated covers with a palette background, the cleaned title and the TXT badge
+    const cover = cards().first().locator(".cover-art.gen");
+    expect(await cover.locator(".cg-badge").textContent()).toBe("TXT");
+    expect(await cover.evaluate((el) => getComputedStyle(el).backgroundColor)).toMatch(/^rgb/);
+    expect(await cover.evaluate((el) => getComputedStyle(el).aspectRatio)).toBe("3 / 4");
 
-  it("deletes a cached analysis at once and keeps its articles", async () => {
-    const row = page.getByTestId("al-book").filter({ hasText: "原子习惯" });
-    expect(await row.innerText()).toContain("超 30 天，建议重拆");
-    await row.getByRole("button", { name: "删除缓存" }).click();
-    expect(await page.getByTestId("al-book").count()).toBe(1);
-    expect(await page.getByTestId("al-booklist").count()).toBe(0);
-    expect(await page.getByTestId("al-article").count()).toBe(2);
+    await page.fill('[data-testid="nav-search"]', "BIG5");
+    await expect.poll(() => cards().count()).toBe(1);
+    expect(await page.textContent('[data-testid="shelf-count"]')).toBe("1 本");
+    await page.fill('[data-testid="nav-search"]', "");
+    await expect.poll(() => cards().count()).toBe(3);
+
+    page.once("dialog", (d) => void d.accept());
+    await page.click('[data-book-title="novel-gbk"]', { button: "right" });
+    await page.click('.ctx-menu >> text=从书架移除');
+    await expect.poll(() => cards().count()).toBe(2);
     expect(problems).toEqual([]);
+  });
+
+  it("refuses an empty file with a message naming it, and imports the rest of the batch", async () => {
+    scratch ||= mkdtempSync(join(tmpdir(), "qm-shelf-"));
+    const empty = join(scratch, "空文件.txt");
+    writeFileSync(empty, "");
+    const messages: string[] = [];
+    page.on("dialog", (d) => {
+      messages.push(d.message());
+      void d.accept();
+    });
+    await pickFiles([empty, fixture("novel-utf8.txt")]);
+    await expect.poll(() => cards().count()).toBe(1);
+    await expect.poll(() => messages).toEqual(["以下 1 个文件未导入：\n「空文件.txt」这是一个空文件（0 字节），没有可阅读的内容。"]);
+    expect(await cards().first().getAttribute("data-book-title")).toBe("novel-utf8");
+  });
+
+  it("keeps imported books across a reload", async () => {
+    await pickFiles([fixture("novel-utf8.txt")]);
+    await expect.poll(() => cards().count()).toBe(1);
+    await page.waitForTimeout(900); // the store persists shortly after a write
+    await page.reload();
+    await expect.poll(() => cards().count()).toBe(1);
+    expect(await page.locator(".card-broken").count()).toBe(0);
+  });
+
+  it("a picker closed without a choice settles about 600 ms after focus returns", async () => {
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="shelf-dropzone"]');
+    await chooser;
+    expect(await page.textContent('[data-testid="shelf-dropzone"]')).toBe("导入中…");
+    const t0 = Date.now();
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await page.waitForFunction(() => document.querySelector('[data-testid="shelf-dropzone"]')?.textContent !== "导入中…");
+    expect(Date.now() - t0).toBeGreaterThanOrEqual(550);
+    expect(await cards().count()).toBe(0);
+  });
+
+  it("imports files dropped on the window and only shows the overlay for file drags", async () => {
+    await page.evaluate(() => {
+      const text = new DataTransfer();
+      text.setData("text/plain", "hello");
+      window.dispatchEvent(new DragEvent("dragenter", { dataTransfer: text }));
+    });
+    expect(await page.locator(".drop-overlay").count()).toBe(0);
+    await page.evaluate(() => {
+      const dt = new DataTransfer();
+      dt.items.add(new File(["第一章\n\n正文"], "掉落的书.txt", { type: "text/plain" }));
+      document.body.dispatchEvent(new DragEvent("dragenter", { dataTransfer: dt, bubbles: true }));
+      document.body.dispatchEvent(new DragEvent("dragenter", { dataTransfer: dt, bubbles: true }));
+      document.body.dispatchEvent(new DragEvent("dragleave", { dataTransfer: dt, bubbles: true }));
+    });
+    await page.waitForSelector(".drop-overlay");
+    expect(await page.textContent(".drop-box")).toContain("松手即可导入");
+    await page.evaluate(() => {
+      const dt = new DataTransfer();
+      dt.items.add(new File(["第一章\n\n正文"], "掉落的书.txt", { type: "text/plain" }));
+      document.querySelector(".drop-overlay")!.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+    });
+    await expect.poll(() => cards().count()).toBe(1);
+    expect(await cards().first().getAttribute("data-book-title")).toBe("掉落的书");
+    expect(await page.locator(".drop-overlay").count()).toBe(0);
   });
 });

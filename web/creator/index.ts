@@ -26,5 +26,8 @@ export * from "./cards";
 export * from "./digest";
 export * from "./publish";
 export * from "./lint";
+export * from "./titles";
 export * from "./studio";
 export * from "./library";
+export * from "./metrics";
+export * from "./tools";

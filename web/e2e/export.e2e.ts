@@ -3,7 +3,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { openEmptyShelf, useServedPage } from "./harness";
+import { openEmptyShelf, shot, useServedPage } from "./harness";
 
 // 2026-03-07 09:05 in Shanghai
 const AT = Date.UTC(2026, 2, 7, 1, 5);
@@ -132,6 +132,47 @@ describe("export dialog in Chromium", () => {
     await expect.poll(() => win.title()).toBe("《夜航<船>》批注 · 张岱");
     expect(await win.locator(".mark-item").count()).toBe(2);
     expect(await dialog().count()).toBe(0);
+    expect(problems).toEqual([]);
+  });
+  it("platform tab: the 小红书 post of one book in the draft editor, kept across a reload and stored in the drafts box", async () => {
+    await openFromToolbox();
+    page.once("dialog", (d) => void d.accept());
+    const chooser = page.waitForEvent("filechooser");
+    await page.click('[data-testid="exp-backup-restore"]');
+    const reloaded = page.waitForEvent("load");
+    await (await chooser).setFiles(backupFile());
+    await reloaded;
+    await page.waitForSelector('[data-testid="shelf-book"]');
+
+    const openPlatformTab = async () => {
+      await page.click('[data-testid="shelf-book"]', { button: "right" });
+      await page.click('[role="menuitem"]:has-text("导出本书批注")');
+      await dialog().getByRole("tab", { name: "平台模板" }).click();
+      await page.waitForSelector('[data-testid="exp-platform"]');
+    };
+    await openPlatformTab();
+    const post = page.locator('[data-testid="exp-platform"]');
+    expect(await post.locator(".de-pre").innerText()).toMatch(/^📚 《夜航<船>》读书笔记\n\n作者：张岱\n共摘录 2 条划线/);
+    // tags typed key by key, commas included, reach the post while it is unedited
+    const tags = post.getByTestId("exp-post-tags");
+    await tags.fill("");
+    await tags.pressSequentially("书摘，夜读");
+    expect(await tags.inputValue()).toBe("书摘，夜读");
+    await expect.poll(() => post.locator(".de-pre").innerText()).toMatch(/\n#书摘 #夜读$/);
+    await post.getByRole("tab", { name: "编辑" }).click();
+    await post.locator(".de-area").fill("我的开头\n\n天下学问，惟夜航船中最难对付");
+    await post.getByText("已自动保存").waitFor();
+    await shot(page, "export-platform-draft");
+
+    await page.reload();
+    await page.waitForSelector('[data-testid="shelf-book"]');
+    await openPlatformTab();
+    await post.getByText("已恢复上次编辑的草稿；如需按当前设置重排，点下方「重新生成」。").waitFor();
+    expect(await post.locator(".de-pre").innerText()).toBe("我的开头\n\n天下学问，惟夜航船中最难对付");
+    await post.getByRole("button", { name: "存入草稿箱" }).click();
+    expect(await page.textContent('.export-panel .exp-msg')).toBe("已存入草稿箱（设置 → 发布草稿箱）");
+    const drafts = await page.evaluate(() => JSON.parse(localStorage.getItem("qm.drafts") ?? "[]"));
+    expect(drafts).toEqual([expect.objectContaining({ platform: "xiaohongshu", title: "夜航<船>", bookId: "bk-export", text: "我的开头\n\n天下学问，惟夜航船中最难对付", status: "draft" })]);
     expect(problems).toEqual([]);
   });
 });

@@ -8,7 +8,7 @@ import { open as openNativeDialog } from "../host/dialog";
 import { logImportFailure } from "../host/errorlog";
 import { triggerOcrAfterImport } from "../ocr";
 import { checkStorageWarning, formatSize } from "./maintenance/storage";
-import { cleanupOrphans } from "./maintenance/orphans";
+import { cleanupOrphans, countOrphans, orphanTotal } from "./maintenance/orphans";
 import { setBookCover } from "./covers/setBookCover";
 import { createBatchImport } from "./import/batch";
 import { createImportDialog } from "./import/dialog";
@@ -157,5 +157,7 @@ export { importErrorMessage } from "./import/messages";
 export { stepProgress, batchProgress, type ImportProgress } from "./import/progress";
 export { isLargeImport, LARGE_IMPORT_BYTES, COVER_SCAN_MAX_BYTES, PDF_PROBE_MAX_BYTES, OOM_SIZE_BYTES, MAX_IMPORT_BYTES } from "./import/limits";
 export { setBookCover };
+/** Storage maintenance for the settings page: the usage text, and the records removed books left behind. */
+export { checkStorageWarning, cleanupOrphans, countOrphans, orphanTotal };
 export type { BookPackage, ExportedBookPackage } from "./package/bookPackage";
 export type { BookPackageManifest } from "./package/manifest";

@@ -15,3 +15,4 @@ export { createSyncEngine, initialSyncState, type SyncEngine, type SyncEngineDep
 export { createSyncTransport, type SyncTransport } from "./transport";
 export { getSyncEngine, installSyncEngine, queueSyncChange, syncAccountForBoot } from "./pageSync";
 export { AccountPanel } from "./account/AccountPanel";
+export { storedAccountName } from "./account/session";

@@ -1,8 +1,8 @@
 // The application root: the five views, the reader switch and the overlays.
-import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { installCrashHooks } from "../../host/errorlog";
 import { ESCAPE_ROOT, useEscapeLayer } from "../../ui/keys";
-import { APP_VERSION } from "../version";
+import { APP_BUILD, APP_VERSION } from "../version";
 import { emptySearchTexts, SEARCH_PLACEHOLDERS, type StudyTask, type View } from "../views";
 import type { BookMeta } from "../../store/records";
 import { TopBar } from "../nav/TopBar";
@@ -23,7 +23,10 @@ import { packageOps } from "./packageOps";
 import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openImportDialog, setNetCoverEnabled } from "../../library";
 import { BookstoreView, CrossBookView, defaultStoreServices, LearningReportView, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
-import { pickEmphasis } from "../../creator";
+import { pickEmphasis } from "../../creator/digest/pickEmphasis";
+import { CreatorToolsPanel, QuickXhsStudio } from "../../creator/tools";
+import { CreatorWorkspace } from "../../creator/workspace/CreatorWorkspace";
+import { openCreatorWorkspace } from "../../creator/workspace/state";
 import { BatchAnalysisPanel } from "../../ai/panels/batch";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
@@ -31,7 +34,8 @@ import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";
 import { checkForUpdate, isUpdateCheckDue, setRunningVersion } from "../../host/update";
 import { startUpdate, UpdateToasts, useUpdateState } from "../../ui/update";
 
-type SettingsPage = "root" | "account";
+// The settings page loads on its first opening and stays mounted after it.
+const SettingsPage = lazy(() => import("../settings/SettingsPage").then((m) => ({ default: m.SettingsPage })));
 
 interface OpenState {
   book: BookMeta;
@@ -82,13 +86,16 @@ export function App() {
   // tab bar, install guide, settings page, onboarding, creator workspace, WeChat banner, feedback, update toasts.
   const [exportRequest, setExportRequest] = useState<ExportRequest | null>(null);
   const [creatorToolsOpen, setCreatorToolsOpen] = useState(false);
+  const [quickOpen, setQuickOpen] = useState(false);
   const [batchOpen, setBatchOpen] = useState(false);
   const [accountOpen, setAccountOpen] = useState(false);
   const [report, setReport] = useState<"report" | "cross" | null>(null);
   const [panel] = useState(startupPanel);
   const [settingsOpen, setSettingsOpen] = useState(panel === "settings" || panel === "account");
+  const settingsPage = panel === "account" ? "account" : undefined;
+  const settingsSeen = useRef(false);
+  if (settingsOpen) settingsSeen.current = true;
   const [feedbackOpen, setFeedbackOpen] = useState(false);
-  const settingsPage: SettingsPage = panel === "account" ? "account" : "root";
   const [settings, setSettings] = useState<ReaderSettings>(() => repo.getSettings());
   const mounted = useRef(true);
 
@@ -299,7 +306,7 @@ export function App() {
         searchPlaceholder={SEARCH_PLACEHOLDERS[view]}
         onQSubmit={() => setSearchSeq((n) => n + 1)}
         importing={importing}
-        onCreatorTools={() => undefined}
+        onCreatorTools={() => openCreatorWorkspace()}
         version={APP_VERSION}
         update={{ status: update.status, version: update.release?.version, critical: update.release?.critical }}
         onCheckUpdate={() => checkForUpdate(true)}
@@ -350,6 +357,27 @@ export function App() {
           pickEmphasis={pickEmphasis}
         />
       )}
+      {creatorToolsOpen && (
+        <Suspense fallback={null}>
+          <CreatorToolsPanel
+            onClose={() => setCreatorToolsOpen(false)}
+            onOpenExport={(bookId, tab, platform) => setExportRequest({ bookId, tab, platform })}
+            onBatch={() => setBatchOpen(true)}
+            onOpenStudio={() => setQuickOpen(true)}
+          />
+        </Suspense>
+      )}
+      {quickOpen && (
+        <Suspense fallback={null}>
+          <QuickXhsStudio
+            onClose={() => setQuickOpen(false)}
+            onDone={() => {
+              setQuickOpen(false);
+              setExportRequest({ tab: "platform", platform: "xiaohongshu" });
+            }}
+          />
+        </Suspense>
+      )}
       {accountOpen && (
         <>
           <div className="drawer-mask" onClick={() => setAccountOpen(false)} />
@@ -380,11 +408,36 @@ export function App() {
           setSettingsOpen(false);
         }}
         onAccount={() => setSettingsOpen(true)}
-        onCreatorTools={() => undefined}
+        onCreatorTools={() => openCreatorWorkspace()}
         accountActive={settingsOpen}
       />
       <InstallGuide />
+      {settingsSeen.current && (
+        <Suspense fallback={null}>
+          <SettingsPage
+            open={settingsOpen}
+            onClose={() => setSettingsOpen(false)}
+            initialPage={settingsPage}
+            settings={settings}
+            onSettings={changeSettings}
+            version={APP_VERSION}
+            build={APP_BUILD}
+            update={update}
+            onCheckUpdate={() => checkForUpdate(true)}
+            onFeedback={openFeedback}
+            onOpenStore={() => {
+              setSettingsOpen(false);
+              setView("store");
+            }}
+            onExportBook={(bookId) => {
+              setSettingsOpen(false);
+              setExportRequest({ bookId });
+            }}
+          />
+        </Suspense>
+      )}
       <Onboarding />
+      <CreatorWorkspace />
       <WeChatGuide />
       {feedbackOpen && (
         <Suspense fallback={null}>

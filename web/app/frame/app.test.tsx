@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { App } from "./App";
 import { BootGate } from "./BootGate";
 import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
@@ -28,6 +28,12 @@ const BOOKS: BookMeta[] = [book({})];
 function stubPhone(phone: boolean) {
   vi.stubGlobal("matchMedia", (q: string) => ({ matches: phone && q === "(max-width: 820px)", media: q, addEventListener() {}, removeEventListener() {} }));
 }
+
+// the settings page loads on its first opening: compiled here once, so a busy machine does not turn its first
+// load into a missed wait
+beforeAll(async () => {
+  await import("../settings/SettingsPage");
+});
 
 beforeEach(() => {
   seen.length = 0;
@@ -114,6 +120,48 @@ describe("App", () => {
     window.history.replaceState(null, "", "/" + search);
     render(<App />);
     expect(screen.getByTestId("m-tab-account").classList.contains("on")).toBe(open);
+  });
+
+  it.each([
+    ["?panel=account", "AI 与账号"],
+    ["?panel=settings", ""],
+  ])("start-up panel %s opens the settings page titled %j", async (search, title) => {
+    stubPhone(false);
+    window.history.replaceState(null, "", "/" + search);
+    render(<App />);
+    expect((await screen.findByTestId("settings-page")).querySelector(".set-title")!.textContent).toBe(title);
+  });
+
+  it("opens the settings page from the top bar and from the phone tab, and a tab closes it", async () => {
+    stubPhone(false);
+    const wide = render(<App />);
+    fireEvent.click(screen.getByTestId("nav-settings"));
+    await screen.findByTestId("settings-account-card");
+    fireEvent.click(screen.getByLabelText("关闭设置"));
+    expect(screen.queryByTestId("settings-page")).toBeNull();
+    wide.unmount();
+    stubPhone(true);
+    render(<App />);
+    fireEvent.click(screen.getByTestId("m-tab-account"));
+    await screen.findByTestId("settings-page");
+    fireEvent.click(within(screen.getByTestId("settings-page")).getByText("书城"));
+    expect(screen.queryByTestId("settings-page")).toBeNull();
+    expect(shell()!.getAttribute("data-view")).toBe("store");
+    fireEvent.click(screen.getByTestId("m-tab-account"));
+    await screen.findByTestId("settings-page");
+    fireEvent.click(screen.getByTestId("m-tab-plaza"));
+    expect(screen.queryByTestId("settings-page")).toBeNull();
+    expect(shell()!.getAttribute("data-view")).toBe("plaza");
+  });
+
+  it("hands 提交反馈 from the settings page over to the feedback dialog", async () => {
+    stubPhone(false);
+    window.history.replaceState(null, "", "/?panel=settings");
+    render(<App />);
+    fireEvent.click(await screen.findByTestId("settings-about"));
+    fireEvent.click(screen.getByTestId("settings-feedback"));
+    expect(screen.queryByTestId("settings-page")).toBeNull();
+    expect(await screen.findByTestId("feedback-dialog")).toBeTruthy();
   });
 
   it("shows stats from the toolbox with the shelf pill current", () => {

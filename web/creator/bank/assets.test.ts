@@ -3,6 +3,7 @@ import { buildAssets } from "./buildAssets";
 import { extractDoubts } from "./doubts";
 import { normalizeAssets } from "./normalizeAssets";
 import { localQuoteScore } from "./score";
+import { cleanSectionLine } from "./text";
 
 const CHAPTER_ONE = `## 1. 本章论点
 - **焦虑不是敌人，而是信号。** [本章·论点]
@@ -83,6 +84,18 @@ describe("buildAssets", () => {
     expect(bare.coordinate).toEqual({ domain: "通用", thesis: "" });
     expect(bare.counts).toEqual({ concepts: 0, methods: 0, quotes: 0, scenes: 0, cases: 0 });
     expect(bare.painCoverage.coverage).toBe(0);
+  });
+});
+
+describe("section lines", () => {
+  it.each<[string, string]>([
+    ["- **焦虑是信号。** [本章·论点]", "焦虑是信号。"],
+    ["**焦虑是信号。**", "焦虑是信号。"],
+    ["* **焦虑**是信号", "焦虑是信号"],
+    ["2) > 焦虑是信号 [第2章·焦虑]", "焦虑是信号"],
+    ["• 焦虑是信号 [附录]", "焦虑是信号 [附录]"],
+  ])("%s", (line, clean) => {
+    expect(cleanSectionLine(line)).toBe(clean);
   });
 });
 

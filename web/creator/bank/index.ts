@@ -10,3 +10,4 @@ export { buildTopicPool, countTopics, topicToBrief, TOPIC_TYPES } from "./topicP
 export { cleanTopicTitle, topicTitle, topicDisplayTitle, fitTitle, cleanPostTitle } from "./titles";
 export { TOPIC_STRATEGIES, orderTopics, type TopicStrategy, type TopicStrategyId } from "./strategies";
 export { isCritiqueBody } from "./critique";
+export { retitleTopics, isConceptNounTitle } from "./retitle";

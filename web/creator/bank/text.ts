@@ -37,7 +37,7 @@ const CHAPTER_TAG = /\s*\[(?:本章|第[^\]]*[·•])[^\]]*\]\s*$/;
 /** A section line without its bullet, number, bold marks, quote mark and trailing chapter tag. */
 export function cleanSectionLine(line: string): string {
   return line
-    .replace(/^\s*[-*•·+]\s*/, "")
+    .replace(/^\s*(?:[-•·+]|\*(?!\*))\s*/, "")
     .replace(/^\d+[.、)]\s*/, "")
     .replace(/\*\*/g, "")
     .replace(/^>\s*/, "")

@@ -1,7 +1,7 @@
 // Pairing a card with the material that explains it: a concept with the reader scene that shares most of
 // its characters, a quote with the concept that explains it.
 import type { BookAssets } from "../assets/types";
-import { clipAtSentence, clipScene } from "../../notes/share";
+import { clipAtSentence, clipScene } from "../../notes/share/cardText";
 import { plainBigrams, sharedCount } from "./bigrams";
 
 /** The reader scene closest to the concept, as a short sentence, or empty. */

@@ -1,6 +1,6 @@
 export { BRAND_TAG, withBrandTag } from "./brandTag";
 export { normalizeCardSeed } from "./cardSeed";
-export { cutAtSentenceEnd, normalizeCopy } from "./normalize";
+export { cutAtSentenceEnd, cutUnits, normalizeCopy } from "./normalize";
 export { quoteKey, resolvePoolQuote } from "./poolMatch";
 export { buildLocalNoteBody, fallbackQuickCopy, normalizeQuickCopy } from "./quickCopy";
 export { parseJsonArrayReply, parseJsonReply } from "./reply";

@@ -32,6 +32,7 @@ describe("cutAtSentenceEnd", () => {
     ["the last end inside the limit wins", "一。二！三？四五六", 7, "一。二！三？"],
     ["an end just past the limit does not count", "一二三四五六。", 6, "一二三四五六"],
     ["no end: cut at the limit", "一二三四五六七八", 5, "一二三四五"],
+    ["never inside a surrogate pair", "一二三四😀五", 5, "一二三四"],
   ])("%s", (_name, text, limit, want) => {
     expect(cutAtSentenceEnd(text, limit)).toBe(want);
   });
@@ -77,9 +78,15 @@ describe("normalizeForPlatform", () => {
   it.each([
     ["a body of exactly the limit stays whole", "weibo", `${note(100)}。${note(119)}`, `${note(100)}。${note(119)}`],
     ["one more character is cut after the last end", "weibo", `${note(100)}。${note(120)}`, `${note(100)}。`],
-    ["the title is cut to the platform's limit", "xiaohongshu", "短", "短"],
   ])("%s", (_name, id, body, want) => {
     expect(normalizeForPlatform(id, { body }, "书", POOL).body).toBe(want);
+  });
+
+  it.each([
+    ["a title is cut to the platform's limit", "一二三四五六七八九十一二三四五六七八九十一", "一二三四五六七八九十一二三四五六七八九十"],
+    ["an emoji across the limit is left out whole", "一二三四五六七八九十一二三四五六七八九😀", "一二三四五六七八九十一二三四五六七八九"],
+  ])("%s", (_name, title, want) => {
+    expect(normalizeForPlatform("douyin", { title }, "书", POOL).title).toBe(want);
   });
 
   it.each([
@@ -134,5 +141,17 @@ describe("normalizeForPlatform", () => {
 
   it("drops a digest whose quote is not a pool sentence", () => {
     expect(normalizeForPlatform("xiaohongshu", { digest: { quote: "一句编出来的金句而已", note: note(120) } }, "书", POOL).digest).toBeUndefined();
+  });
+});
+
+describe("every platform keeps its limits", () => {
+  const long = { title: "题".repeat(40), body: `${"句".repeat(99)}。`.repeat(30), tags: Array.from({ length: 12 }, (_, i) => `标签${i}`) };
+  it.each(PLATFORMS.map((p) => [p.name, p] as const))("%s", (_name, p) => {
+    const copy = p.normalize(long, "书", POOL);
+    expect(copy.title).toHaveLength(p.titleMax);
+    expect(copy.body.length).toBeLessThanOrEqual(p.bodyMax);
+    expect(copy.body.endsWith("。")).toBe(true);
+    expect(copy.tags).toHaveLength(8);
+    expect(copy.tags[7]).toBe(BRAND_TAG);
   });
 });

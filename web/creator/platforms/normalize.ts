@@ -15,25 +15,31 @@ const SENTENCE_END = /[。！？\n；…]/;
 
 const noSpace = (v: unknown) => str(v).replace(/\s+/g, "");
 
+/** The first `n` UTF-16 units, one less when the cut would split a surrogate pair. */
+export function cutUnits(text: string, n: number): string {
+  const head = text.slice(0, n);
+  return /[\uD800-\uDBFF]$/.test(head) && head.length < text.length ? head.slice(0, -1) : head;
+}
+
 /** A null or non-object reply reads as an empty one. */
 export const replyObject = (reply: unknown): ReplyObject => (isReplyObject(reply) ? reply : {});
 
 /** The first pool quote up to its first pause, or the book title; at most 20 characters. */
 export function fallbackTitle(bookTitle: string, pool: readonly PoolQuote[]): string {
   const first = pool[0]?.text;
-  if (first === undefined) return bookTitle.slice(0, FALLBACK_TITLE);
-  return first.split(/[，。！？,.]/)[0].slice(0, FALLBACK_TITLE);
+  if (first === undefined) return cutUnits(bookTitle, FALLBACK_TITLE);
+  return cutUnits(first.split(/[，。！？,.]/)[0], FALLBACK_TITLE);
 }
 
 /** The reply's title, or the fallback title, cut to `limit`. */
 export function copyTitle(reply: ReplyObject, bookTitle: string, pool: readonly PoolQuote[], limit: number): string {
-  return (str(reply.title) || fallbackTitle(bookTitle, pool)).slice(0, limit);
+  return cutUnits(str(reply.title) || fallbackTitle(bookTitle, pool), limit);
 }
 
 /** A text over `limit` cut just after the last sentence end inside the limit, or at the limit. */
 export function cutAtSentenceEnd(text: string, limit: number): string {
   if (text.length <= limit) return text;
-  const head = text.slice(0, limit);
+  const head = cutUnits(text, limit);
   for (let i = head.length - 1; i >= 0; i--) if (SENTENCE_END.test(head[i])) return head.slice(0, i + 1);
   return head;
 }

@@ -2,7 +2,7 @@
 // the model gives nothing, six tags at most and no brand tag.
 import type { PoolQuote } from "../assets/types";
 import { normalizeCardSeed } from "./cardSeed";
-import { copyTitle, fallbackTitle, replyObject, replyTags } from "./normalize";
+import { copyTitle, cutUnits, fallbackTitle, replyObject, replyTags } from "./normalize";
 import { usedPoolTexts } from "./poolMatch";
 import { str } from "./reply";
 import type { Copy, TopicBrief } from "./types";
@@ -38,7 +38,7 @@ export function buildLocalNoteBody(topic: Partial<TopicBrief>, quotes: readonly 
 export function normalizeQuickCopy(reply: unknown, bookTitle: string, pool: readonly PoolQuote[]): Copy {
   const r = replyObject(reply);
   let body = str(r.body) || buildLocalNoteBody(EMPTY_TOPIC, pool, bookTitle);
-  if (body.length > QUICK_BODY_MAX) body = `${body.slice(0, QUICK_BODY_KEEP)}\n${CUT_MARK}`;
+  if (body.length > QUICK_BODY_MAX) body = `${cutUnits(body, QUICK_BODY_KEEP)}\n${CUT_MARK}`;
   const tags = replyTags(r.tags, 12, 6);
   const copy: Copy = {
     title: copyTitle(r, bookTitle, pool, QUICK_TITLE_MAX),
@@ -56,7 +56,7 @@ export function fallbackQuickCopy(topic: TopicBrief, bookTitle: string, pool: re
   const own = pool.filter((q) => q.text === topic.quote);
   const picked = [...own, ...pool.filter((q) => q.text !== topic.quote)].slice(0, 2);
   return {
-    title: (topic.title.trim() || fallbackTitle(bookTitle, pool)).slice(0, QUICK_TITLE_MAX),
+    title: cutUnits(topic.title.trim() || fallbackTitle(bookTitle, pool), QUICK_TITLE_MAX),
     body: buildLocalNoteBody(topic, picked, bookTitle),
     tags: [...QUICK_DEFAULT_TAGS],
     quotes: picked.map((q) => q.text),

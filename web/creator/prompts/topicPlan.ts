@@ -2,7 +2,8 @@
 // the model returns, with every quote matched back to the pool.
 import type { PoolQuote } from "../assets/types";
 import { isBookCategory, SERIES_ANGLES } from "../books/categories";
-import { parseJsonArrayReply, isReplyObject, str } from "../platforms/reply";
+import { cutUnits } from "../platforms/normalize";
+import { isReplyObject, parseJsonArrayReply, str } from "../platforms/reply";
 import type { TopicBrief } from "../platforms/types";
 import { withXhsVoice, XHS_TOPIC_VOICE } from "./blocks";
 import { numberedPool, promptLines } from "./shared";
@@ -51,12 +52,12 @@ export function parseTopicPlan(reply: unknown, pool: readonly PoolQuote[]): Topi
   for (const item of items) {
     if (!isReplyObject(item) || !str(item.angle)) continue;
     topics.push({
-      angle: str(item.angle).slice(0, 12),
-      title: str(item.title).slice(0, 20),
-      concept: str(item.concept).slice(0, 40),
+      angle: cutUnits(str(item.angle), 12),
+      title: cutUnits(str(item.title), 20),
+      concept: cutUnits(str(item.concept), 40),
       quote: byKey.get(planKey(str(item.quote))) ?? "",
-      method: str(item.method).slice(0, 80),
-      forWhom: (str(item.forWhom) || str(item.for)).slice(0, 30),
+      method: cutUnits(str(item.method), 80),
+      forWhom: cutUnits(str(item.forWhom) || str(item.for), 30),
     });
     if (topics.length === MAX_TOPICS) break;
   }

@@ -3,7 +3,7 @@
 // the article store.
 import type { StudioController } from "./controller";
 import { STUDIO_LIMITS } from "./messages";
-import type { Copy, CopyRequest, Topic } from "./pending";
+import type { Copy, CopyRequest, Topic } from "./types";
 import { currentBook, shownCopy, type StudioState } from "./state";
 
 export const COPY_MSG = {

@@ -1,8 +1,10 @@
 // The one dialog through which notes leave the application: scope, format tabs with a live preview, the
 // full backup and the single-book package.
-import { Suspense, useMemo, useState } from "react";
+import { Suspense, useEffect, useMemo, useState } from "react";
+import type { LexiconEntry } from "../../creator/compliance/types";
 import { collectAnnotations } from "../annotations/collect";
 import { BackupSection } from "./BackupSection";
+import { DocumentCheck } from "./DocumentCheck";
 import { useExportServices } from "./context";
 import { PackageSection, type BookPackageOps } from "./PackageSection";
 import { buildExportScope, type ExportRange } from "./scope";
@@ -37,6 +39,18 @@ export function ExportDialog({ bookId, onClose, initialTab = "basic", initialPla
   const scope = useMemo(() => buildExportScope({ bookId, range, from, to }), [bookId, range, from, to]);
   const annotations = useMemo(() => collectAnnotations(repo, scope), [repo, scope]);
   const active = EXPORT_TABS.find((t) => t.key === tab) ?? EXPORT_TABS[0];
+  const [cloudWords, setCloudWords] = useState<readonly LexiconEntry[]>([]);
+  useEffect(() => {
+    // fetched once per opening; the loader never fails and the page's start does not carry it
+    let live = true;
+    void import("../../creator/compliance/cloudWordlist")
+      .then((m) => m.loadCloudWordlist())
+      .then((words) => live && setCloudWords(words))
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, []);
 
   return (
     <div className="modal-mask exp-mask" onClick={onClose}>
@@ -47,6 +61,7 @@ export function ExportDialog({ bookId, onClose, initialTab = "basic", initialPla
             ×
           </button>
         </div>
+        <DocumentCheck scope={scope} />
         <div className="exp-tabs" role="tablist">
           {EXPORT_TABS.map((t) => (
             <button key={t.key} type="button" role="tab" aria-selected={t.key === active.key} className={`seg-btn${t.key === active.key ? " on" : ""}`} onClick={() => setTab(t.key)}>
@@ -81,7 +96,7 @@ export function ExportDialog({ bookId, onClose, initialTab = "basic", initialPla
           </>
         )}
         <Suspense fallback={null}>
-          <active.Content scope={scope} annotations={annotations} bookId={bookId} initialPlatform={initialPlatform} onClose={onClose} pickEmphasis={pickEmphasis} />
+          <active.Content scope={scope} annotations={annotations} bookId={bookId} initialPlatform={initialPlatform} onClose={onClose} pickEmphasis={pickEmphasis} cloudWords={cloudWords} />
         </Suspense>
         <BackupSection />
         <PackageSection bookId={bookId} title={title} ops={packageOps} />

@@ -1,5 +1,6 @@
 // The dialog's tabs: general formats, Obsidian, Notion and platform templates.
 import { lazy, type ComponentType } from "react";
+import type { LexiconEntry } from "../../creator/compliance/types";
 import type { AnnotationExport, ExportScope } from "../annotations/collect";
 import { BasicTab } from "./BasicTab";
 
@@ -12,6 +13,8 @@ export interface ExportTabProps {
   initialPlatform: string;
   /** Picks the phrase a digest card sets off in its reflection (the creator tools' pick). */
   pickEmphasis?: (note: string) => string;
+  /** The cloud's extra compliance words, once fetched (empty until then or when there are none). */
+  cloudWords?: readonly LexiconEntry[];
   onClose(): void;
 }
 

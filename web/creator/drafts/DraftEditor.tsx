@@ -72,12 +72,12 @@ export function DraftEditor({ generated, platform, storageKey, quotes = [], onTe
   // a new generated text replaces one the user has not touched
   const lastGenerated = useRef(generated);
   useEffect(() => {
-    if (lastGenerated.current === generated) return;
-    if (textRef.current === lastGenerated.current) {
-      setText(generated);
-      setRestored(false);
-    }
+    const previous = lastGenerated.current;
+    if (previous === generated) return;
     lastGenerated.current = generated;
+    if (textRef.current === previous) setRestored(false);
+    // decided on the text as it will be: an earlier replacement may still wait behind a keystroke's render
+    setText((t) => (t === previous ? generated : t));
   }, [generated]);
 
   // autosave after a pause in the changes; a pending save is written when the editor closes

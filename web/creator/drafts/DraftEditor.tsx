@@ -69,15 +69,15 @@ export function DraftEditor({ generated, platform, storageKey, quotes = [], onTe
     onChange.current?.(text);
   }, [text]);
 
-  // a new generated text replaces one the user has not touched
+  // a new generated text replaces one the user has not touched; the check runs in the state update itself,
+  // since a render for the caller's next keystroke may come before this update is applied
   const lastGenerated = useRef(generated);
   useEffect(() => {
-    if (lastGenerated.current === generated) return;
-    if (textRef.current === lastGenerated.current) {
-      setText(generated);
-      setRestored(false);
-    }
+    const previous = lastGenerated.current;
+    if (previous === generated) return;
     lastGenerated.current = generated;
+    if (textRef.current === previous) setRestored(false);
+    setText((t) => (t === previous ? generated : t));
   }, [generated]);
 
   // autosave after a pause in the changes; a pending save is written when the editor closes

@@ -29,3 +29,4 @@ export * from "./lint";
 export * from "./titles";
 export * from "./studio";
 export * from "./metrics";
+export * from "./tools";

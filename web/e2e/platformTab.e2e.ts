@@ -2,9 +2,10 @@
 // whose one-click rewrite goes back into the editor, and the title lab fills the post title.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
+import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { openEmptyShelf, shot, useServedPage } from "./harness";
+import { chooseShelfFiles, openEmptyShelf, shot, useServedPage } from "./harness";
 
 const POST = "这本书必读\n读完想加微信聊聊，首家独创\n综上所述，不可否认，值得注意的是";
 
@@ -19,6 +20,24 @@ describe("platform tab in Chromium", () => {
   });
   afterEach(async () => {
     await context?.close();
+  });
+
+  it("checks the books in scope before export with their blocks read from the stored file", async () => {
+    const path = join(mkdtempSync(join(tmpdir(), "qm-check-")), "夜航船.txt");
+    writeFileSync(path, "天下学问，惟夜航船中最难对付。\n\n• 读书要读原典，不可只看提要。\n\n• 做笔记要写自己的话，不抄原文。\n");
+    await chooseShelfFiles(page, path);
+    await page.waitForSelector('[data-testid="shelf-book"]');
+    await page.click('[data-testid="nav-toolbox"]');
+    await page.click('[data-testid="toolbox-export"]');
+    await page.click('[data-testid="exp-check-run"]');
+    const summary = page.locator('[data-testid="exp-check-summary"]');
+    await summary.waitFor();
+    expect(await summary.locator(".exp-check-counts span").allTextContents()).toEqual(["检查 1 本", "平均分 98", "必须处理 0", "建议 0", "可优化 2"]);
+    await summary.locator("summary").click();
+    expect(await summary.textContent()).toContain("有 2 个段落用符号模拟列表");
+    expect(await page.textContent('[data-testid="exp-check-run"]')).toBe("重新检查");
+    await page.screenshot({ path: join(tmpdir(), "qm-export-check.png") });
+    expect(problems).toEqual([]);
   });
 
   it("checks the edited post, rewrites it in the editor, inserts the AI statement and takes a title from the lab", async () => {

@@ -3,6 +3,7 @@ import { act, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { pullAnalysisFromCloud } from "./cloudCopy";
 import { clearCurrentAnalysis, getCurrentAnalysis, onAnalysisChanged, setCurrentAnalysis, showCachedAnalysis } from "./current";
+import { getCreatorWorkspace, resetCreatorWorkspace } from "../../creator/workspace/state";
 import { openCreatorForBook, registerDockOpener } from "./opener";
 import { getBookAnalysis, saveBookAnalysis } from "./store";
 import { sampleAnalysis, useMemoryStorage } from "./testkit";
@@ -88,13 +89,16 @@ describe("useAnalysisVersion", () => {
 });
 
 describe("opening the creator", () => {
-  it("goes through the mounted dock's opener to its creator tab, and does nothing without one", () => {
-    expect(openCreatorForBook("a")).toBe(false);
+  it("goes through the mounted dock's opener to its creator tab, else opens the creator workspace on the book", () => {
+    resetCreatorWorkspace();
     const opener = vi.fn();
     registerDockOpener(opener);
-    expect(openCreatorForBook("other")).toBe(true);
+    openCreatorForBook("other");
     expect(opener).toHaveBeenCalledWith("creator");
+    expect(getCreatorWorkspace().open).toBe(false);
     registerDockOpener(null);
-    expect(openCreatorForBook("a")).toBe(false);
+    openCreatorForBook("a");
+    expect(getCreatorWorkspace()).toMatchObject({ open: true, bookId: "a", view: "studio" });
+    expect(opener).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,6 +1,7 @@
 // Opening the creator for a book from the study panels' links ("去拆解", "拆解这本书", the analysis
 // materials). The study dock registers itself while it is mounted and shows its creator tab for the book it
-// is open on.
+// is open on; without a dock the full-screen creator workspace opens on the book.
+import { openCreatorWorkspace } from "../../creator/workspace/state";
 
 /** Takes a dock tab key. */
 export type DockOpener = (tab: string) => void;
@@ -12,13 +13,8 @@ export function registerDockOpener(next: DockOpener | null): void {
   opener = next;
 }
 
-/**
- * Shows the creator for the book: the mounted dock's creator tab, for the dock's own book whatever id is
- * given. The full-screen creator workspace is not part of the page yet, so without a dock there is nowhere to
- * show it: nothing opens and the call answers false.
- */
-export function openCreatorForBook(_bookId: string): boolean {
-  if (!opener) return false;
-  opener("creator");
-  return true;
+/** Shows the creator for the book: the mounted dock's creator tab (for the dock's own book), else the creator workspace on that book. */
+export function openCreatorForBook(bookId: string): void {
+  if (opener) opener("creator");
+  else openCreatorWorkspace({ bookId });
 }

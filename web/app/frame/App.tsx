@@ -23,6 +23,9 @@ import { Bookshelf, fillMissingCovers, importBookBlob, isNetCoverEnabled, openIm
 import { BookstoreView, CrossBookView, defaultStoreServices, LearningReportView, PlazaView, StatsView } from "../../discover";
 import { ExportDialog } from "../../notes";
 import { pickEmphasis } from "../../creator/digest/pickEmphasis";
+import { CreatorToolsPanel, QuickXhsStudio } from "../../creator/tools";
+import { CreatorWorkspace } from "../../creator/workspace/CreatorWorkspace";
+import { openCreatorWorkspace } from "../../creator/workspace/state";
 import { BatchAnalysisPanel } from "../../ai/panels/batch";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
@@ -82,6 +85,7 @@ export function App() {
   // tab bar, install guide, settings page, onboarding, creator workspace, WeChat banner, feedback, update toasts.
   const [exportRequest, setExportRequest] = useState<ExportRequest | null>(null);
   const [creatorToolsOpen, setCreatorToolsOpen] = useState(false);
+  const [quickOpen, setQuickOpen] = useState(false);
   const [batchOpen, setBatchOpen] = useState(false);
   const [accountOpen, setAccountOpen] = useState(false);
   const [report, setReport] = useState<"report" | "cross" | null>(null);
@@ -301,7 +305,7 @@ export function App() {
         searchPlaceholder={SEARCH_PLACEHOLDERS[view]}
         onQSubmit={() => setSearchSeq((n) => n + 1)}
         importing={importing}
-        onCreatorTools={() => undefined}
+        onCreatorTools={() => openCreatorWorkspace()}
         version={APP_VERSION}
         update={{ status: update.status, version: update.release?.version, critical: update.release?.critical }}
         onCheckUpdate={() => checkForUpdate(true)}
@@ -352,6 +356,27 @@ export function App() {
           pickEmphasis={pickEmphasis}
         />
       )}
+      {creatorToolsOpen && (
+        <Suspense fallback={null}>
+          <CreatorToolsPanel
+            onClose={() => setCreatorToolsOpen(false)}
+            onOpenExport={(bookId, tab, platform) => setExportRequest({ bookId, tab, platform })}
+            onBatch={() => setBatchOpen(true)}
+            onOpenStudio={() => setQuickOpen(true)}
+          />
+        </Suspense>
+      )}
+      {quickOpen && (
+        <Suspense fallback={null}>
+          <QuickXhsStudio
+            onClose={() => setQuickOpen(false)}
+            onDone={() => {
+              setQuickOpen(false);
+              setExportRequest({ tab: "platform", platform: "xiaohongshu" });
+            }}
+          />
+        </Suspense>
+      )}
       {accountOpen && (
         <>
           <div className="drawer-mask" onClick={() => setAccountOpen(false)} />
@@ -382,7 +407,7 @@ export function App() {
           setSettingsOpen(false);
         }}
         onAccount={() => setSettingsOpen(true)}
-        onCreatorTools={() => undefined}
+        onCreatorTools={() => openCreatorWorkspace()}
         accountActive={settingsOpen}
       />
       <InstallGuide />
@@ -413,6 +438,7 @@ export function App() {
           />
         </Suspense>
       )}
+      <CreatorWorkspace />
       <WeChatGuide />
       {feedbackOpen && (
         <Suspense fallback={null}>

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { App } from "./App";
 import { BootGate } from "./BootGate";
@@ -28,6 +28,12 @@ const BOOKS: BookMeta[] = [book({})];
 function stubPhone(phone: boolean) {
   vi.stubGlobal("matchMedia", (q: string) => ({ matches: phone && q === "(max-width: 820px)", media: q, addEventListener() {}, removeEventListener() {} }));
 }
+
+// the settings page loads on its first opening: compiled here once, so a busy machine does not turn its first
+// load into a missed wait
+beforeAll(async () => {
+  await import("../settings/SettingsPage");
+});
 
 beforeEach(() => {
   seen.length = 0;

@@ -20,7 +20,6 @@ const ADDRESS = /我们|我|你/;
 const ENDED = /[。！？!?]$/;
 const TRAILING_PAUSE = /[,，、;；:：]$/;
 
-const bare = quoteKey;
 const hasInsight = (s: string) => INSIGHT.some((m) => s.includes(m));
 const hasTemplate = (s: string) => TEMPLATE.some((m) => s.includes(m));
 
@@ -31,7 +30,7 @@ export function sentencesOf(text: string): string[] {
     .filter(Boolean);
 }
 
-const pairsOf = (text: string) => pairSet(Array.from(bare(text)));
+const pairsOf = (text: string) => pairSet(Array.from(quoteKey(text)));
 
 /** The distinct adjacent character pairs of `b` that also occur in `a`, quote marks and spaces ignored. */
 export function plainOverlap(a: string, b: string): number {
@@ -40,8 +39,8 @@ export function plainOverlap(a: string, b: string): number {
 
 /** Whether the sentence holds the quote: all of a short quote, or any ten-character window of a long one. */
 export function containsQuote(sentence: string, quote: string): boolean {
-  const s = bare(sentence);
-  const q = Array.from(bare(quote));
+  const s = quoteKey(sentence);
+  const q = Array.from(quoteKey(quote));
   if (!q.length) return false;
   if (q.length < 10) return s.includes(q.join(""));
   for (let i = 0; i + 10 <= q.length; i++) if (s.includes(q.slice(i, i + 10).join(""))) return true;

@@ -69,14 +69,14 @@ export function DraftEditor({ generated, platform, storageKey, quotes = [], onTe
     onChange.current?.(text);
   }, [text]);
 
-  // a new generated text replaces one the user has not touched; the check runs in the state update itself,
-  // since a render for the caller's next keystroke may come before this update is applied
+  // a new generated text replaces one the user has not touched
   const lastGenerated = useRef(generated);
   useEffect(() => {
     const previous = lastGenerated.current;
     if (previous === generated) return;
     lastGenerated.current = generated;
     if (textRef.current === previous) setRestored(false);
+    // decided on the text as it will be: an earlier replacement may still wait behind a keystroke's render
     setText((t) => (t === previous ? generated : t));
   }, [generated]);
 

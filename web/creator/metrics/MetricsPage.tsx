@@ -80,7 +80,7 @@ export function MetricsPage({ seed }: { seed?: MetricsSeed }) {
   const edit = (patch: Partial<Form>) => setForm((f) => (f ? { ...f, ...patch } : f));
   const fromDraft = (id: string) => {
     const d = drafts.find((x) => x.id === id);
-    if (d) setForm(formFromDraft({ draftId: d.id, title: d.title || "未命名", platform: d.platform, publishedAt: d.scheduledAt || Date.now() }));
+    if (d) setForm(formFromDraft({ draftId: d.id, title: d.title, platform: d.platform, publishedAt: d.scheduledAt || Date.now() }));
   };
 
   const save = () => {

@@ -1,7 +1,8 @@
 // The sheet of paper with the shown copy: pager, title row with its tools, body, meta line, tags, the
 // comparison of flagged words, the export menu and, for card platforms, the image panel.
-import { useEffect, useMemo, useState } from "react";
-import { ASSIST_MSG, rewriteFlagged, suggestTitles } from "./assist";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { rewriteFlagged, suggestTitles } from "./assist";
+import { ASSIST_MSG } from "./messages";
 import { applyPlan, complianceReport, copyText, exportNote, exportStatus, fixPlan, splitTags, tagLine } from "./compliance";
 import type { StudioController } from "./controller";
 import { saveShown, scheduleShown } from "./copyFlow";
@@ -87,8 +88,16 @@ export function CopySheet({ ctrl, st, shown, images, onOpenImage }: Props) {
     }
   };
 
+  const tagsOpen = useRef(false);
+  tagsOpen.current = tagInput !== null;
   const applyTags = (text: string) => {
+    if (!tagsOpen.current) return;
+    tagsOpen.current = false;
     ctrl.editShown({ tags: s.withBrandTag(splitTags(text)) });
+    setTagInput(null);
+  };
+  const cancelTags = () => {
+    tagsOpen.current = false;
     setTagInput(null);
   };
 
@@ -207,10 +216,10 @@ export function CopySheet({ ctrl, st, shown, images, onOpenImage }: Props) {
               placeholder="标签，空格分隔"
               data-own-escape=""
               onChange={(e) => setTagInput(e.target.value)}
-              onBlur={() => tagInput !== null && applyTags(tagInput)}
+              onBlur={() => applyTags(tagInput)}
               onKeyDown={(e) => {
                 if (e.key === "Enter") applyTags(tagInput);
-                if (e.key === "Escape") setTagInput(null);
+                if (e.key === "Escape") cancelTags();
               }}
             />
           )}

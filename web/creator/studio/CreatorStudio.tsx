@@ -3,6 +3,7 @@
 import { useEffect, useMemo, useState, useSyncExternalStore } from "react";
 import { BookCover } from "../../library/covers/BookCover";
 import { useEscapeLayer, ESCAPE_ROOT } from "../../ui/keys";
+import { PublishCalendar } from "../publish";
 import { ImageLightbox } from "../workspace";
 import { BlogSection } from "./BlogSection";
 import { CopySheet } from "./CopySheet";
@@ -77,11 +78,23 @@ export function CreatorStudio({ bookId, onClose, onReport, hideTabs, view, servi
     </nav>
   );
 
+  const calendarPreset = {
+    platform: st.platform,
+    title: shown?.title || book?.title || STUDIO_MSG.untitled,
+    bookTitle: book?.title ?? "",
+    topicType: st.copyTopics[st.platform]?.[st.index] ?? "",
+    hasImages: images.hasImage(),
+  };
+
   if (shownView !== "studio")
     return (
       <div className={classes.join(" ")} data-testid="creator-studio">
         {tabs}
-        <div className="cs-pane-missing">{shownView === "calendar" ? "发布日历" : "资料库"}</div>
+        {shownView === "calendar" ? (
+          <PublishCalendar preset={calendarPreset} defaultTopicType={calendarPreset.topicType} />
+        ) : (
+          <div className="cs-pane-missing">资料库还没有接入这个页面</div>
+        )}
       </div>
     );
 

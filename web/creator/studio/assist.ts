@@ -1,16 +1,9 @@
 // The model's help on the sheet: six title suggestions, and the rewrite of flagged words that have no
 // replacement.
+import { ASSIST_MSG } from "./messages";
 import type { StudioServices } from "./services";
 
 type Model = Pick<StudioServices, "cloudChat" | "withXhsVoice" | "xhsTopicVoice">;
-
-export const ASSIST_MSG = {
-  titlesFailed: (m: string) => `标题生成失败：${m}`,
-  noTitles: "模型没有返回可用标题",
-  rewriteEmpty: "模型返回为空",
-  rewritten: (n: number) => `已用 AI 改写 ${n} 类敏感表述；不满意可点「还原 AI 原文」`,
-  rewriteFailed: (m: string) => `AI 改写失败：${m}，可先手动改`,
-} as const;
 
 /** The suggestions of a reply: the strings of its JSON array, trimmed, unquoted, cut to 24, the first 6. */
 export function parseTitleSuggestions(reply: string): string[] {

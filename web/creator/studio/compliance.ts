@@ -1,6 +1,6 @@
 // The compliance pass before export: the copy's text, its report, the fix plan per field (title, body,
 // tags) and the status the export menu shows.
-import type { ComplianceReport } from "./pending";
+import type { ComplianceReport } from "./types";
 import type { StudioServices } from "./services";
 import type { CopyEdit } from "./storage";
 

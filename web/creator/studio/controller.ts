@@ -5,7 +5,7 @@ import type { BookAnalysis, CurrentAnalysis } from "../../ai/cache";
 import { digestBook, type TextIssue } from "./digest";
 import type { LiveChapter } from "./live";
 import { STUDIO_LIMITS, STUDIO_MSG } from "./messages";
-import type { Copy, CreatorArticle } from "./pending";
+import type { Copy, CreatorArticle } from "./types";
 import type { StudioServices } from "./services";
 import { clearedWork, currentBook, editKey, initialState, isBusy, type FlowFlags, type StudioState } from "./state";
 import { loadSnapshot, readScope, saveSnapshot, taskStore, type CopiesSnapshot, type CopyEdit, type TaskStore } from "./storage";
@@ -217,7 +217,7 @@ export class StudioController {
       this.stopTicking();
       if (!mine()) return;
       this.flushLive();
-      this.set({ error: err instanceof Error ? err.message : String(err), phase: "idle", live: [], hasTask: !!this.tasks.get(book.id) });
+      this.set({ error: err instanceof Error ? err.message : String(err), note: "", phase: "idle", live: [], hasTask: !!this.tasks.get(book.id) });
     }
   };
 

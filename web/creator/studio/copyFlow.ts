@@ -1,42 +1,38 @@
 // Topics, copies and scheduling: picking topics, writing one copy per topic with the model (retried once
 // with a rewrite demand), the batch over several platforms, re-titling the pool, the publish calendar and
 // the article store.
+import { articleId } from "../workspace";
 import type { StudioController } from "./controller";
-import { STUDIO_LIMITS } from "./messages";
-import type { Copy, CopyRequest, Topic } from "./pending";
+import { COPY_MSG, STUDIO_LIMITS } from "./messages";
+import type { Copy, CopyRequest, Topic } from "./types";
 import { currentBook, shownCopy, type StudioState } from "./state";
-
-export const COPY_MSG = {
-  noTopics: (name: string) => `请先勾选适合「${name}」的选题（当前选中 0 条）`,
-  writing: (name: string, i: number, n: number, type: string) => `正在写${name}第 ${i}/${n} 条：${type}…`,
-  writingReport: (name: string, i: number, n: number) => `正在写${name}文案 ${i}/${n}`,
-  system: (name: string) => `你是${name}读书内容创作者。严格只输出一个 JSON 对象，不要解释、不要 markdown 围栏。`,
-  rewrite: "【重写要求】上一版写成了论文批注（出现「隐含前提 / 作者假设 / 论证」等字眼），完全不能用。这次必须第一人称口语：从「我以前也这样」的具体场景写起，全篇不许出现学术批注腔。",
-  critique: "正文写成了论文批注，不是能发的小红书文案",
-  skipped: (i: number, type: string, why: string) => `第 ${i} 条（${type}）没生成成功：${why}。已跳过、没有写入垃圾稿，可再点「重新生成文案」。`,
-  done: (name: string, n: number) => `${name}文案完成，共 ${n} 条`,
-  doneReport: (name: string) => `${name}文案已完成`,
-  untitledArticle: "未命名文章",
-  batchNoPool: "请先拆解，产出选题池后再批量出稿",
-  batchNone: "请至少勾选一个平台",
-  batchStep: (i: number, n: number, name: string) => `批量 ${i}/${n}：${name}`,
-  batchDone: (names: string) => `批量出稿完成：${names}（每个平台各 3 条，可在上方切换查看）`,
-  batchReport: "批量出稿完成",
-  retitleNone: "重拟选题失败：模型没给出合格标题（要求含具体的人和场景），已保留原选题，可稍后再试。",
-  retitleFailed: (m: string) => `重拟选题失败：${m}`,
-  retitled: "选题已按「人群 × 场景」重拟，勾选后即可出稿",
-  scheduleNone: "先在当前平台生成文案，才能批量排期",
-  scheduledAll: (n: number) => `已把 ${n} 条按「每周 3 篇」排进发布日历，去「发布日历」看排期`,
-  scheduledOne: "已排进发布日历（默认今天）；发完在「发布日历」里标记已发并填数据",
-  saved: "已存入资料库（可在「资料库」里继续编辑或删除）",
-} as const;
 
 const message = (err: unknown) => (err instanceof Error ? err.message : String(err));
 
 export const suits = (topic: Pick<Topic, "platform">, platform: string) =>
   platform === "douyin" ? topic.platform === "douyin" || topic.platform === "both" : topic.platform === "xhs" || topic.platform === "both";
 
-export const articleId = (bookId: string, platform: string, index: number) => `${bookId || "unknown"}:${platform}:${index}`;
+/** The copy at this position into the article store, keeping the creation time of the article it replaces. */
+function saveArticle(c: StudioController, platform: string, index: number, copy: Pick<Copy, "title" | "body" | "tags">): void {
+  const s = c.s;
+  const st = c.get();
+  const book = currentBook(st);
+  const id = articleId(st.bookId, platform, index);
+  const now = s.now();
+  s.upsertArticle({
+    id,
+    bookId: st.bookId,
+    bookTitle: book?.title ?? "",
+    platform,
+    platformName: s.getPlatform(platform).name,
+    title: copy.title || book?.title || COPY_MSG.untitledArticle,
+    body: copy.body,
+    tags: copy.tags,
+    hasImages: st.flags.art,
+    createdAt: s.getArticle(id)?.createdAt ?? now,
+    updatedAt: now,
+  });
+}
 
 async function writeOne(c: StudioController, platform: string, topic: Topic, i: number, total: number, brief: string): Promise<Copy> {
   const s = c.s;
@@ -122,24 +118,7 @@ export async function generateCopies(c: StudioController, platform: string, limi
     note: COPY_MSG.done(p.name, written.length),
   });
   c.report(COPY_MSG.doneReport(p.name), 100);
-  const book = currentBook(now);
-  written.forEach(({ copy }, k) => {
-    const id = articleId(now.bookId, platform, k);
-    const stamp = s.now();
-    s.upsertArticle({
-      id,
-      bookId: now.bookId,
-      bookTitle: book?.title ?? "",
-      platform,
-      platformName: p.name,
-      title: copy.title || book?.title || COPY_MSG.untitledArticle,
-      body: copy.body,
-      tags: copy.tags,
-      hasImages: now.flags.art,
-      createdAt: s.getArticle(id)?.createdAt ?? stamp,
-      updatedAt: stamp,
-    });
-  });
+  written.forEach(({ copy }, k) => saveArticle(c, platform, k, copy));
   c.setFlag("saved");
 }
 
@@ -256,22 +235,7 @@ export function saveShown(c: StudioController): void {
   const st = c.get();
   const shown = shownCopy(st, c.s.withBrandTag);
   if (!shown) return;
-  const book = currentBook(st);
-  const id = articleId(st.bookId, st.platform, st.index);
-  const now = c.s.now();
-  c.s.upsertArticle({
-    id,
-    bookId: st.bookId,
-    bookTitle: book?.title ?? "",
-    platform: st.platform,
-    platformName: c.s.getPlatform(st.platform).name,
-    title: shown.title || book?.title || COPY_MSG.untitledArticle,
-    body: shown.body,
-    tags: shown.tags,
-    hasImages: st.flags.art,
-    createdAt: c.s.getArticle(id)?.createdAt ?? now,
-    updatedAt: now,
-  });
+  saveArticle(c, st.platform, st.index, shown);
   c.set({ note: COPY_MSG.saved });
   c.setFlag("saved");
 }

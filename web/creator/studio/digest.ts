@@ -5,7 +5,7 @@ import type { CurrentAnalysis } from "../../ai/cache";
 import type { LiveChapter } from "./live";
 import { applyRunEvent, liveFromRun } from "./live";
 import { STUDIO_LIMITS, STUDIO_MSG } from "./messages";
-import type { ChapterText, PoolQuote } from "./pending";
+import type { ChapterText, PoolQuote } from "./types";
 import type { StudioBook, StudioServices } from "./services";
 import { withRetry, type TaskStore } from "./storage";
 
@@ -150,7 +150,9 @@ export async function digestBook(s: StudioServices, tasks: TaskStore, book: Stud
   let pool = s.buildTopicPool(assets, doubts, book.title);
   const brief = s.buildSeriesBrief(chapters);
   sink.report(STUDIO_MSG.titling, 97);
-  pool = (await s.retitleTopics(pool, book.title, category, quotePool, brief).catch(() => null)) ?? pool;
+  pool = (await Promise.resolve()
+    .then(() => s.retitleTopics(pool, book.title, category, quotePool, brief))
+    .catch(() => null)) ?? pool;
   const selected = pool.items.slice(0, STUDIO_LIMITS.firstTopics).map((t) => t.id);
 
   const source = served ? "server" : "local";

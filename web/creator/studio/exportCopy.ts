@@ -1,7 +1,7 @@
 // The export menu's items: which a platform offers, their file names, and what each one saves.
 import type { StudioController } from "./controller";
 import { copyText } from "./compliance";
-import type { Platform } from "./pending";
+import type { Platform } from "./types";
 import type { CardOptions } from "./services";
 import { currentBook } from "./state";
 import type { CopyEdit } from "./storage";
@@ -104,13 +104,13 @@ export async function runExport(item: ExportItem, { ctrl, copy, platform, onPrev
     case "deck": {
       try {
         const m = s.render.cardMaterials(assets, bookTitle, book?.author ?? "");
-        let quotes: { text: string; chapter?: string; term?: string; plain?: string }[] = m.quotes;
+        let quotes: { text: string; chapter?: string; note?: string; plain?: string }[] = m.quotes;
         if (!quotes.length) {
           const texts = copy.quotes.length ? copy.quotes : st.quotePool.map((q) => q.text);
           quotes = texts.map((t) => {
             const chapter = assets?.quotes.find((q) => q.text === t)?.chapter ?? st.quotePool.find((q) => q.text === t)?.chapter ?? "";
             const concept = assets ? s.render.conceptForQuote(assets, t, chapter) : null;
-            return { text: t, chapter, ...(concept ? { term: concept.term, plain: concept.plain } : {}) };
+            return { text: t, chapter, ...(concept ? { note: concept.term, plain: concept.plain } : {}) };
           });
         }
         const r = await s.render.cardDeckZip(
@@ -119,7 +119,7 @@ export async function runExport(item: ExportItem, { ctrl, copy, platform, onPrev
         );
         await save(exportName.deck(platform.id, r.count, now), r.blob);
         const b = r.breakdown;
-        ctrl.set({ note: `图集已生成（共 ${r.count} 张：概念 ${b.concepts} / 方法 ${b.methods} / 痛点 ${b.pains} / 金句 ${b.quotes}，含封面与尾页），解压后按序上传即可` });
+        ctrl.set({ note: `图集已生成（共 ${r.count} 张：概念 ${b.concept ?? 0} / 方法 ${b.method ?? 0} / 痛点 ${b.pain ?? 0} / 金句 ${b.quote ?? 0}，含封面与尾页），解压后按序上传即可` });
       } catch (err) {
         ctrl.set({ error: `图集生成失败：${message(err)}` });
       }

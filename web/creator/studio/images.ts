@@ -108,7 +108,7 @@ export async function makeArgumentImages(ctrl: StudioController, store: ImageSto
       ctrl.set({ error: "这条文案没有配图文字，且本书暂无拆解素材；请重新生成文案" });
       return;
     }
-    const plan = await s.render.planArgumentImages(assets, bookTitle, author, { title: shown.title, body: shown.body, tags: shown.tags, quotes: shown.quotes });
+    const plan = await s.render.planArgumentImages(assets, bookTitle, author, { ...shown.copy, title: shown.title, body: shown.body, tags: shown.tags });
     if (!plan.input.title) {
       ctrl.set({ error: `这本书的金句素材不足，暂无法生成${STYLE_WORD}配图` });
       return;

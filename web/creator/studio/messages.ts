@@ -97,3 +97,38 @@ export const STUDIO_MSG = {
   tabAssets: "资料库",
   untitled: "未命名",
 } as const;
+
+/** Topics, copies, the batch, re-titling, scheduling and saving. */
+export const COPY_MSG = {
+  noTopics: (name: string) => `请先勾选适合「${name}」的选题（当前选中 0 条）`,
+  writing: (name: string, i: number, n: number, type: string) => `正在写${name}第 ${i}/${n} 条：${type}…`,
+  writingReport: (name: string, i: number, n: number) => `正在写${name}文案 ${i}/${n}`,
+  system: (name: string) => `你是${name}读书内容创作者。严格只输出一个 JSON 对象，不要解释、不要 markdown 围栏。`,
+  rewrite: "【重写要求】上一版写成了论文批注（出现「隐含前提 / 作者假设 / 论证」等字眼），完全不能用。这次必须第一人称口语：从「我以前也这样」的具体场景写起，全篇不许出现学术批注腔。",
+  critique: "正文写成了论文批注，不是能发的小红书文案",
+  skipped: (i: number, type: string, why: string) => `第 ${i} 条（${type}）没生成成功：${why}。已跳过、没有写入垃圾稿，可再点「重新生成文案」。`,
+  done: (name: string, n: number) => `${name}文案完成，共 ${n} 条`,
+  doneReport: (name: string) => `${name}文案已完成`,
+  untitledArticle: "未命名文章",
+  batchNoPool: "请先拆解，产出选题池后再批量出稿",
+  batchNone: "请至少勾选一个平台",
+  batchStep: (i: number, n: number, name: string) => `批量 ${i}/${n}：${name}`,
+  batchDone: (names: string) => `批量出稿完成：${names}（每个平台各 3 条，可在上方切换查看）`,
+  batchReport: "批量出稿完成",
+  retitleNone: "重拟选题失败：模型没给出合格标题（要求含具体的人和场景），已保留原选题，可稍后再试。",
+  retitleFailed: (m: string) => `重拟选题失败：${m}`,
+  retitled: "选题已按「人群 × 场景」重拟，勾选后即可出稿",
+  scheduleNone: "先在当前平台生成文案，才能批量排期",
+  scheduledAll: (n: number) => `已把 ${n} 条按「每周 3 篇」排进发布日历，去「发布日历」看排期`,
+  scheduledOne: "已排进发布日历（默认今天）；发完在「发布日历」里标记已发并填数据",
+  saved: "已存入资料库（可在「资料库」里继续编辑或删除）",
+} as const;
+
+/** The model's help on the sheet. */
+export const ASSIST_MSG = {
+  titlesFailed: (m: string) => `标题生成失败：${m}`,
+  noTitles: "模型没有返回可用标题",
+  rewriteEmpty: "模型返回为空",
+  rewritten: (n: number) => `已用 AI 改写 ${n} 类敏感表述；不满意可点「还原 AI 原文」`,
+  rewriteFailed: (m: string) => `AI 改写失败：${m}，可先手动改`,
+} as const;

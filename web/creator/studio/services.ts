@@ -33,9 +33,11 @@ import {
 import type { BookTextResult } from "../../ai/loaders";
 import { creatorProfilePrompt, loadCreatorProfile } from "../../ai/profile";
 import { repo, type BookMeta } from "../../store";
-import { buildAssets, buildTopicPool, extractDoubts, fitTitle, isCritiqueBody, normalizeAssets, TOPIC_STRATEGIES, topicDisplayTitle, topicToBrief } from "../bank";
-import { buildCardMaterials, conceptForQuote, type CardMaterials } from "../cards";
-import { BOOK_CATEGORIES, buildCategoryPrompt, buildSeriesBrief, parseCategory, pickQuotes } from "../books";
+import { loadPublishLog, publishStats, schedulePost } from "../publish";
+import { buildAssets, retitleTopics, buildTopicPool, extractDoubts, fitTitle, isCritiqueBody, normalizeAssets, TOPIC_STRATEGIES, topicDisplayTitle, topicToBrief } from "../bank";
+import { buildCardMaterials, conceptForQuote, planArgumentImages, type ArgumentImagePlan, type CardMaterials } from "../cards";
+import type { CardDeckSource } from "../../notes/share";
+import { type BookCategory, BOOK_CATEGORIES, buildCategoryPrompt, buildSeriesBrief, parseCategory, pickQuotes } from "../books";
 import { autoFix, checkWechat, checkXiaohongshu, replacementsFor } from "../compliance";
 import { pickEmphasis, pickNoteSentence, writeDigestNote } from "../digest";
 import { getPlatform, parseJsonReply, PLATFORMS, withBrandTag } from "../platforms";
@@ -51,7 +53,6 @@ import {
   type CreatorWorkspaceState,
 } from "../workspace";
 import {
-  missing,
   type BookAssets,
   type ChapterText,
   type ComplianceReport,
@@ -64,7 +65,7 @@ import {
   type Topic,
   type TopicBrief,
   type TopicPool,
-} from "./pending";
+} from "./types";
 import type { TopicStrategy } from "../bank";
 
 export type StudioBook = Pick<BookMeta, "id" | "title" | "author" | "format" | "pageCount" | "sourceRef" | "encoding" | "cover"> & { originRef?: string };
@@ -148,10 +149,10 @@ export interface StudioRenderers {
   quoteCard(input: { quote: string; book?: string; note?: string; chapter?: string }, options: CardOptions): Promise<Blob>;
   insightCards(article: { title?: string; book?: string; author?: string; paragraphs: { quote: string; body: string }[] }, headlines?: string[]): Promise<Blob[]>;
   digestCard(input: { quote: string; note?: string; noteEmphasis?: string; highlight?: string; book?: string; font?: string }): Promise<Blob>;
-  cardDeckZip(source: CardDeckSource, options: CardOptions): Promise<{ blob: Blob; count: number; breakdown: { concepts: number; methods: number; pains: number; quotes: number } }>;
+  cardDeckZip(source: CardDeckSource, options: CardOptions): Promise<{ blob: Blob; count: number; breakdown: Record<string, number> }>;
   cardMaterials(assets: BookAssets | null, bookTitle: string, author: string): CardMaterials;
   conceptForQuote(assets: BookAssets, quote: string, chapter: string): { plain: string; term: string; chapter: string } | null;
-  planArgumentImages(assets: BookAssets, bookTitle: string, author: string, copy: { title: string; body: string; tags: string[]; quotes: string[] }): Promise<{ input: { title?: string; book?: string; author?: string; paragraphs: { quote: string; body: string }[] }; headlines: string[]; usedAI: boolean; thread: string }>;
+  planArgumentImages(assets: BookAssets, bookTitle: string, author: string, copy: Copy): Promise<ArgumentImagePlan>;
   pickNoteSentence(o: { quote: string; body: string; concepts: BookAssets["concepts"]; scenes: BookAssets["scenes"] }): string;
   pickEmphasis(note: string): string;
   writeDigestNote(quote: string, bookTitle: string, assets: BookAssets | null): Promise<string>;
@@ -165,15 +166,6 @@ export interface CardOptions {
   brand?: string;
 }
 
-export interface CardDeckSource {
-  title: string;
-  book: string;
-  author: string;
-  concepts: unknown[];
-  methods: unknown[];
-  pains: unknown[];
-  quotes: { text: string; chapter?: string; term?: string; plain?: string }[];
-}
 
 const lazyText = () => import("../../ai/loaders");
 const share = () => import("../../notes/share");
@@ -184,10 +176,10 @@ const renderers: StudioRenderers = {
   quoteCard: async (input, o) => (await share()).renderQuoteCard(input, o),
   insightCards: async (article, headlines) => (await share()).renderInsightCards(article, headlines),
   digestCard: async (input) => (await share()).renderDigestCard(input),
-  cardDeckZip: () => missing("图集"),
+  cardDeckZip: async (source, o) => (await share()).renderCardDeckZip(source, o),
   cardMaterials: (assets, bookTitle, author) => (assets ? buildCardMaterials(assets, bookTitle, author) : { concepts: [], methods: [], pains: [], quotes: [] }),
   conceptForQuote,
-  planArgumentImages: () => missing("论据配图"),
+  planArgumentImages: (assets, bookTitle, author, copy) => planArgumentImages(assets, bookTitle, author, undefined, copy),
   pickNoteSentence,
   pickEmphasis,
   writeDigestNote: (quote, bookTitle, assets) => writeDigestNote(quote, bookTitle, assets),
@@ -228,7 +220,7 @@ export const studioServices: StudioServices = {
   buildTopicPool,
   topicDisplayTitle,
   topicToBrief,
-  retitleTopics: () => missing("重拟选题"),
+  retitleTopics: (pool, bookTitle, category, quotes, brief) => retitleTopics(pool, bookTitle, category as BookCategory, quotes, brief),
   fitTitle,
   isCritique: isCritiqueBody,
   strategies: TOPIC_STRATEGIES,
@@ -237,8 +229,8 @@ export const studioServices: StudioServices = {
   checkWechat: (text) => checkWechat(text),
   autoFix,
   replacementsFor,
-  schedulePost: () => missing("发布日历"),
-  plannedCount: () => 0,
+  schedulePost: (entry) => schedulePost(entry),
+  plannedCount: () => publishStats(loadPublishLog()).planned,
   getArticle,
   upsertArticle,
   articleCount: () => listArticles().length,

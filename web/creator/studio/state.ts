@@ -2,7 +2,7 @@
 import type { CurrentAnalysis } from "../../ai/cache";
 import type { TextIssue } from "./digest";
 import type { LiveChapter } from "./live";
-import type { ChapterText, Copy, PoolQuote } from "./pending";
+import type { ChapterText, Copy, PoolQuote } from "./types";
 import type { StudioBook } from "./services";
 import type { CopyEdit } from "./storage";
 

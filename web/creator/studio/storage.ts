@@ -1,7 +1,7 @@
 // What the studio keeps in local storage: the unfinished breakdown task of a book, the breakdown scope, and
 // the copies snapshot of a book. Reads fail soft; writes that fail are skipped.
 import { STUDIO_KEYS, STUDIO_LIMITS } from "./messages";
-import type { Copy, CopyCard } from "./pending";
+import type { Copy, CopyCard } from "./types";
 
 type Store = Pick<Storage, "getItem" | "setItem" | "removeItem">;
 

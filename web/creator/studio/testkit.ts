@@ -7,7 +7,7 @@ import { sampleAnalysis } from "../../ai/cache/testkit";
 import { MemoryStorage } from "../../store/testkit";
 import { TOPIC_STRATEGIES } from "../bank";
 import { autoFix, checkWechat, checkXiaohongshu, replacementsFor } from "../compliance";
-import type { Copy, CreatorArticle, Platform, Topic } from "./pending";
+import type { Copy, CreatorArticle, Platform, Topic } from "./types";
 import type { StudioBook, StudioServices } from "./services";
 
 export const book = (id: string, title = `书${id}`): StudioBook => ({ id, title, author: "作者", format: "txt", pageCount: 0, sourceRef: id, cover: null });

@@ -15,3 +15,4 @@ export {
 } from "./state";
 export { ARTICLES_KEY, articleId, articlePlatformName, deleteArticle, getArticle, listArticles, readArticles, upsertArticle, type CreatorArticle } from "./articles";
 export { ImageLightbox, type ImageLightboxProps } from "./ImageLightbox";
+export { CreatorWorkspace } from "./CreatorWorkspace";

@@ -32,6 +32,13 @@ async function setup(confirmAnswer = true) {
     }),
     reload: vi.fn(() => order.push("reload")),
     confirm: vi.fn(() => confirmAnswer),
+    loadBlocks: vi.fn(async (book: { id: string; title: string; format: string }) =>
+      book.id === "p"
+        ? { title: book.title, format: "pdf", isScanned: true, blocks: [] }
+        : book.id === "f"
+          ? { title: "流式书（已读）", format: "epub", isScanned: false, blocks: [{ type: "h1", text: "书名" }, { type: "img", alt: "cover.png" }, { type: "p", text: "正文" }] }
+          : null,
+    ),
   };
   const onClose = vi.fn();
   const ui = (bookId?: string) => (
@@ -76,6 +83,20 @@ describe("ExportDialog", () => {
     fireEvent.click(screen.getByText("反方观点"));
     expect((screen.getByTestId("exp-post-title") as HTMLInputElement).value).toBe("《PDF 书》有个观点，我觉得不完全对");
     screen.getByText("已回填：《PDF 书》有个观点，我觉得不完全对");
+  });
+
+  it("checks the books in scope before export: a summary, one card per book, the unreadable one with its error", async () => {
+    const { ui } = await setup();
+    render(ui());
+    fireEvent.click(screen.getByText("运行检查"));
+    const summary = await screen.findByTestId("exp-check-summary");
+    expect([...summary.querySelectorAll(".exp-check-counts span")].map((e) => e.textContent)).toEqual(["检查 3 本", "平均分 61", "必须处理 1", "建议 1", "可优化 0"]);
+    expect(summary.textContent).toContain("《流式书（已读）》 95");
+    expect(summary.textContent).toContain("3 块 · 1 标题 · 1 图 · 0 链接");
+    expect(summary.textContent).toContain("建议处理 alt 是文件名 图片的 alt 是文件名（\"cover.png\"）");
+    expect(summary.textContent).toContain("《空书》 无法读取文本（文件缺失，或 PDF 无文字层）");
+    expect(summary.querySelector(".score-bad")).toBeNull();
+    screen.getByText("重新检查");
   });
 
   it("the whole library: range choices; the preview follows the format; print options only for HTML and print", async () => {

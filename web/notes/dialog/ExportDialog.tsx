@@ -4,6 +4,7 @@ import { Suspense, useEffect, useMemo, useState } from "react";
 import type { LexiconEntry } from "../../creator/compliance/types";
 import { collectAnnotations } from "../annotations/collect";
 import { BackupSection } from "./BackupSection";
+import { DocumentCheck } from "./DocumentCheck";
 import { useExportServices } from "./context";
 import { PackageSection, type BookPackageOps } from "./PackageSection";
 import { buildExportScope, type ExportRange } from "./scope";
@@ -60,6 +61,7 @@ export function ExportDialog({ bookId, onClose, initialTab = "basic", initialPla
             ×
           </button>
         </div>
+        <DocumentCheck scope={scope} />
         <div className="exp-tabs" role="tablist">
           {EXPORT_TABS.map((t) => (
             <button key={t.key} type="button" role="tab" aria-selected={t.key === active.key} className={`seg-btn${t.key === active.key ? " on" : ""}`} onClick={() => setTab(t.key)}>

@@ -40,7 +40,7 @@ async function open(tab: "obsidian" | "notion", bookId?: string) {
   store.repo.saveBooks(BOOKS);
   store.repo.saveMarks(MARKS);
   store.repo.setBookmarks(BOOKMARKS);
-  const services: ExportServices = { repo: store.repo, persist: async () => undefined, reload: () => undefined, confirm: () => true };
+  const services: ExportServices = { repo: store.repo, persist: async () => undefined, reload: () => undefined, confirm: () => true, loadBlocks: async () => null };
   render(
     <ExportServicesContext.Provider value={services}>
       <ExportDialog bookId={bookId} onClose={() => undefined} initialTab={tab} />

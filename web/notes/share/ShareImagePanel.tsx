@@ -2,7 +2,7 @@
 // remembered card settings, the big-title cover and the digest card. Every action saves through `save` and
 // reports in one message line; nothing is thrown out of the panel.
 import { useState } from "react";
-import { CARD_FONT_CHOICES, CARD_SIZES, CARD_THEME_CHOICES, ratioOf } from "./cardTables";
+import { CARD_FONT_CHOICES, CARD_LAYOUT_CHOICES, CARD_RATIO_CHOICES, CARD_SIZES, CARD_THEME_CHOICES, ratioOf } from "./cardTables";
 import { cardOptionsOf, readCardPrefs, writeCardPref, type CardPrefs } from "./cardPrefs";
 import { firstChars } from "./cardText";
 import { QR_MAX_BYTES, QR_MESSAGES } from "./qrCode";
@@ -30,15 +30,6 @@ export interface ShareImagePanelProps {
   pickEmphasis?: (note: string) => string;
 }
 
-const LAYOUT_CHOICES = [
-  { key: "classic", label: "经典" },
-  { key: "minimal", label: "极简" },
-  { key: "magazine", label: "杂志" },
-];
-const RATIO_CHOICES = [
-  { key: "3:4", label: "3:4 首图" },
-  { key: "1:1", label: "1:1 内页" },
-];
 
 /** A file-name part: runs of the unsafe characters (and, with `lines`, line breaks) become "_", cut to `max`. */
 export const cleanFilePart = (text: string, max: number, lines = false) =>
@@ -144,8 +135,8 @@ export function ShareImagePanel({ quotes, bookTitle, save = downloadBlob, pickEm
         )}
         <div className="qc-row">
           <span className="qc-label">版式</span>
-          <Choice choices={LAYOUT_CHOICES} value={prefs.layout} onChange={(v) => set("layout", v)} />
-          <Choice choices={RATIO_CHOICES} value={ratio} onChange={(v) => set("ratio", v)} />
+          <Choice choices={CARD_LAYOUT_CHOICES} value={prefs.layout} onChange={(v) => set("layout", v)} />
+          <Choice choices={CARD_RATIO_CHOICES} value={ratio} onChange={(v) => set("ratio", v)} />
         </div>
         <div className="qc-row">
           <span className="qc-label">配色</span>
@@ -201,7 +192,8 @@ export function ShareImagePanel({ quotes, bookTitle, save = downloadBlob, pickEm
   );
 }
 
-function Choice({ choices, value, onChange }: { choices: readonly { key: string; label: string }[]; value: string; onChange(v: string): void }) {
+/** One row of segment buttons; the chosen one is marked. */
+export function Choice({ choices, value, onChange }: { choices: readonly { key: string; label: string }[]; value: string; onChange(v: string): void }) {
   return (
     <span className="qc-choice">
       {choices.map((c) => (

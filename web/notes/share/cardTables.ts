@@ -83,6 +83,18 @@ export const lineHeightOf = (size: number) => Math.round(size * CARD_LINE_HEIGHT
 
 export type QuoteLayout = "classic" | "minimal" | "magazine" | "cover";
 
+/** The quote-card layouts offered to choose from (the cover layout has its own button). */
+export const CARD_LAYOUT_CHOICES = [
+  { key: "classic", label: "经典" },
+  { key: "minimal", label: "极简" },
+  { key: "magazine", label: "杂志" },
+] as const;
+
+export const CARD_RATIO_CHOICES = [
+  { key: "3:4", label: "3:4 首图" },
+  { key: "1:1", label: "1:1 内页" },
+] as const;
+
 export interface CardRenderOptions {
   ratio?: string;
   theme?: string;

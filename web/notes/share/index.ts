@@ -15,7 +15,7 @@ export { renderQuotesLongImage, LONG_IMAGE, type LongImageResult } from "./longI
 export { renderInsightCards, type InsightArticle } from "./insightCards";
 export { renderBigTitleCover, titleLines, type BigTitleCoverInput } from "./bigTitleCover";
 export { renderDigestCard, type DigestCardInput } from "./digestCard";
-export { ShareImagePanel, cleanFilePart, type ShareImagePanelProps, type ShareQuote } from "./ShareImagePanel";
+export { ShareImagePanel, Choice, cleanFilePart, type ShareImagePanelProps, type ShareQuote } from "./ShareImagePanel";
 export { pickShareQuotes, SHARE_QUOTE_LIMIT, type QuoteSource } from "./shareQuotes";
 export { downloadBlob, type SaveImage } from "./saveImage";
 export { chapterLabelParts, fitPainText, groupClauses, splitLead } from "./knowledgeText";

@@ -1,0 +1,19 @@
+// Calling a flaky service again: after each failed attempt a pause, then another try, up to the given
+// number of attempts; the last error is the one thrown.
+
+export const RETRY_PAUSE_MS = 2500;
+
+export async function withRetry<T>(call: () => Promise<T>, attempts = 4, sleep: (ms: number) => Promise<void> = pause, pauseMs = RETRY_PAUSE_MS): Promise<T> {
+  let last: unknown;
+  for (let i = 0; i < Math.max(1, attempts); i++) {
+    try {
+      return await call();
+    } catch (e) {
+      last = e;
+      if (i + 1 < attempts) await sleep(pauseMs);
+    }
+  }
+  throw last;
+}
+
+const pause = (ms: number) => new Promise<void>((ok) => setTimeout(ok, ms));

@@ -1,0 +1,24 @@
+// What the workspace's main area shows for each view. The studio, the asset library and the calendar load
+// with the first showing of their view.
+import { lazy, type ReactNode } from "react";
+import { CreatorStudio } from "../studio";
+
+const PublishCalendar = lazy(() => import("../publish/PublishCalendar").then((m) => ({ default: m.PublishCalendar })));
+
+export interface StudioPaneProps {
+  bookId?: string;
+  onOpenStyle(): void;
+}
+
+export interface WorkspacePanes {
+  studio(p: StudioPaneProps): ReactNode;
+  assets(): ReactNode;
+  calendar(): ReactNode;
+}
+
+export const WORKSPACE_PANES: WorkspacePanes = {
+  // keyed by book, so another book starts the studio afresh
+  studio: (p) => <CreatorStudio key={p.bookId ?? ""} bookId={p.bookId} hideTabs onOpenStyle={p.onOpenStyle} />,
+  assets: () => <p className="cw-placeholder">知识库</p>,
+  calendar: () => <PublishCalendar />,
+};

@@ -104,6 +104,19 @@ describe("the creator studio", () => {
     expect(text.startsWith(`# ${title}\n\n我以前也以为计划越细越好。`), text).toBe(true);
     expect(text.trimEnd().endsWith("#创业 #读书 #QUILLMAR读书笔记")).toBe(true);
     expect(await page.locator(".cs-flow .is-done").allTextContents()).toContain("✓合规导出");
+  });
+
+  it("draws the 小红书 copy's argument images and saves its first image", async () => {
+    await page.click('.cs-ptab:has-text("小红书")');
+    await page.click('[data-testid="cs-images"] button:has-text("生成配图")');
+    await page.waitForSelector('[data-testid="cs-images"] .cs-thumbs img', { timeout: 30_000 });
+    expect(await page.textContent('[data-testid="cs-progress"]')).toMatch(/^已生成 \d 张社论配图/);
+    await shot(page, "studio-images");
+    await page.click('button:has-text("合规导出")');
+    const download = page.waitForEvent("download");
+    await page.click('[role="menuitem"]:has-text("首图 PNG")');
+    expect((await download).suggestedFilename()).toMatch(/^quillmar-xiaohongshu-\d{4}-\d\d-\d\d\.png$/);
+    expect(await page.locator(".cs-flow .is-done").count()).toBe(6);
     expect(problems).toEqual([]);
   });
 });

@@ -32,11 +32,20 @@ import {
 } from "../../ai/cache";
 import type { BookTextResult } from "../../ai/loaders";
 import { creatorProfilePrompt, loadCreatorProfile } from "../../ai/profile";
+import { downloadFile } from "../../host/save";
 import { repo, type BookMeta } from "../../store";
 import { loadPublishLog, publishStats, schedulePost } from "../publish";
 import { buildAssets, retitleTopics, buildTopicPool, extractDoubts, fitTitle, isCritiqueBody, normalizeAssets, TOPIC_STRATEGIES, topicDisplayTitle, topicToBrief } from "../bank";
 import { buildCardMaterials, conceptForQuote, planArgumentImages, type ArgumentImagePlan, type CardMaterials } from "../cards";
-import type { CardDeckSource } from "../../notes/share";
+import {
+  renderCardDeckZip,
+  renderCarouselZip,
+  renderDigestCard,
+  renderInsightCards,
+  renderQuoteCard,
+  renderQuotesLongImage,
+  type CardDeckSource,
+} from "../../notes/share";
 import { type BookCategory, BOOK_CATEGORIES, buildCategoryPrompt, buildSeriesBrief, parseCategory, pickQuotes } from "../books";
 import { autoFix, checkWechat, checkXiaohongshu, replacementsFor } from "../compliance";
 import { pickEmphasis, pickNoteSentence, writeDigestNote } from "../digest";
@@ -168,15 +177,14 @@ export interface CardOptions {
 
 
 const lazyText = () => import("../../ai/loaders");
-const share = () => import("../../notes/share");
 
 const renderers: StudioRenderers = {
-  longImage: async (records, o) => (await share()).renderQuotesLongImage(records, o),
-  carouselZip: async (source, o) => (await share()).renderCarouselZip(source, o),
-  quoteCard: async (input, o) => (await share()).renderQuoteCard(input, o),
-  insightCards: async (article, headlines) => (await share()).renderInsightCards(article, headlines),
-  digestCard: async (input) => (await share()).renderDigestCard(input),
-  cardDeckZip: async (source, o) => (await share()).renderCardDeckZip(source, o),
+  longImage: renderQuotesLongImage,
+  carouselZip: (source, o) => renderCarouselZip(source, o),
+  quoteCard: renderQuoteCard,
+  insightCards: (article, headlines) => renderInsightCards(article, headlines),
+  digestCard: renderDigestCard,
+  cardDeckZip: (source, o) => renderCardDeckZip(source, o),
   cardMaterials: (assets, bookTitle, author) => (assets ? buildCardMaterials(assets, bookTitle, author) : { concepts: [], methods: [], pains: [], quotes: [] }),
   conceptForQuote,
   planArgumentImages: (assets, bookTitle, author, copy) => planArgumentImages(assets, bookTitle, author, undefined, copy),
@@ -236,7 +244,7 @@ export const studioServices: StudioServices = {
   articleCount: () => listArticles().length,
   workspace: { get: getCreatorWorkspace, subscribe: subscribeCreatorWorkspace, setPlatform: setCreatorPlatform, clearEditArticle: clearCreatorEditArticle },
   render: renderers,
-  downloadFile: async (name, content, mime) => (await import("../../host/save")).downloadFile(name, content, mime),
+  downloadFile,
   writeClipboard: (text) => navigator.clipboard.writeText(text),
   now: () => Date.now(),
   sleep: (ms) => new Promise((ok) => setTimeout(ok, ms)),

@@ -193,6 +193,10 @@ void install_view_services(Shell& shell) {
   if (const char* base = test_env("QM_TEST_CLOUD_BASE"); base != nullptr && std::string(base).rfind("http://127.0.0.1:", 0) == 0) {
     add_user_script(shell.view, shell.config.origin(), "window.__QM_TEST_CLOUD_BASE__ = " + Json(base).dump() + ";");
   }
+  // The desktop tests drive the shell as a returning user: the first-start guide would cover it.
+  if (test_env("QM_TEST_GUIDE_SEEN") != nullptr) {
+    add_user_script(shell.view, shell.config.origin(), R"(try { localStorage.setItem("qm.onboarding.v1", "done"); } catch (e) {})");
+  }
 #endif
   handle_downloads(shell.context, [](const std::string& path) {
 #ifdef QM_TEST_HOOKS

@@ -28,5 +28,6 @@ export * from "./publish";
 export * from "./lint";
 export * from "./titles";
 export * from "./studio";
+export * from "./library";
 export * from "./metrics";
 export * from "./tools";

@@ -5,7 +5,7 @@ import { afterAll, beforeAll } from "vitest";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { mkdirSync, readFileSync, statSync } from "node:fs";
 import { extname, join, normalize, resolve } from "node:path";
-import { chromium, type Browser, type BrowserContext, type Locator, type Page } from "playwright-core";
+import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Locator, type Page } from "playwright-core";
 import { buildTestPage } from "./pages/build";
 
 const WEB_DIR = resolve(import.meta.dirname, "..");
@@ -71,8 +71,13 @@ export interface BrowserSession {
   browser: Browser;
   context: BrowserContext;
   page: Page;
+  /** A context whose page starts as on a first start, with the first-start guide over the shell. */
+  firstStartContext(options?: BrowserContextOptions): Promise<BrowserContext>;
   close(): Promise<void>;
 }
+
+/** The first-start guide covers the shell until closed; every context but the guide's own test has seen it. */
+const GUIDE_SEEN = `try { localStorage.setItem("qm.onboarding.v1", "done"); } catch {}`;
 
 /** Launches headless Chromium (playwright gives it a fresh profile) with the background-networking flags off. */
 export async function launchBrowser(opts: { viewport?: { width: number; height: number }; args?: string[] } = {}): Promise<BrowserSession> {
@@ -90,12 +95,19 @@ export async function launchBrowser(opts: { viewport?: { width: number; height: 
       ...(opts.args ?? []),
     ],
   });
+  const firstStartContext = browser.newContext.bind(browser);
+  browser.newContext = async (options?: BrowserContextOptions) => {
+    const context = await firstStartContext(options);
+    await context.addInitScript({ content: GUIDE_SEEN });
+    return context;
+  };
   const context = await browser.newContext({ viewport: opts.viewport ?? { width: 1200, height: 800 } });
   const page = await context.newPage();
   return {
     browser,
     context,
     page,
+    firstStartContext,
     close: async () => {
       await browser.close();
     },

@@ -187,7 +187,7 @@ export async function startApp({ args = [], binary = BINARY, env = {}, launcher 
   const log = openSync(logPath(), "a");
   const driver = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
     stdio: ["ignore", log, log],
-    env: { ...process.env, QM_TEST_UPDATER_ENDPOINT: await quietUpdateEndpoint(), QM_APP_BINARY: binary, ...env },
+    env: { ...process.env, QM_TEST_UPDATER_ENDPOINT: await quietUpdateEndpoint(), QM_TEST_GUIDE_SEEN: "1", QM_APP_BINARY: binary, ...env },
   });
   const base = `http://127.0.0.1:${port}`;
   const end = Date.now() + 15000;

@@ -11,6 +11,7 @@ import { DeconstructView } from "../nav/DeconstructView";
 import { InstallGuide } from "../nav/InstallGuide";
 import { WeChatGuide } from "../nav/WeChatGuide";
 import { FeedbackDialog, setAppVersion } from "../feedback";
+import { Onboarding } from "../onboarding";
 import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
 import { readerComponent } from "./readerSlot";
 import { startReadingBook, warmReader } from "../../reader";
@@ -423,10 +424,7 @@ export function App() {
             build={APP_BUILD}
             update={update}
             onCheckUpdate={() => checkForUpdate(true)}
-            onFeedback={() => {
-              setSettingsOpen(false);
-              setFeedbackOpen(true);
-            }}
+            onFeedback={openFeedback}
             onOpenStore={() => {
               setSettingsOpen(false);
               setView("store");
@@ -438,6 +436,7 @@ export function App() {
           />
         </Suspense>
       )}
+      <Onboarding />
       <CreatorWorkspace />
       <WeChatGuide />
       {feedbackOpen && (

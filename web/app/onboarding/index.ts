@@ -1,0 +1,2 @@
+// The first-start guide.
+export { Onboarding, ONBOARDING_KEY } from "./Onboarding";

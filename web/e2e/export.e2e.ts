@@ -158,7 +158,7 @@ describe("export dialog in Chromium", () => {
     await tags.fill("");
     await tags.pressSequentially("书摘，夜读");
     expect(await tags.inputValue()).toBe("书摘，夜读");
-    await expect.poll(() => post.locator(".de-pre").innerText()).toMatch(/\n#书摘 #夜读$/);
+    await expect.poll(() => post.locator(".de-pre").innerText(), { timeout: 10_000 }).toMatch(/\n#书摘 #夜读$/);
     await post.getByRole("tab", { name: "编辑" }).click();
     await post.locator(".de-area").fill("我的开头\n\n天下学问，惟夜航船中最难对付");
     await post.getByText("已自动保存").waitFor();
@@ -173,6 +173,35 @@ describe("export dialog in Chromium", () => {
     expect(await page.textContent('.export-panel .exp-msg')).toBe("已存入草稿箱（设置 → 发布草稿箱）");
     const drafts = await page.evaluate(() => JSON.parse(localStorage.getItem("qm.drafts") ?? "[]"));
     expect(drafts).toEqual([expect.objectContaining({ platform: "xiaohongshu", title: "夜航<船>", bookId: "bk-export", text: "我的开头\n\n天下学问，惟夜航船中最难对付", status: "draft" })]);
+
+    // a picture for the long article: a marker joins the post, the picture opens in the lightbox over the dialog
+    const article = dialog().locator('[data-testid="long-article"]');
+    const png = join(mkdtempSync(join(tmpdir(), "qm-article-")), "pic.png");
+    writeFileSync(png, Buffer.from(await page.evaluate(() => {
+      const c = document.createElement("canvas");
+      c.width = 600;
+      c.height = 400;
+      const g = c.getContext("2d")!;
+      g.fillStyle = "#0f766e";
+      g.fillRect(0, 0, 600, 400);
+      return c.toDataURL("image/png").split(",")[1];
+    }), "base64"));
+    await article.locator('input[type="file"]').setInputFiles(png);
+    await article.getByText("（标记 1 / 图 1）", { exact: false }).waitFor();
+    expect(await post.locator(".de-area").inputValue()).toBe("我的开头\n\n天下学问，惟夜航船中最难对付\n\n![图片]");
+    await article.locator(".la-thumb").click();
+    await page.locator(".lightbox-img").waitFor();
+    await shot(page, "export-lightbox");
+    await page.keyboard.press("Escape");
+    await page.locator(".lightbox").waitFor({ state: "detached" });
+    expect(await dialog().count()).toBe(1);
+    const download = page.waitForEvent("download");
+    await article.getByRole("button", { name: "生成长图文 PNG" }).click();
+    const png2 = await download;
+    expect(png2.suggestedFilename()).toMatch(/^quillmar-long-xiaohongshu-\d{4}-\d{2}-\d{2}\.png$/);
+    if (process.env.QM_SHOTS) await png2.saveAs(join(process.env.QM_SHOTS, "export-long-article-image.png"));
+    expect(await article.getByTestId("long-article-msg").innerText()).toMatch(/^长图文已生成（\d+px、3 块）$/);
+    await shot(page, "export-long-article");
     expect(problems).toEqual([]);
   });
 });

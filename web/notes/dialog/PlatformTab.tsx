@@ -7,6 +7,7 @@ import { TitleLab } from "../../creator/titles";
 import { blobToBytes, downloadFile, extensionOf, saveExportBytes } from "../../host/save";
 import { ShareImagePanel, pickShareQuotes, type SaveImage } from "../share";
 import { DEFAULT_TEMPLATE_OPTIONS, PLATFORM_TEMPLATES, renderPlatformTemplate, templateById, type PlatformTemplateOptions } from "./platformTemplates";
+import { LongArticleSection } from "./LongArticleSection";
 import type { ExportTabProps } from "./tabs";
 
 export const saveShareImage: SaveImage = async (blob, fileName, mime) => {
@@ -146,6 +147,7 @@ export function PlatformTab({ annotations, bookId, initialPlatform, onClose, pic
       />
       <ComplianceCard text={text} platform={platform} entries={entries} onReplace={replace} />
       <ShareImagePanel quotes={shareQuotes} bookTitle={bookTitle || undefined} save={saveShareImage} pickEmphasis={pickEmphasis} />
+      <LongArticleSection text={text} platform={platform} bookId={bookId} bookTitle={bookTitle} save={saveShareImage} setText={(fullText) => setRequest({ token: Date.now() + Math.random(), fullText })} />
       {msg && <p className="exp-msg">{msg}</p>}
       <div className="exp-actions">
         <button type="button" className="btn" onClick={onClose}>

@@ -88,6 +88,24 @@ describe("creator workspace", () => {
     await context.close();
   });
 
+  it("in the reader, 拆解图书 shows the creator studio in the dock's full view, with its work views as sub-tabs", async () => {
+    const { page, context } = await openEmptyShelf(served);
+    await chooseShelfFiles(page, [book]);
+    await page.click('[data-testid="shelf-book"]');
+    await page.waitForSelector(".spread-root, .flip-root");
+    await page.click(".ai-pill");
+    await page.click(".ai-side-tab");
+    await page.waitForSelector(".ai-full .ai-pane[data-tab=creator]:not([hidden])");
+    expect(await page.textContent(".ai-head h2")).toBe("创作工作台");
+    expect(await page.locator(".ai-subtab").allTextContents()).toEqual(["创作工作台", "发布日历", "资产库"]);
+    await page.waitForSelector(".ai-pane[data-tab=creator] > :not(.ai-pane-note)", { timeout: 20_000 });
+    await shot(page, "dock-creator-studio");
+    await page.click('.ai-subtab[data-view="calendar"]');
+    expect(await page.textContent(".ai-head h2")).toBe("发布日历");
+    await shot(page, "dock-creator-calendar");
+    await context.close();
+  });
+
   it("on a phone opens from the tab bar with the navigation as one scrolling row", async () => {
     const { page, context } = await openPhoneShelf(served, [{ name: "原则.txt", text: "第一章\n\n正文。" }]);
     await page.click('[data-testid="m-tab-creator"]');

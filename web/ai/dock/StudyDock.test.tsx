@@ -145,3 +145,28 @@ describe("study dock", () => {
     expect(screen.getByText("没能提取到这本书的正文（可能是扫描版 PDF，没有文字层），无法做深度拆解。")).toBeTruthy();
   });
 });
+
+describe("study dock's creator tab", () => {
+  it("拆解图书 opens the full view on the creator tab's studio; the sub-tabs choose the work view the studio is handed", async () => {
+    DOCK_PANES.creator = pane(Probe, (c: PaneContext) => ({ k: "creator", seed: c.fullView ? c.creatorView : "side" }));
+    const { onTab, show } = mount({ tab: "qa" });
+    fireEvent.click(screen.getByText("拆解图书"));
+    await waitFor(() => expect(onTab).toHaveBeenCalledWith("creator"));
+    show("creator");
+    expect(document.querySelector(".ai-full")).toBeTruthy();
+    expect(screen.getByTestId("probe-creator").textContent).toBe("creator seed:studio");
+    expect(document.querySelector(".ai-head h2")!.textContent).toBe("创作工作台");
+    fireEvent.click(screen.getByRole("button", { name: "发布日历" }));
+    expect(screen.getByTestId("probe-creator").textContent).toBe("creator seed:calendar");
+    expect(document.querySelector(".ai-head h2")!.textContent).toBe("发布日历");
+    expect(screen.getByRole("button", { name: "发布日历" }).getAttribute("aria-pressed")).toBe("true");
+    // from another tab a sub-tab switches back to the creator tab
+    fireEvent.click(screen.getByRole("tab", { name: "问书" }));
+    await waitFor(() => expect(onTab).toHaveBeenLastCalledWith("qa"));
+    show("qa");
+    fireEvent.click(screen.getByRole("button", { name: "资产库" }));
+    await waitFor(() => expect(onTab).toHaveBeenLastCalledWith("creator"));
+    show("creator");
+    expect(screen.getByTestId("probe-creator").textContent).toBe("creator seed:assets");
+  });
+});

@@ -6,12 +6,13 @@ import type { BookFullText } from "../../formats";
 import { Icon } from "../../ui/Icon";
 import { VersionBadge } from "../../ui/update";
 import { registerDockOpener } from "../cache";
+import { CreatorProfileDrawer } from "../profile";
 import { brandLine } from "../frames";
 import { DockMarquee, DockProgress, DockToastLine, StatusCapsule, ThinkingNote } from "./DockParts";
 import { downloadAiDocument } from "./downloads";
 import { DOCK_PANES, type PaneContext } from "./panes";
 import { DockReportProvider } from "./progress";
-import { DOCK_TABS, isDockTab, isExportable, tabInfo, type DockTabKey } from "./tabs";
+import { CREATOR_VIEWS, DOCK_TABS, isDockTab, isExportable, tabInfo, type CreatorView, type DockTabKey } from "./tabs";
 import { initialDockTheme, storeDockTheme, type DockTheme } from "./theme";
 import { useDockRun } from "./useDockRun";
 import "./dock.css";
@@ -73,6 +74,8 @@ export function StudyDock(props: StudyDockProps) {
   const [visited, setVisited] = useState<DockTabKey[]>([]);
   const [openedWith, setOpenedWith] = useState<DockTabKey | null>(tab);
   const [theme, setTheme] = useState<DockTheme>(initialDockTheme);
+  const [creatorView, setCreatorView] = useState<CreatorView>("studio");
+  const [styleOpen, setStyleOpen] = useState(false);
   const justReady = useReadyFlash(props.modelReady);
   const run = useDockRun();
   const cancelSwitch = useRef<() => void>(() => {});
@@ -116,17 +119,28 @@ export function StudyDock(props: StudyDockProps) {
     [tab, pending, run],
   );
 
-  // "拆解图书": the full view, where the tools are listed
-  const openTools = () => {
+  // a creator sub-tab: its work view, on the creator tab
+  const selectCreatorView = (view: CreatorView) => {
+    setCreatorView(view);
+    if (tab === "creator" && pending === null) run.idle();
+    else select("creator");
+  };
+  const openFull = () => {
     setMin(false);
     setFullView(true);
+  };
+  // "拆解图书": the full view on the creator tab's studio
+  const openTools = () => {
+    openFull();
+    selectCreatorView("studio");
   };
   // the study panels' way to a tab (the creator's links): the full view, on that tab when the dock has it
   const selectRef = useRef(select);
   selectRef.current = select;
   useEffect(() => {
     registerDockOpener((key) => {
-      openTools();
+      openFull();
+      if (key === "creator") setCreatorView("studio");
       if (isDockTab(key) && DOCK_PANES[key]) selectRef.current(key);
     });
     return () => registerDockOpener(null);
@@ -163,6 +177,8 @@ export function StudyDock(props: StudyDockProps) {
     seed: key === openedWith ? props.seed : undefined,
     fullView,
     report: run.reporterFor(key),
+    creatorView,
+    openStyle: () => setStyleOpen(true),
   });
 
   const paneBody = (key: DockTabKey): ReactNode => {
@@ -197,7 +213,7 @@ export function StudyDock(props: StudyDockProps) {
     ),
   };
 
-  const name = shownTab ? tabInfo(shownTab).name : "AI 拆解";
+  const name = shownTab === "creator" ? CREATOR_VIEWS.find((v) => v.key === creatorView)!.label : shownTab ? tabInfo(shownTab).name : "AI 拆解";
   const classes = ["ai-dock", fullView ? "ai-full" : "ai-side"];
   if (theme === "light") classes.push("light");
   if (min) classes.push("ai-min");
@@ -215,6 +231,18 @@ export function StudyDock(props: StudyDockProps) {
                 .map((t) => (
                   <DockTabButton key={t.key} k={t.key} label={t.label} current={shownTab} state={run.status.state} onSelect={select} />
                 ))}
+              {DOCK_PANES.creator && (
+                <div className="ai-subtabs" role="group" aria-label="博主创作">
+                  {CREATOR_VIEWS.map((v) => {
+                    const on = shownTab === "creator" && creatorView === v.key;
+                    return (
+                      <button key={v.key} type="button" className={"ai-subtab" + (on ? " on" : "")} aria-pressed={on} data-view={v.key} onClick={() => selectCreatorView(v.key)}>
+                        {v.label}
+                      </button>
+                    );
+                  })}
+                </div>
+              )}
               {listedTabs().some((t) => t.settings) && <div className="ai-tab-group">设置</div>}
               {listedTabs()
                 .filter((t) => t.settings)
@@ -283,6 +311,7 @@ export function StudyDock(props: StudyDockProps) {
         </div>
       </div>
       <DockToastLine toast={run.toast} />
+      <CreatorProfileDrawer open={styleOpen} onClose={() => setStyleOpen(false)} />
     </div>
   );
 }

@@ -14,9 +14,10 @@ import { AnalysisView } from "../panels/analysis";
 import { ReviewPanel } from "../panels/cards";
 import { QaPanel } from "../panels/qa";
 import { StylePage } from "../profile";
+import { CreatorStudio } from "../../creator/studio";
 import { KnowledgeSheet } from "./KnowledgeSheet";
 import { useDockStatus, type DockReport } from "./progress";
-import type { DockTabKey } from "./tabs";
+import type { CreatorView, DockTabKey } from "./tabs";
 
 /** The book's text as the panes get it: the reader's text named by the dock's title. */
 export type DockFullText = BookFullText & { titleForDisplay?: string };
@@ -33,6 +34,10 @@ export interface PaneContext {
   /** The dock shows its full view. */
   fullView: boolean;
   report: DockReport;
+  /** The creator tab's work view (its sub-tab). */
+  creatorView: CreatorView;
+  /** Opens the dock's style drawer. */
+  openStyle(): void;
 }
 
 export interface PaneRow<P = unknown> {
@@ -54,6 +59,15 @@ const Lazy = (p: { children: ReactNode }) => <Suspense fallback={loading}>{p.chi
 /** The study tools' services of the mind map view, its progress told to the dock. */
 const mindServices: MindMapServices = { ...aiMindMapServices, useDockStatus };
 
+/** The creator studio for the dock's book; in the full view the dock's sub-tabs choose its work view. */
+function CreatorPane(c: PaneContext) {
+  return (
+    <Lazy>
+      <CreatorStudio bookId={c.bookId} onReport={c.report} hideTabs={c.fullView} view={c.fullView ? c.creatorView : undefined} onOpenStyle={c.openStyle} />
+    </Lazy>
+  );
+}
+
 function MindPane(c: PaneContext) {
   return (
     <MindMapServicesProvider services={mindServices}>
@@ -71,6 +85,7 @@ export const DOCK_PANES: Partial<Record<DockTabKey, PaneRow>> = {
   knowledge: pane(KnowledgePanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true })),
   cards: pane(ReviewPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, embed: true, report: c.report })),
   qa: pane(QaPanel, (c) => ({ bookId: c.bookId, title: c.title, full: c.full, onJump: c.onJump, onClose: c.onClose, initialQuestion: c.seed })),
+  creator: pane(CreatorPane, (c) => c),
   account: pane(AccountPanel, () => ({}), false),
   style: pane(StylePage, () => ({}), false),
 };

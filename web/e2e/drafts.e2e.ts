@@ -1,6 +1,7 @@
 // The draft editor and the image lightbox in Chromium: an edit is stored after its pause and comes back
 // after a reload with the restore hint; a replace request applies once per token, also when the same token
-// is sent again; the lightbox fits the image to the window and zooms it from the keyboard.
+// is sent again; the lightbox fits the image to the window, zooms it from the keyboard and the wheel, and pans
+// it by dragging.
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { shot, useServedPage, watchProblems } from "./harness";
@@ -53,7 +54,7 @@ describe("draft editor", () => {
     expect(await area().evaluate((el: HTMLTextAreaElement) => el.selectionStart)).toBe(5);
   });
 
-  it("fits an image in the lightbox and zooms it from the keyboard", async () => {
+  it("fits an image in the lightbox, zooms it by keys and wheel, and pans it by dragging", async () => {
     await page.click("#open-image");
     const img = page.locator(".lightbox-img");
     await img.waitFor();
@@ -70,6 +71,18 @@ describe("draft editor", () => {
     await page.keyboard.press("+");
     expect(await page.locator(".lb-pct").innerText()).toBe("150%");
     expect(Math.abs((await img.boundingBox())!.width - 900 * fit * 1.5)).toBeLessThanOrEqual(1);
+    // the wheel zooms without scrolling the page; a drag pans the stage and does not close the lightbox
+    const stageBox = (await page.locator(".lightbox-stage").boundingBox())!;
+    await page.mouse.move(stageBox.x + stageBox.width / 2, stageBox.y + stageBox.height / 2);
+    await page.mouse.wheel(0, -100);
+    await expect.poll(() => page.locator(".lb-pct").innerText()).toBe("175%");
+    const scrollOf = () => page.locator(".lightbox-stage").evaluate((el) => el.scrollLeft);
+    const before = await scrollOf();
+    await page.mouse.down();
+    await page.mouse.move(stageBox.x + stageBox.width / 2 - 120, stageBox.y + stageBox.height / 2, { steps: 6 });
+    await page.mouse.up();
+    expect((await scrollOf()) - before).toBe(120);
+    expect(await img.count()).toBe(1);
     await page.keyboard.press("Escape");
     await img.waitFor({ state: "detached" });
     expect(problems).toEqual([]);

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { App } from "./App";
 import { BootGate } from "./BootGate";
 import { ReaderErrorBoundary } from "./ReaderErrorBoundary";
@@ -8,6 +8,8 @@ import { provideReader, type ReaderSlotProps } from "./readerSlot";
 import { resolveOpenTarget } from "./openBook";
 import * as library from "./library";
 import type { BookMeta } from "../../store/records";
+import { resetUpdateStore } from "../../host/update/store";
+import { APP_VERSION } from "../version";
 
 const seen: ReaderSlotProps[] = [];
 function FakeReader(props: ReaderSlotProps) {
@@ -162,6 +164,29 @@ describe("App", () => {
     fireEvent.click(screen.getByTestId("settings-feedback"));
     expect(screen.queryByTestId("settings-page")).toBeNull();
     expect(await screen.findByTestId("feedback-dialog")).toBeTruthy();
+  });
+
+  it("holds back the update failure toast while the feedback dialog is open, and brings the guide once", async () => {
+    stubPhone(false);
+    localStorage.clear();
+    resetUpdateStore();
+    localStorage.setItem("qm.update.manifest", "https://u.example.cn/latest.json");
+    window.history.replaceState(null, "", "/?panel=settings");
+    render(<App />);
+    expect(localStorage.getItem("qm.app.version")).toBe(APP_VERSION);
+    const guide = screen.getByRole("dialog", { name: "首次启动引导" });
+    fireEvent.click(within(guide).getByRole("button", { name: "跳过" }));
+    const toast = () => screen.queryByText(/^更新检查失败（不影响使用）/);
+    await waitFor(() => expect(toast()).not.toBeNull());
+    fireEvent.click(await screen.findByTestId("settings-about"));
+    fireEvent.click(screen.getByTestId("settings-feedback"));
+    const dialog = await screen.findByTestId("feedback-dialog");
+    expect(toast()).toBeNull();
+    fireEvent.click(within(dialog).getByTitle("关闭"));
+    expect(toast()).not.toBeNull();
+    cleanup();
+    render(<App />);
+    expect(screen.queryByRole("dialog", { name: "首次启动引导" })).toBeNull();
   });
 
   it("shows stats from the toolbox with the shelf pill current", () => {

@@ -144,6 +144,20 @@ export function PublishCalendar({ defaultTopicType = "", preset }: PublishCalend
   };
   const set = (key: keyof AddForm) => (e: { target: { value: string } }) => setFields((f) => ({ ...f, [key]: e.target.value }));
 
+  // "排当前这条" (with a preset) and "+ 排一条", in the month header and in the day box
+  const scheduleButtons = (quickTestId: string) => (
+    <>
+      {preset && (
+        <button type="button" className="pc-btn primary" data-testid={quickTestId} onClick={quickSchedule}>
+          排当前这条
+        </button>
+      )}
+      <button type="button" className="pc-btn" onClick={() => openForm(selected)}>
+        + 排一条
+      </button>
+    </>
+  );
+
   return (
     <div className="pc-root" data-testid="creator-calendar">
       <div className="pc-overview">
@@ -190,14 +204,7 @@ export function PublishCalendar({ defaultTopicType = "", preset }: PublishCalend
           回到本月
         </button>
         <span className="pc-spacer" />
-        {preset && (
-          <button type="button" className="pc-btn primary" data-testid="pc-quick-schedule" onClick={quickSchedule}>
-            排当前这条
-          </button>
-        )}
-        <button type="button" className="pc-btn" onClick={() => openForm(selected)}>
-          + 排一条
-        </button>
+        {scheduleButtons("pc-quick-schedule")}
       </div>
 
       <div className="pc-grid">
@@ -224,14 +231,7 @@ export function PublishCalendar({ defaultTopicType = "", preset }: PublishCalend
             <b>{dayText}</b>
             <span className="pc-dim">{dayEntries.length} 条</span>
             <span className="pc-spacer" />
-            {preset && (
-              <button type="button" className="pc-btn primary" data-testid="pc-quick-schedule-day" onClick={quickSchedule}>
-                排当前这条
-              </button>
-            )}
-            <button type="button" className="pc-btn" onClick={() => openForm(selected)}>
-              + 排一条
-            </button>
+            {scheduleButtons("pc-quick-schedule-day")}
             <button type="button" className="pc-btn" onClick={() => setSelected(null)}>
               关闭
             </button>

@@ -1,7 +1,9 @@
 // What the workspace's main area shows for each view. The studio, the asset library and the calendar load
 // with the first showing of their view.
 import { lazy, type ReactNode } from "react";
+import { AssetLibrary } from "../library";
 import { CreatorStudio } from "../studio";
+import { editCreatorArticle, openCreatorWorkspace } from "./state";
 
 const PublishCalendar = lazy(() => import("../publish/PublishCalendar").then((m) => ({ default: m.PublishCalendar })));
 
@@ -19,6 +21,15 @@ export interface WorkspacePanes {
 export const WORKSPACE_PANES: WorkspacePanes = {
   // keyed by book, so another book starts the studio afresh
   studio: (p) => <CreatorStudio key={p.bookId ?? ""} bookId={p.bookId} hideTabs onOpenStyle={p.onOpenStyle} />,
-  assets: () => <p className="cw-placeholder">知识库</p>,
+  // a book opened from the library becomes the workspace's book; an article is edited in the studio of its book
+  assets: () => (
+    <AssetLibrary
+      onOpen={(bookId) => openCreatorWorkspace({ bookId, view: "studio" })}
+      onEditArticle={(article) => {
+        openCreatorWorkspace({ bookId: article.bookId || undefined, view: "studio" });
+        editCreatorArticle(article.id);
+      }}
+    />
+  ),
   calendar: () => <PublishCalendar />,
 };

@@ -1,7 +1,7 @@
 // "长图文（正文配图）": the edited post laid out as one tall image, with the book's cover or the user's own
 // pictures in its ![图片] slots; each picture opens in the lightbox.
 import { useMemo, useState } from "react";
-import { ImageLightbox } from "../../creator/workspace";
+import { ImageLightbox } from "../../creator/workspace/ImageLightbox";
 import { cardOptionsOf, readCardPrefs, type SaveImage } from "../share";
 import { countImageMarkers, parseDraftBlocks } from "../share/draftBlocks";
 import type { ArticleImage, LongArticleLayout } from "../share/longArticle";

@@ -8,13 +8,14 @@ export interface DraftBlock {
   source?: string;
 }
 
-const IMAGE_LINE = /^!\[([^\]]*)\](\([^)]*\))?$/;
+const IMAGE_LINE = /^!\[([^\]]*)\](\(.*\))?$/;
 const RULE_LINE = /^[-*_]{3,}$/;
 const HEADING_LINE = /^#{1,6}\s*(.+)$/;
-const SOURCE_LINE = /^\s*[—\-–]{1,2}\s*(\S.*)$/;
+const SOURCE_LINE = /^\s*[—\-–]{1,2}\s*([^\s—\-–].*)$/;
 
-/** A line that names a quote's source: one or two dashes, then text, at most 60 characters in all. */
-export const isSourceLine = (line: string) => line.length <= 60 && SOURCE_LINE.test(line);
+/** A line that names a quote's source: one or two dashes, then text, at most 60 characters in all. The text
+ *  starts after the dashes, so a bare "——" or a rule ("---") under a quote is no source. */
+export const isSourceLine = (line: string) => Array.from(line).length <= 60 && SOURCE_LINE.test(line);
 
 export function parseDraftBlocks(text: string): DraftBlock[] {
   const lines = text.replace(/\r\n?/g, "\n").split("\n");

@@ -44,4 +44,18 @@ describe("the studio view", () => {
     expect(document.querySelectorAll(".cs-tagchip")).toHaveLength(4);
     expect(screen.getByText("已修改")).toBeTruthy();
   });
+
+  it("「继续编辑」 in the library brings the article back onto the sheet of the studio view", async () => {
+    localStorage.setItem(
+      "qm.creator.articles",
+      JSON.stringify([{ id: "b1:wechat:0", bookId: "b1", bookTitle: "书b1", platform: "wechat", platformName: "公众号", title: "存过的文章", body: "存过的正文", tags: ["读书"], hasImages: false, createdAt: 1, updatedAt: 2 }]),
+    );
+    const f = fakeStudio([book("b1")]);
+    render(<CreatorStudio services={f.services} />);
+    fireEvent.click(screen.getByRole("tab", { name: /资料库/ }));
+    fireEvent.click(await screen.findByRole("button", { name: "继续编辑" }));
+    expect(screen.getByTestId("cs-editor").textContent).toContain("公众号文案");
+    expect(screen.getByTestId("cs-progress").textContent).toBe("已从资料库载入《书b1》的「存过的文章」，可继续编辑后重新导出或配图");
+    localStorage.clear();
+  });
 });

@@ -3,6 +3,7 @@
 import { useEffect, useMemo, useState, useSyncExternalStore } from "react";
 import { BookCover } from "../../library/covers/BookCover";
 import { useEscapeLayer, ESCAPE_ROOT } from "../../ui/keys";
+import { AssetLibrary } from "../library/AssetLibrary";
 import { PublishCalendar } from "../publish";
 import { ImageLightbox } from "../workspace";
 import { BlogSection } from "./BlogSection";
@@ -93,7 +94,16 @@ export function CreatorStudio({ bookId, onClose, onReport, hideTabs, view, servi
         {shownView === "calendar" ? (
           <PublishCalendar preset={calendarPreset} defaultTopicType={calendarPreset.topicType} />
         ) : (
-          <div className="cs-pane-missing">资料库还没有接入这个页面</div>
+          <AssetLibrary
+            onOpen={(id) => {
+              setTab("studio");
+              ctrl.selectBook(id);
+            }}
+            onEditArticle={(article) => {
+              setTab("studio");
+              ctrl.loadArticle(article);
+            }}
+          />
         )}
       </div>
     );

@@ -177,4 +177,20 @@ describe("the copies snapshot", () => {
     expect(JSON.parse(f.storage.getItem(STUDIO_KEYS.copies("b1"))!).edits).toEqual({});
     vi.useRealTimers();
   });
+
+  it.each([
+    ["over 120 KB", "长".repeat(130_000), Infinity],
+    ["refused by a full storage", "正文", 10],
+  ])("a snapshot %s is skipped without a failure", (_, body, quota) => {
+    vi.useFakeTimers();
+    const { f, c } = studio({});
+    (f.storage as { quota: number }).quota = quota;
+    c.mount("b1");
+    expect(() => {
+      c.set({ copies: { xiaohongshu: [{ title: "T", body, tags: [], quotes: [] }] } });
+      vi.advanceTimersByTime(600);
+    }).not.toThrow();
+    expect(f.storage.getItem(STUDIO_KEYS.copies("b1"))).toBeNull();
+    vi.useRealTimers();
+  });
 });

@@ -1,9 +1,10 @@
 // What the studio keeps in local storage: the unfinished breakdown task of a book, the breakdown scope, and
 // the copies snapshot of a book. Reads fail soft; writes that fail are skipped.
+import { readJson, readText, writeText, type StorageLike } from "../../store/localKeys";
 import { STUDIO_KEYS, STUDIO_LIMITS } from "./messages";
 import type { Copy, CopyCard } from "./types";
 
-type Store = Pick<Storage, "getItem" | "setItem" | "removeItem">;
+type Store = StorageLike;
 
 export interface CopyEdit {
   title: string;
@@ -21,19 +22,13 @@ export interface CopiesSnapshot {
 
 export function taskStore(storage: Store) {
   return {
-    get(bookId: string): string {
-      try {
-        return storage.getItem(STUDIO_KEYS.task(bookId)) ?? "";
-      } catch {
-        return "";
-      }
-    },
+    get: (bookId: string): string => readText(storage, STUDIO_KEYS.task(bookId)) ?? "",
     set(bookId: string, taskId: string): void {
+      if (taskId) return writeText(storage, STUDIO_KEYS.task(bookId), taskId);
       try {
-        if (taskId) storage.setItem(STUDIO_KEYS.task(bookId), taskId);
-        else storage.removeItem(STUDIO_KEYS.task(bookId));
+        storage.removeItem(STUDIO_KEYS.task(bookId));
       } catch {
-        // the next start creates a new task
+        // the next start finds the task gone in the cloud and makes a new one
       }
     },
   };
@@ -43,12 +38,7 @@ export type TaskStore = ReturnType<typeof taskStore>;
 
 /** The most chapters a breakdown writes: a positive number under the scope key, else 12. */
 export function readScope(storage: Store): number {
-  let raw: string | null = null;
-  try {
-    raw = storage.getItem(STUDIO_KEYS.scope);
-  } catch {
-    raw = null;
-  }
+  const raw = readText(storage, STUDIO_KEYS.scope);
   const n = Number(raw);
   return raw && Number.isFinite(n) && n > 0 ? n : STUDIO_LIMITS.defaultScope;
 }
@@ -59,15 +49,10 @@ export function snapshotText(snapshot: CopiesSnapshot): string | null {
   return text.length > STUDIO_LIMITS.snapshotChars ? null : text;
 }
 
-export function saveSnapshot(storage: Store, bookId: string, snapshot: CopiesSnapshot): boolean {
+/** Writes the snapshot unless it is over the size cap; a failed write is skipped. */
+export function saveSnapshot(storage: Store, bookId: string, snapshot: CopiesSnapshot): void {
   const text = snapshotText(snapshot);
-  if (text === null) return false;
-  try {
-    storage.setItem(STUDIO_KEYS.copies(bookId), text);
-    return true;
-  } catch {
-    return false;
-  }
+  if (text !== null) writeText(storage, STUDIO_KEYS.copies(bookId), text);
 }
 
 const isObj = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
@@ -98,14 +83,7 @@ function readLists(v: unknown): Record<string, string[]> {
 
 /** The book's snapshot as stored, repaired entry by entry; null when absent, unreadable or without copies. */
 export function loadSnapshot(storage: Store, bookId: string): CopiesSnapshot | null {
-  let raw: unknown;
-  try {
-    const text = storage.getItem(STUDIO_KEYS.copies(bookId));
-    if (!text) return null;
-    raw = JSON.parse(text);
-  } catch {
-    return null;
-  }
+  const raw = readJson(storage, STUDIO_KEYS.copies(bookId));
   if (!isObj(raw) || !isObj(raw.copiesByPlatform)) return null;
   const copiesByPlatform: Record<string, Copy[]> = {};
   for (const [platform, list] of Object.entries(raw.copiesByPlatform)) {

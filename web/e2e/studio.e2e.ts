@@ -76,6 +76,20 @@ describe("the creator studio", () => {
     await shot(page, "studio-pool");
   });
 
+  it("opens a kind of material on a sheet whose edits are what it copies, and Escape closes it", async () => {
+    await page.click('.cs-card:has-text("概念")');
+    await page.waitForSelector(".cs-sheet");
+    expect(await page.textContent(".cs-sheet-head b")).toBe("概念 3 条");
+    await page.click(".cs-sheet .cs-mf.strong >> nth=0");
+    await page.keyboard.press("End");
+    await page.keyboard.type("（改）");
+    await page.click(".cs-sheet-head .cs-hint");
+    await shot(page, "studio-sheet");
+    await page.keyboard.press("Escape");
+    expect(await page.locator(".cs-sheet").count()).toBe(0);
+    expect(await page.locator(".cs-card").first().textContent()).toContain("最小可行产品1（改）：用最少的投入验证一个假设");
+  });
+
   it("writes 小红书 copies for the picked topics onto the sheet", async () => {
     await page.click('[data-testid="cs-generate"]');
     await page.waitForSelector('[data-testid="cs-editor"]', { timeout: 20_000 });

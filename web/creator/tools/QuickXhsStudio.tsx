@@ -16,6 +16,7 @@ import { QUICK_TIMING, QuickStop, runQuickStudio, type QuickDeps } from "./quick
 import { QUICK_STEPS, clock, isRunning, stepState, type QuickPhase } from "./quickSteps";
 import { NO_BOOKS_NOTE } from "./CreatorToolsPanel";
 import "../../notes/share/share.css";
+import "./tools.css";
 import "./quick.css";
 
 export interface QuickXhsStudioProps {
@@ -205,9 +206,9 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }
   const liveDone = doneCount(live);
 
   return (
-    <div className="xs-mask" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <section className={"xs-panel" + (big ? " big" : "")} role="dialog" aria-modal="true" aria-label="一本书生成小红书图文">
-        <header className="xs-head">
+    <div className="ct-mask" onClick={(e) => e.target === e.currentTarget && onClose()}>
+      <section className={"ct-panel xs-panel" + (big ? " big" : "")} role="dialog" aria-modal="true" aria-label="一本书生成小红书图文">
+        <header className="ct-head xs-head">
           <h2>一本书 → 小红书图文</h2>
           <button type="button" className="xs-size" data-testid="xs-big" title={big ? "还原成侧边面板" : "放大到大屏"} onClick={() => setBig(!big)}>
             {big ? "⤡ 还原" : "⤢ 放大"}
@@ -216,7 +217,7 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }
             ×
           </button>
         </header>
-        <div className="xs-body">
+        <div className="ct-body">
           <ol className="xs-steps">
             {QUICK_STEPS.map((s, i) => {
               const state = stepState(i + 1, phase);
@@ -228,10 +229,10 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }
               );
             })}
           </ol>
-          <label className="xs-field">
-            <span className="xs-label">创作对象</span>
+          <label className="ct-field">
+            <span className="ct-label">创作对象</span>
             {books.length === 0 ? (
-              <span className="xs-empty">{NO_BOOKS_NOTE}</span>
+              <span className="ct-empty">{NO_BOOKS_NOTE}</span>
             ) : (
               <select value={chosen} disabled={running} onChange={(e) => setChosen(e.target.value)}>
                 {books.map((b) => (

@@ -36,6 +36,10 @@ describe("creator workspace", () => {
     expect(await page.locator(WS).evaluate((el) => [el.parentElement === document.body, getComputedStyle(el).zIndex])).toEqual([true, "9000"]);
     await shot(page, "creator-workspace-studio");
 
+    await navButton(page, "知识库").click();
+    expect(await title(page)).toBe("知识库");
+    await page.waitForSelector(`${WS} [data-testid="asset-library"]`);
+    await shot(page, "creator-workspace-assets");
     await navButton(page, "发布日历").click();
     expect(await title(page)).toBe("发布日历");
     expect(await page.locator(`${WS} .cw-batch`).count()).toBe(0);

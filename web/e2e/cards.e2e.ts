@@ -163,6 +163,128 @@ describe("share images in Chromium", () => {
     save("long-cut.png", r.cut.png);
   });
 
+  const DRAFT = [
+    "夜航船",
+    "",
+    "我的开头：读到这一段，想起很多年前的一次夜航。",
+    "",
+    "## 第一部分",
+    "",
+    "> 天下学问，惟夜航船中最难对付。",
+    "> 所谈者多是学问。",
+    "—— 夜航船 · 序",
+    "",
+    "---",
+    "",
+    "正文第二段，写我自己的话。",
+    "",
+    "![图片]",
+    "",
+    "![图片]",
+  ].join("\n");
+
+  it("lays out a long article: title once, heading, quote with source, rule, note, a loaded and a missing picture, QR", async () => {
+    const r = await served.session.page.evaluate(
+      async ([draft, link]) => {
+        const qm = window.qm;
+        const c = document.createElement("canvas");
+        c.width = 600;
+        c.height = 400;
+        const g = c.getContext("2d")!;
+        g.fillStyle = "#0f766e";
+        g.fillRect(0, 0, 600, 400);
+        const blocks = qm.parseDraftBlocks(draft);
+        qm.startRecording();
+        const out = await qm.renderLongArticle(blocks, {
+          title: " 夜航船 ",
+          qr: link,
+          brand: "小林读书",
+          watermark: "小林读书",
+          images: [
+            { url: c.toDataURL("image/png"), caption: "船头", fit: "cover", ratio: "auto" },
+            { url: "data:image/png;base64,AAAA", caption: "", fit: "contain", ratio: "16:9" },
+          ],
+        });
+        const texts = qm.recorded();
+        const picture = await qm.sample(out.blob, []);
+        const colours = await qm.countColours(out.blob, 0, 0, picture.width, picture.height);
+        return { result: { ...out, blob: undefined }, blocks: blocks.map((b) => b.type), texts, picture, teal: colours["#0F766E"] ?? 0, png: await qm.toBase64(out.blob) };
+      },
+      [DRAFT, LINK],
+    );
+    expect(r.blocks).toEqual(["note", "note", "heading", "quote", "rule", "note", "image", "image"]);
+    expect(r.result).toMatchObject({ width: 1242, truncated: false, rendered: 7, imageSlots: 2, imagesUsed: 1 });
+    expect([r.picture.width, r.picture.height]).toEqual([r.result.width, r.result.height]);
+    expect(pngSize(Buffer.from(r.png, "base64"))).toEqual([1242, r.result.height]);
+    const texts = r.texts.map((t) => t.text);
+    expect(texts.filter((t) => t === "夜航船")).toHaveLength(1);
+    for (const t of ["第一部分", "“", "—— 夜航船 · 序", "船头", "（此处缺图）", "小林读书"]) expect(texts).toContain(t);
+    // the loaded picture fills its frame (1014 wide, 676 high for 600 × 400) but for the rounded corners
+    expect(r.teal).toBeGreaterThan(1014 * 676 * 0.97);
+    expect(r.teal).toBeLessThanOrEqual(1014 * 676);
+    expect(zbar(save("article.png", r.png))).toBe(LINK);
+  });
+
+  it.each([
+    ["classic", 1242, ["“"], ["01"]],
+    ["minimal", 1080, [], ["“", "01"]],
+    ["magazine", 1080, ["01"], ["“"]],
+  ] as const)("draws the %s layout at width %d", async (layout, width, present, absent) => {
+    const r = await served.session.page.evaluate(
+      async ([draft, layout, width]) => {
+        const qm = window.qm;
+        qm.startRecording();
+        const out = await qm.renderLongArticle(qm.parseDraftBlocks(draft), { layout, width, theme: "paper" });
+        return { result: { ...out, blob: undefined }, texts: qm.recorded().map((t) => t.text), png: await qm.toBase64(out.blob) };
+      },
+      [DRAFT, layout, width] as const,
+    );
+    save(`article-${layout}-${width}.png`, r.png);
+    // no title given: the first heading becomes the title, the paragraph before it stays
+    expect(r.result).toMatchObject({ width, truncated: false, rendered: 8, imageSlots: 2, imagesUsed: 0 });
+    expect(r.texts.filter((t) => t === "第一部分")).toHaveLength(2);
+    expect(r.texts.filter((t) => t === "（此处缺图）")).toHaveLength(2);
+    for (const t of present) expect(r.texts).toContain(t);
+    for (const t of absent) expect(r.texts).not.toContain(t);
+  });
+
+  it("cuts a long article at 16,000 pixels from the end and keeps a single overlong block", async () => {
+    const r = await served.session.page.evaluate(async () => {
+      const qm = window.qm;
+      const many = qm.parseDraftBlocks(Array.from({ length: 500 }, (_, i) => `第 ${i + 1} 段，写一些话。`).join("\n\n"));
+      const cut = await qm.renderLongArticle(many, { width: 1080 });
+      const one = await qm.renderLongArticle([{ type: "note", text: "很长的一段话。".repeat(2000) }], {});
+      const short = await qm.renderLongArticle([{ type: "note", text: "一句。" }], {});
+      return [cut, one, short].map((x) => ({ ...x, blob: undefined }));
+    });
+    expect(r[0]).toMatchObject({ width: 1080, truncated: true, imageSlots: 0 });
+    expect(r[0].height).toBeLessThanOrEqual(16000);
+    expect(r[0].height).toBeGreaterThan(15000);
+    expect(r[0].rendered).toBeGreaterThan(50);
+    expect(r[0].rendered).toBeLessThan(500);
+    expect(r[1]).toMatchObject({ height: 16000, truncated: false, rendered: 1 });
+    expect(r[2]).toMatchObject({ height: 900, truncated: false, rendered: 1 });
+  });
+
+  it("keeps the article clear of the footer under a title of several lines", async () => {
+    const r = await served.session.page.evaluate(async (link) => {
+      const qm = window.qm;
+      qm.startRecording();
+      const title = "一本书名很长很长的书：关于夜航船、学问与人生的三十个片段，以及更多的话";
+      const out = await qm.renderLongArticle(
+        qm.parseDraftBlocks(Array.from({ length: 20 }, (_, i) => `第 ${i + 1} 段，写一些话。`).join("\n\n") + "\n\n最后一段。"),
+        { title, qr: link, brand: "小林读书" },
+      );
+      return { result: { ...out, blob: undefined }, texts: qm.recorded(), png: await qm.toBase64(out.blob) };
+    }, LINK);
+    save("article-long-title.png", r.png);
+    const last = r.texts.find((t) => t.text === "最后一段。")!;
+    const sign = r.texts.find((t) => t.text === "小林读书")!;
+    // the QR box starts 54 + 200 + 14 above the bottom edge; the last line ends above it
+    expect(last.y).toBeLessThan(r.result.height - 268 - 10);
+    expect(last.y).toBeLessThan(sign.y - 40);
+  });
+
   it("draws insight, big-title and digest cards", async () => {
     const r = await served.session.page.evaluate(async () => {
       const qm = window.qm;

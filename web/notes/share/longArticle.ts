@@ -144,7 +144,10 @@ export async function renderLongArticle(blocks: DraftBlock[], options: LongArtic
   }
   const imageSlots = measured.filter((m) => m.block.type === "image").length;
 
-  const header = M.PAD + (title ? M.title.line + 40 : 90);
+  // the blocks start where the title's lines and its accent stroke end
+  measure.font = `700 ${M.title.size}px ${serif}`;
+  const titleLines = title ? wrapByChars(measure, title, M.CONTENT_W) : [];
+  const header = title ? M.PAD + 20 + titleLines.length * M.title.line + 64 : M.PAD + 90;
   const qr = options.qr?.trim() ?? "";
   const footer = qr ? M.footerQr : M.footer;
   const total = () => header + M.PAD + footer + measured.reduce((n, m) => n + m.height, 0);
@@ -168,19 +171,18 @@ export async function renderLongArticle(blocks: DraftBlock[], options: LongArtic
   if (title) {
     ctx.fillStyle = theme.fg;
     ctx.font = `700 ${M.title.size}px ${serif}`;
-    const lines = wrapByChars(ctx, title, M.CONTENT_W);
-    lines.forEach((l, i) => ctx.fillText(l, M.CONTENT_X, pen + i * M.title.line));
-    pen += (lines.length - 1) * M.title.line + 18;
+    titleLines.forEach((l, i) => ctx.fillText(l, M.CONTENT_X, pen + i * M.title.line));
+    pen += (titleLines.length - 1) * M.title.line + 18;
     ctx.fillStyle = theme.accent;
     ctx.fillRect(M.CONTENT_X, pen, 120, 4);
-    pen += 46;
-  } else pen = M.PAD + 90;
+  }
+  pen = header;
 
   let quoteNo = 0;
   for (const m of measured) pen = drawBlock(ctx, m, pen, M, theme, style, width, m.block.type === "quote" ? ++quoteNo : 0);
 
   const wm = options.watermark?.trim() ?? "";
-  if (wm) for (let y = M.s(620); y < height - 240; y += M.s(1000)) drawDiagonalWatermark(ctx, theme, wm, width / 2, y, M.watermark, 0.05);
+  if (wm) for (let y = M.s(620); y <= height - 240; y += M.s(1000)) drawDiagonalWatermark(ctx, theme, wm, width / 2, y, M.watermark, 0.05);
 
   const signature = options.brand?.trim() || "Quillmar";
   const foot = M.s(26);
@@ -201,7 +203,8 @@ export async function renderLongArticle(blocks: DraftBlock[], options: LongArtic
 type Metrics = ReturnType<typeof longArticleMetrics>;
 type Style = (typeof LONG_ARTICLE_LAYOUTS)[LongArticleLayout];
 
-/** Draws one block from the pen; returns the pen after it. */
+/** Draws one block from the pen; returns the pen after it, where its measured height ends (so the total
+ *  measured before drawing is the height the blocks take). */
 function drawBlock(ctx: CanvasRenderingContext2D, m: Measured, pen: number, M: Metrics, theme: CardTheme, style: Style, width: number, quoteNo: number): number {
   const { CONTENT_X: X, CONTENT_W: W } = M;
   const serif = CARD_FONT_STACKS.serif;
@@ -231,7 +234,7 @@ function drawBlock(ctx: CanvasRenderingContext2D, m: Measured, pen: number, M: M
       ctx.fillStyle = theme.fg;
       m.lines.forEach((l, i) => ctx.fillText(l, X + 24, base + i * M.heading.line));
     }
-    return base + (m.lines.length - 1) * M.heading.line + 12;
+    return pen + m.height;
   }
   if (block.type === "quote") {
     const first = pen + M.quote.top;
@@ -263,14 +266,12 @@ function drawBlock(ctx: CanvasRenderingContext2D, m: Measured, pen: number, M: M
     ctx.fillStyle = theme.fg;
     ctx.font = `600 ${M.quote.size}px ${serif}`;
     m.lines.forEach((l, i) => ctx.fillText(l, X + M.quoteIndent, first + i * M.quote.line));
-    let y = first + (m.lines.length - 1) * M.quote.line;
     if (block.source) {
       ctx.fillStyle = theme.dim;
       ctx.font = `400 ${M.sub.size}px ${sans}`;
-      ctx.fillText(cut(`—— ${block.source}`, 40), X + M.quoteIndent, y + M.sub.line + 2);
-      y += M.sub.line + 6;
+      ctx.fillText(cut(`—— ${block.source}`, 40), X + M.quoteIndent, first + m.lines.length * M.quote.line + 2);
     }
-    return y + M.quote.bottom;
+    return pen + m.height;
   }
   if (block.type === "image") {
     const top = pen + M.quote.top;
@@ -305,14 +306,12 @@ function drawBlock(ctx: CanvasRenderingContext2D, m: Measured, pen: number, M: M
       ctx.font = `400 ${M.sub.size}px ${sans}`;
       drawAligned(ctx, "（此处缺图）", X + W / 2, top + frame / 2 + M.sub.size / 3, "center");
     }
-    let y = top + frame;
     if (m.caption) {
       ctx.fillStyle = theme.dim;
       ctx.font = `400 ${M.sub.size}px ${sans}`;
-      ctx.fillText(cut(m.caption, 46), X, y + 8 + M.sub.size);
-      y += M.sub.line;
+      ctx.fillText(cut(m.caption, 46), X, top + frame + 8 + M.sub.size);
     }
-    return y + M.quote.bottom;
+    return pen + m.height;
   }
   ctx.fillStyle = theme.fg;
   ctx.font = `400 ${M.note.size}px ${sans}`;

@@ -4,12 +4,14 @@
 import * as share from "../../../notes/share";
 import * as structured from "../../../notes/structured";
 import { rasterizeSvg } from "../../../host/save";
+import { parseDraftBlocks } from "../../../notes/share/draftBlocks";
+import { renderLongArticle } from "../../../notes/share/longArticle";
 
-/** Texts drawn since the last `startRecording`, with the fill colour each was drawn in. */
-const drawn: { text: string; fill: string }[] = [];
+/** Texts drawn since the last `startRecording`, with the fill colour and the baseline of each (translation applied). */
+const drawn: { text: string; fill: string; y: number }[] = [];
 const fillText = CanvasRenderingContext2D.prototype.fillText;
 CanvasRenderingContext2D.prototype.fillText = function (this: CanvasRenderingContext2D, text: string, x: number, y: number, maxWidth?: number) {
-  drawn.push({ text, fill: String(this.fillStyle) });
+  drawn.push({ text, fill: String(this.fillStyle), y: this.getTransform().f + y });
   return maxWidth === undefined ? fillText.call(this, text, x, y) : fillText.call(this, text, x, y, maxWidth);
 };
 
@@ -53,6 +55,8 @@ const api = {
   ...share,
   ...structured,
   rasterizeSvg,
+  parseDraftBlocks,
+  renderLongArticle,
   toBase64,
   sample,
   startRecording: () => void (drawn.length = 0),

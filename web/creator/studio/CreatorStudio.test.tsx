@@ -58,4 +58,19 @@ describe("the studio view", () => {
     expect(screen.getByTestId("cs-progress").textContent).toBe("已从资料库载入《书b1》的「存过的文章」，可继续编辑后重新导出或配图");
     localStorage.clear();
   });
+
+  it.each([
+    ["scanned", 120, "扫描版 PDF", "这本书共 120 页，每页都是图片，模型读不到文字。可以先用「识别文字」生成一份带文字层的副本 （不改动原文件，识别完存在本机），之后拆解、问书、搜索都能用。按每页约 1 分钟估算，2.5 小时，建议挂机。", "识别文字（OCR）"],
+    ["partial", 0, "识别不完整", "上次的文字识别中途停了，只识别出前面几页（这点文字拆不出章节）。重新识别一次即可，会覆盖上次的产物。", "重新识别文字"],
+    ["missing", 0, "读不到正文", "原文件可能被移动到别处或删除了。请在书架里重新导入这本书，再回来拆解。", null],
+  ])("a %s book shows its notice instead of the error", async (reason, pages, tag, body, action) => {
+    const f = fakeStudio([book("b1")], { loadBookText: async () => ({ full: null, reason: reason as never, pages }) });
+    render(<CreatorStudio services={f.services} />);
+    await act(async () => fireEvent.click(screen.getByTestId("cs-start")));
+    const panel = screen.getByTestId("cs-textissue");
+    expect(panel.querySelector(".cs-tag")!.textContent).toBe(tag);
+    expect(panel.querySelector("p")!.textContent).toBe(body);
+    expect(screen.queryByTestId("cs-error")).toBeNull();
+    if (action) expect(screen.getByRole("button", { name: action })).toBeTruthy();
+  });
 });

@@ -140,7 +140,7 @@ export function LongArticleSection({ text, platform, bookId, bookTitle, save, se
       </div>
       <p className="qc-note">
         文稿里按顺序的 ![图片] 标记对应这些图；在编辑器里点「插图」可把标记插到光标处
-        {markers || images.length ? `（标记 ${markers} / 图 ${images.length}）` : "（正文里还没有图片标记）"}
+        {markers ? `（标记 ${markers} / 图 ${images.length}）` : "（正文里还没有图片标记）"}
       </p>
       {images.length > 0 && (
         <div className="la-images">

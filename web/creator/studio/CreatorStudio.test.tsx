@@ -73,4 +73,23 @@ describe("the studio view", () => {
     expect(screen.queryByTestId("cs-error")).toBeNull();
     if (action) expect(screen.getByRole("button", { name: action })).toBeTruthy();
   });
+
+  it("「换标题」 offers the model's six titles; one clicked becomes the title and the panel closes on the next copy", async () => {
+    const f = fakeStudio([book("b1")]);
+    f.cache.set("b1", analysisWith("b1", [topic("t1", "金句共鸣")], { at: f.clock.now }));
+    const copy = { title: "原标题", body: "正文", tags: [], quotes: [] };
+    f.storage.setItem(STUDIO_KEYS.copies("b1"), JSON.stringify({ copiesByPlatform: { xiaohongshu: [copy, { ...copy, title: "第二条" }] }, edits: {}, copyTopics: {}, copyTopicIds: {}, at: 1 }));
+    f.chat.mockResolvedValueOnce('```json\n["新标题一","新标题二","新标题三","新标题四","新标题五","新标题六"]\n```');
+    render(<CreatorStudio services={f.services} />);
+    fireEvent.click(screen.getByText("换标题"));
+    await act(async () => fireEvent.click(screen.getByText("生成 6 个标题")));
+    expect(f.chat.mock.calls[0][1]).toContain("为下面这条读书笔记写 6 个标题，每个不超过 20 字。");
+    fireEvent.click(screen.getByText("新标题二"));
+    expect(screen.getByRole("button", { name: "新标题二" }).className).toContain("on");
+    expect(document.querySelector(".cs-title")!.textContent).toBe("新标题二");
+    expect(screen.getByText("标题 4/20")).toBeTruthy();
+    expect(screen.getByText("再来 6 个")).toBeTruthy();
+    fireEvent.click(screen.getByLabelText("下一条"));
+    expect(screen.queryByText("再来 6 个")).toBeNull();
+  });
 });

@@ -43,8 +43,10 @@ export function CopySheet({ ctrl, st, shown, images, onOpenImage }: Props) {
     setTagInput(null);
   }, [copyKey]);
 
-  const plan = useMemo(() => fixPlan(s, shown, article), [s, shown, article]);
-  const status = useMemo(() => exportStatus(complianceReport(s, shown, article), plan), [s, shown, article, plan]);
+  // worked out again only when the shown text changes, not on every render of the studio
+  const textKey = copyText(shown, article);
+  const plan = useMemo(() => fixPlan(s, shown, article), [s, textKey]); // eslint-disable-line react-hooks/exhaustive-deps
+  const status = useMemo(() => exportStatus(complianceReport(s, shown, article), plan), [plan]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const exportItem = async (item: ExportItem) => {
     setMenu(false);
@@ -226,7 +228,7 @@ export function CopySheet({ ctrl, st, shown, images, onOpenImage }: Props) {
         </div>
         {rows && plan.rows.length > 0 && <FixRows plan={plan} />}
       </div>
-      {p.card && <ImagePanel ctrl={ctrl} store={images} shown={shown} topicQuote={topicQuote} refreshKey={`${copyKey}|${copyText(shown, article)}|${st.quotePool.length}`} onOpen={onOpenImage} />}
+      {p.card && <ImagePanel ctrl={ctrl} store={images} shown={shown} topicQuote={topicQuote} refreshKey={`${copyKey}|${textKey}|${st.quotePool.length}`} onOpen={onOpenImage} />}
       <div className="cs-foot">
         <button
           type="button"

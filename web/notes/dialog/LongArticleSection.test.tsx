@@ -93,6 +93,19 @@ describe("long article section", () => {
     expect(markerNote()).toMatch(/（标记 2 \/ 图 1）$/);
   });
 
+  it("keeps a picture added while an upload is read, and refuses a file that is not an image", async () => {
+    const { texts } = await setup("正文", "c");
+    const input = document.querySelector('[data-testid="long-article"] input[type="file"]') as HTMLInputElement;
+    fireEvent.change(input, { target: { files: [new File(["x"], "a.txt", { type: "text/plain" })] } });
+    await waitFor(() => expect(message()).toBe("请选择图片文件"));
+    fireEvent.change(input, { target: { files: [new File([new Uint8Array([137, 80, 78, 71])], "a.png", { type: "image/png" })] } });
+    fireEvent.click(screen.getByRole("button", { name: "书封面" }));
+    await waitFor(() => expect(document.querySelectorAll(".la-image")).toHaveLength(2));
+    expect([...document.querySelectorAll(".la-caption")].map((e) => e.textContent)).toEqual(["《书 c》", "图 2"]);
+    expect(texts.at(-1)).toBe("正文\n\n![图片]\n\n![图片]");
+    expect(markerNote()).toMatch(/（标记 2 \/ 图 2）$/);
+  });
+
   it("renders with the chosen layout, width and images and reports a cut", async () => {
     renderLongArticle.mockResolvedValue({ blob: new Blob(["png"]), width: 1080, height: 16000, truncated: true, rendered: 3, imageSlots: 1, imagesUsed: 1 });
     localStorage.setItem("qm.card.theme", "night");

@@ -1,6 +1,6 @@
 // "长图文（正文配图）": the edited post laid out as one tall image, with the book's cover or the user's own
 // pictures in its ![图片] slots; each picture opens in the lightbox.
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { ImageLightbox } from "../../creator/workspace/ImageLightbox";
 import { cardOptionsOf, readCardPrefs, type SaveImage } from "../share";
 import { countImageMarkers, parseDraftBlocks } from "../share/draftBlocks";
@@ -56,10 +56,19 @@ export function LongArticleSection({ text, platform, bookId, bookTitle, save, se
   for (const b of blocks) if (b.type in counts) counts[b.type as keyof typeof counts]++;
   const markers = blocks.filter((b) => b.type === "image").length;
 
+  // an upload finishes after its file is read: it adds to the images and the text of that moment, not of
+  // the render that started it
+  const latest = useRef({ text, images });
+  latest.current = { text, images };
   const add = (image: ArticleImage) => {
-    const next = [...images, image];
+    const { text: now, images: had } = latest.current;
+    const next = [...had, image];
+    latest.current = { text: now, images: next };
     setImages(next);
-    if (countImageMarkers(text) < next.length) setText(`${text.replace(/\s+$/, "")}\n\n![图片]`);
+    if (countImageMarkers(now) < next.length) {
+      latest.current.text = `${now.replace(/\s+$/, "")}\n\n![图片]`;
+      setText(latest.current.text);
+    }
   };
   const addCover = () => {
     if (!bookId) return setMsg("没有选中书籍，无法取封面");

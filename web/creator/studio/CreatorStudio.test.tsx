@@ -92,4 +92,22 @@ describe("the studio view", () => {
     fireEvent.click(screen.getByLabelText("下一条"));
     expect(screen.queryByText("再来 6 个")).toBeNull();
   });
+
+  it("a word without replacement is left for 「AI 改写」, whose body 「还原 AI 原文」 takes back", async () => {
+    const f = fakeStudio([book("b1")]);
+    f.cache.set("b1", analysisWith("b1", [topic("t1", "金句共鸣")], { at: f.clock.now }));
+    f.storage.setItem(STUDIO_KEYS.copies("b1"), JSON.stringify({ copiesByPlatform: { douban: [{ title: "", body: "这本书讲最优的道理", tags: ["读书"], quotes: [] }] }, edits: {}, copyTopics: {}, copyTopicIds: {}, at: 1 }));
+    f.chat.mockResolvedValueOnce("这本书讲更好的道理");
+    render(<CreatorStudio services={f.services} />);
+    fireEvent.click(screen.getByRole("button", { name: "合规导出" }));
+    const menu = screen.getByTestId("cs-export-menu");
+    expect(menu.querySelector(".cs-menu-status")!.textContent).toBe("合规 B1 处需手改");
+    expect(Array.from(menu.querySelectorAll("[role=menuitem]")).map((b) => b.textContent)).toEqual(["复制全文", "纯文本 .txt", "存到资料库", "AI 改写 1 处", "看对照"]);
+    await act(async () => fireEvent.click(screen.getByText("AI 改写 1 处")));
+    expect(f.chat.mock.calls[0][1]).toBe("需要处理的敏感表述：最优\n\n标题：\n\n正文：\n这本书讲最优的道理");
+    expect(screen.getByTestId("cs-progress").textContent).toBe("已用 AI 改写 1 类敏感表述；不满意可点「还原 AI 原文」");
+    expect(document.querySelector(".cs-body")!.textContent).toBe("这本书讲更好的道理");
+    fireEvent.click(screen.getByText("还原 AI 原文"));
+    expect(document.querySelector(".cs-body")!.textContent).toBe("这本书讲最优的道理");
+  });
 });

@@ -2,12 +2,13 @@
 // chapters, the polling, and the material bank and topic pool made from the result, kept as the current
 // analysis. It runs on its own: closing the studio does not stop it.
 import type { CurrentAnalysis } from "../../ai/cache";
+import { withRetry } from "../../ai/cloud";
 import type { LiveChapter } from "./live";
 import { applyRunEvent, liveFromRun } from "./live";
 import { STUDIO_LIMITS, STUDIO_MSG } from "./messages";
 import type { ChapterText, PoolQuote } from "./types";
 import type { StudioBook, StudioServices } from "./services";
-import { withRetry, type TaskStore } from "./storage";
+import type { TaskStore } from "./storage";
 
 export interface TextIssue {
   reason: string;
@@ -58,7 +59,7 @@ async function resumable(s: StudioServices, tasks: TaskStore, bookId: string, re
   if (!taskId) return null;
   sink.note(STUDIO_MSG.resuming);
   try {
-    const status = await withRetry(() => s.getAnalysisTask(taskId), s.sleep, STUDIO_LIMITS.resumeAttempts);
+    const status = await withRetry(() => s.getAnalysisTask(taskId), STUDIO_LIMITS.resumeAttempts, s.sleep);
     if (status.status === "running" || status.status === "done") return { taskId, runId: status.runId };
   } catch {
     // a new task below
@@ -88,7 +89,7 @@ async function poll(s: StudioServices, tasks: TaskStore, bookId: string, taskId:
     skip = false;
     let status;
     try {
-      status = await withRetry(() => s.getAnalysisTask(taskId), s.sleep);
+      status = await withRetry(() => s.getAnalysisTask(taskId), STUDIO_LIMITS.retryAttempts, s.sleep);
     } catch {
       throw new Error(STUDIO_MSG.disconnected);
     }
@@ -139,7 +140,7 @@ export async function digestBook(s: StudioServices, tasks: TaskStore, book: Stud
   const { taskId } = task;
   await poll(s, tasks, book.id, taskId, resumed, sink);
 
-  const result = await withRetry(() => s.getAnalysisTaskResult(taskId), s.sleep);
+  const result = await withRetry(() => s.getAnalysisTaskResult(taskId), STUDIO_LIMITS.retryAttempts, s.sleep);
   tasks.set(book.id, "");
   const chapters: ChapterText[] = result.chapters.map((c) => ({ idx: c.idx, title: c.title || STUDIO_MSG.chapterTitle(c.idx), content: c.content || "" }));
   const quotePool = s.pickQuotes(chapters, STUDIO_LIMITS.quotePool);

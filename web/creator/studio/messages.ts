@@ -14,7 +14,6 @@ export const STUDIO_LIMITS = {
   firstTopics: 5,
   pollMs: 2000,
   retryAttempts: 4,
-  retryPauseMs: 2500,
   resumeAttempts: 2,
   longRunMs: 3 * 60_000,
   giveUpMs: 45 * 60_000,

@@ -106,17 +106,3 @@ export function loadSnapshot(storage: Store, bookId: string): CopiesSnapshot | n
     at: typeof raw.at === "number" ? raw.at : 0,
   };
 }
-
-/** Runs the call; after each failure waits the pause (also after the last) and tries again, up to `attempts`. */
-export async function withRetry<T>(call: () => Promise<T>, sleep: (ms: number) => Promise<void>, attempts: number = STUDIO_LIMITS.retryAttempts, pause: number = STUDIO_LIMITS.retryPauseMs): Promise<T> {
-  let last: unknown;
-  for (let i = 0; i < attempts; i++) {
-    try {
-      return await call();
-    } catch (err) {
-      last = err;
-      await sleep(pause);
-    }
-  }
-  throw last;
-}

@@ -154,6 +154,13 @@ describe("quick studio run", () => {
     expect(log.phases).toEqual(["digesting", "quoting", "copying", "done"]);
   });
 
+  it("reads an unreachable task four times, pausing after every failure, the last one too", async () => {
+    const { run, log } = world({ reads: [new Error("断网")] });
+    expect(await stopOf(run())).toBe(QUICK_MSG.disconnected);
+    expect(log.reads).toBe(4);
+    expect(log.sleeps).toEqual([2000, 2500, 2500, 2500, 2500]);
+  });
+
   it("resumes a stored running task without creating one, reading it at once", async () => {
     const { run, log, tasks } = world({ stored: "t-old", reads: [{ status: "running" }, { status: "done" }] });
     await run();

@@ -1,12 +1,11 @@
 // One run of the quick studio: the book's text, its category, the cloud breakdown task (resumed when one
 // is stored for the book), the quotes and the series of 小红书 copies. The run tells the studio what to
 // show through its sink; any stop ends it with a message and the studio goes back to "idle".
-import type { AnalysisRequest, AnalysisTask, AnalysisTaskResult, AnalysisTaskStatus, ChatOptions, RunChapter, RunEvent } from "../../ai/cloud";
+import { withRetry, type AnalysisRequest, type AnalysisTask, type AnalysisTaskResult, type AnalysisTaskStatus, type ChatOptions, type RunChapter, type RunEvent } from "../../ai/cloud";
 import type { PoolQuote } from "../assets/types";
 import { applyRunEvent, chapterTitle, doneCount, liveFromRun, type LiveChapter } from "./liveChapters";
 import type { QuickChapter, QuickCopy, QuickCopyKit, SeriesPlan } from "./quickKit";
 import type { QuickPhase } from "./quickSteps";
-import { withRetry } from "./retry";
 import type { XhsTaskStore } from "./taskStore";
 
 export const QUICK_TIMING = {

@@ -109,12 +109,15 @@ describe("the breakdown", () => {
     expect(f.created).toMatchObject([{ maxChapters: max }]);
   });
 
-  it("a classifier failure is not an error: the category stays general", async () => {
-    const { f, c } = studio({ cloudChat: async () => Promise.reject(new Error("断了")) });
+  it("the classifier's category goes to the task and its label to the note", async () => {
+    const f = fakeStudio([B], { classifyBook: async () => "psychology" });
+    const reports: string[] = [];
+    const c = new StudioController(f.services, { onReport: (message) => void reports.push(message) });
     c.mount();
     await c.runDigest(false);
-    expect(c.get()).toMatchObject({ phase: "review", category: "general", error: "" });
-    expect(f.created).toMatchObject([{ category: "general" }]);
+    expect(c.get()).toMatchObject({ phase: "review", category: "psychology", error: "" });
+    expect(f.created).toMatchObject([{ category: "psychology" }]);
+    expect(reports).toContain("已判定类型：心理，正在创建拆解任务…");
   });
 });
 

@@ -37,16 +37,9 @@ export interface DigestResult {
 
 export const textReasonMessage = (reason: string) => STUDIO_MSG.textReason[reason] ?? STUDIO_MSG.textReason.other;
 
-export const categoryLabel = (s: StudioServices, id: string) => s.categories.find((c) => c.id === id)?.label ?? id;
-
 async function guessCategory(s: StudioServices, book: StudioBook, text: string, sink: DigestSink): Promise<string> {
   sink.report(STUDIO_MSG.classifying, 5);
-  try {
-    const reply = await s.cloudChat(STUDIO_MSG.classifierSystem, s.buildCategoryPrompt(book.title, text.slice(0, STUDIO_LIMITS.headChars)), { maxTokens: 60, temperature: 0.1 });
-    return s.parseCategory(reply) || "general";
-  } catch {
-    return "general";
-  }
+  return (await s.classifyBook(book.title, text)) || "general";
 }
 
 /** The task to resume: the stored one when the cloud still runs or finished it; else none (and forgotten). */
@@ -130,7 +123,7 @@ export async function digestBook(s: StudioServices, tasks: TaskStore, book: Stud
   let task = await resumable(s, tasks, book.id, rebuild, sink);
   const resumed = task !== null;
   if (!task) {
-    sink.report(STUDIO_MSG.creating(categoryLabel(s, category)), 8);
+    sink.report(STUDIO_MSG.creating(s.categoryLabel(category)), 8);
     const made = await s.createAnalysisTask({ bookId: book.id, title: book.title, text, category, rebuild, maxChapters: scope });
     task = { taskId: made.taskId, runId: made.runId };
     tasks.set(book.id, made.taskId);

@@ -8,7 +8,6 @@ export const STUDIO_KEYS = {
 
 export const STUDIO_LIMITS = {
   defaultScope: 12,
-  headChars: 1500,
   quotePool: 20,
   doubts: 6,
   firstTopics: 5,
@@ -43,7 +42,6 @@ export type AssetKind = (typeof ASSET_KINDS)[number]["kind"];
 export const STUDIO_MSG = {
   readingText: "读取正文…",
   classifying: "判断书籍类型…",
-  classifierSystem: "你是图书分类器。严格只输出一个 JSON 对象，不要解释、不要 markdown 围栏。",
   resuming: "发现上次未完成的拆解，正在接续…",
   creating: (label: string) => `已判定类型：${label}，正在创建拆解任务…`,
   chapterTitle: (idx: number) => `第 ${idx + 1} 章`,

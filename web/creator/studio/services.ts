@@ -46,7 +46,7 @@ import {
   renderQuotesLongImage,
   type CardDeckSource,
 } from "../../notes/share";
-import { type BookCategory, BOOK_CATEGORIES, buildCategoryPrompt, buildSeriesBrief, parseCategory, pickQuotes } from "../books";
+import { type BookCategory, buildSeriesBrief, categoryLabel, classifyBook, pickQuotes } from "../books";
 import { autoFix, checkWechat, checkXiaohongshu, replacementsFor } from "../compliance";
 import { pickEmphasis, pickNoteSentence, writeDigestNote } from "../digest";
 import { getPlatform, parseJsonReply, PLATFORMS, withBrandTag } from "../platforms";
@@ -107,9 +107,9 @@ export interface StudioServices {
   withBrandTag(tags: string[]): string[];
   withXhsVoice(system: string): string;
   xhsTopicVoice: string;
-  categories: readonly { id: string; label: string }[];
-  buildCategoryPrompt(title: string, head: string): string;
-  parseCategory(reply: string): string;
+  categoryLabel(category: string): string;
+  /** The book's category from its title and text; "general" when the model gives none. */
+  classifyBook(title: string, text: string): Promise<string>;
   pickQuotes(chapters: ChapterText[], limit: number): PoolQuote[];
   buildSeriesBrief(chapters: ChapterText[]): string;
   normalizeAssets(raw: unknown, chapterCount: number, category: string): BookAssets | null;
@@ -217,9 +217,8 @@ export const studioServices: StudioServices = {
   withBrandTag,
   withXhsVoice,
   xhsTopicVoice: XHS_TOPIC_VOICE,
-  categories: Object.entries(BOOK_CATEGORIES).map(([id, label]) => ({ id, label })),
-  buildCategoryPrompt,
-  parseCategory,
+  categoryLabel,
+  classifyBook: (title, text) => classifyBook(title, text),
   pickQuotes,
   buildSeriesBrief: (chapters) => buildSeriesBrief(chapters),
   normalizeAssets,

@@ -81,7 +81,7 @@ export function fakeStudio(books: StudioBook[], over: Partial<StudioServices> = 
     for (const l of listeners) l(a);
     return a;
   };
-  const chat = vi.fn(async (system: string, _user: string) => (system.includes("分类器") ? '{"category":"general"}' : '{"title":"模型标题","body":"我以前也这样。"}'));
+  const chat = vi.fn(async (system: string, _user: string) => '{"title":"模型标题","body":"我以前也这样。"}');
   let polls = 0;
   let workspace = { platform: "xiaohongshu", batchReq: 0, editArticleId: "" };
   const wsListeners = new Set<() => void>();
@@ -128,12 +128,8 @@ export function fakeStudio(books: StudioBook[], over: Partial<StudioServices> = 
     withBrandTag: (tags) => (tags.includes("QUILLMAR读书笔记") ? tags : [...tags, "QUILLMAR读书笔记"]),
     withXhsVoice: (s) => `【文风】${s}`,
     xhsTopicVoice: "【文风 选题专用】",
-    categories: [
-      { id: "general", label: "通用" },
-      { id: "psychology", label: "心理" },
-    ],
-    buildCategoryPrompt: (title, head) => `${title}|${head}`,
-    parseCategory: (r) => (r.includes("psychology") ? "psychology" : "general"),
+    categoryLabel: (id) => ({ general: "通用", psychology: "心理" })[id] ?? "通用",
+    classifyBook: async () => "general",
     pickQuotes: (chapters) => chapters.map((c, i) => ({ text: `第${i + 1}章的一句话很长很长`, chapter: c.title, chapterNo: i + 1, verbatim: true })),
     buildSeriesBrief: (chapters) => chapters.map((c) => c.title).join("；"),
     normalizeAssets: () => null,

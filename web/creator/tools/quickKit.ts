@@ -1,7 +1,7 @@
 // What the quick studio takes from the copy tools: the classifier, the quote pool and brief, the 小红书
 // voice, the series planner and the quick copy prompts with their normalisers.
 import type { PoolQuote } from "../assets/types";
-import { buildCategoryPrompt, buildSeriesBrief, CATEGORY_SYSTEM, categoryLabel, parseCategory, pickQuotes, type BreakdownChapter } from "../books";
+import { buildSeriesBrief, categoryLabel, classifyBook, pickQuotes, type BreakdownChapter } from "../books";
 import { fallbackQuickCopy, normalizeQuickCopy, parseJsonReply, type Copy, type TopicBrief } from "../platforms";
 import { buildQuickNotePrompt, buildQuickOneShotPrompt, buildTopicPlanPrompt, parseTopicPlan, TOPIC_PLAN_SYSTEM, withXhsVoice } from "../prompts";
 
@@ -15,9 +15,8 @@ export type QuickCopy = Copy;
 export type QuickChapter = BreakdownChapter;
 
 export interface QuickCopyKit {
-  categorySystem: string;
-  buildCategoryPrompt(title: string, head: string): string;
-  parseCategory(reply: string): string;
+  /** The book's category from its title and text; "general" when the model gives none. */
+  classifyBook(title: string, text: string): Promise<string>;
   categoryLabel(category: string): string;
   pickQuotes(chapters: QuickChapter[], limit: number): PoolQuote[];
   buildSeriesBrief(chapters: QuickChapter[]): string;
@@ -34,9 +33,7 @@ export interface QuickCopyKit {
 }
 
 export const pageQuickKit: QuickCopyKit = {
-  categorySystem: CATEGORY_SYSTEM,
-  buildCategoryPrompt,
-  parseCategory,
+  classifyBook: (title, text) => classifyBook(title, text),
   categoryLabel,
   pickQuotes,
   buildSeriesBrief: (chapters) => buildSeriesBrief(chapters),

@@ -17,8 +17,7 @@ const plan = (angle: string): SeriesPlan => ({ angle, title: angle + "的标题"
 
 /** A copy kit whose outputs name their inputs, so the run's calls can be read back. */
 const kit: QuickCopyKit = {
-  buildCategoryPrompt: (title, head) => `分类:${title}:${head.length}`,
-  parseCategory: (reply) => (reply.includes("business") ? "business" : "general"),
+  classifyBook: async (title) => (title === BOOK.title ? "business" : "general"),
   categoryLabel: (c) => ({ business: "商业", general: "通用" })[c] ?? "通用",
   pickQuotes: (chapters, limit) =>
     chapters
@@ -26,7 +25,6 @@ const kit: QuickCopyKit = {
       .slice(0, limit)
       .map((c): PoolQuote => ({ text: c.content.slice(c.content.indexOf("「") + 1, c.content.indexOf("」")), chapter: c.title, chapterNo: c.idx + 1, verbatim: true })),
   buildSeriesBrief: (chapters) => chapters.map((c) => c.title).join("|"),
-  categorySystem: "[category]",
   withXhsVoice: (s) => "[voice]" + s,
   topicPlanSystem: "[plan]",
   buildTopicPlanPrompt: () => "plan",
@@ -68,7 +66,7 @@ function world(w: World) {
   const log = { created: 0, reads: 0, sleeps: [] as number[], chats: [] as string[], phases: [] as QuickPhase[], progress: [] as string[], copies: [] as QuickCopy[][], events: [] as RunEvent[], storedAtRead: [] as (string | null)[] };
   let clock = 0;
   const reads = w.reads ?? [{ status: "done" }];
-  const chat: Record<string, string | Error> = { "分类": '{"category":"business"}', plan: "不是数组", oneshot: '{"title":"一篇"}', ...w.chat };
+  const chat: Record<string, string | Error> = { plan: "不是数组", oneshot: '{"title":"一篇"}', ...w.chat };
   const deps: QuickDeps = {
     loadText: async () => w.text ?? "正文".repeat(900),
     chat: async (_s, user) => {
@@ -191,10 +189,10 @@ describe("quick studio run", () => {
     expect(log.phases).toEqual(["digesting", "quoting", "copying", "rendering", "done"]);
   });
 
-  it("keeps the category at general when the classifier fails", async () => {
-    const { run, log } = world({ chat: { "分类": new Error("x") } });
+  it("names the classifier's category when it creates the task", async () => {
+    const { run, log } = world({});
     await run();
-    expect(log.progress).toContain(QUICK_MSG.creating("通用"));
+    expect(log.progress).toContain(QUICK_MSG.creating("商业"));
   });
 });
 

@@ -107,13 +107,7 @@ export async function runQuickStudio(input: QuickRunInput, deps: QuickDeps, sink
     if (!text.trim()) throw new QuickStop(QUICK_MSG.noText);
 
     sink.progress(QUICK_MSG.classifying);
-    let category = "general";
-    try {
-      const reply = await deps.chat(kit.categorySystem, kit.buildCategoryPrompt(book.title, text.slice(0, 1500)), { maxTokens: 60, temperature: 0.1 });
-      category = kit.parseCategory(reply) || "general";
-    } catch {
-      category = "general";
-    }
+    const category = (await kit.classifyBook(book.title, text)) || "general";
     check();
     sink.category(category);
 

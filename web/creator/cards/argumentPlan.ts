@@ -3,7 +3,7 @@
 // the local plan, so every red sentence on the images is the book's own.
 import type { AssetQuote, BookAssets } from "../assets/types";
 import { cloudChat } from "../../ai/cloud";
-import type { Copy } from "../platforms";
+import { parseJsonReply, type Copy } from "../platforms";
 import { argumentPool, buildArgumentInput, withSource, type ArgumentImageInput } from "./argumentLocal";
 import { sameArgument } from "./argumentQuotes";
 
@@ -83,20 +83,8 @@ function refOf(v: unknown): number | null {
 
 /** The model's plan checked against the pool, or null when any part breaks the contract. */
 export function parseArgumentPlan(reply: string, pool: Pick<AssetQuote, "text" | "chapter">[]): ParsedPlan | null {
-  const text = (reply ?? "")
-    .trim()
-    .replace(/^```(?:json)?\s*/i, "")
-    .replace(/\s*```$/, "");
-  const from = text.indexOf("{");
-  const to = text.lastIndexOf("}");
-  if (from < 0 || to <= from) return null;
-  let raw: Record<string, unknown>;
-  try {
-    raw = JSON.parse(text.slice(from, to + 1));
-  } catch {
-    return null;
-  }
-  if (typeof raw !== "object" || raw === null) return null;
+  const raw = parseJsonReply(reply ?? "");
+  if (!raw) return null;
   const { quoteRefs, bodies } = raw;
   if (!Array.isArray(quoteRefs) || !Array.isArray(bodies) || quoteRefs.length !== bodies.length || quoteRefs.length < 1 || quoteRefs.length > 3) return null;
   const refs: number[] = [];

@@ -1,5 +1,6 @@
 // The model's help on the sheet: six title suggestions, and the rewrite of flagged words that have no
 // replacement.
+import { parseJsonArrayReply } from "../platforms";
 import { ASSIST_MSG } from "./messages";
 import type { StudioServices } from "./services";
 
@@ -7,17 +8,7 @@ type Model = Pick<StudioServices, "cloudChat" | "withXhsVoice" | "xhsTopicVoice"
 
 /** The suggestions of a reply: the strings of its JSON array, trimmed, unquoted, cut to 24, the first 6. */
 export function parseTitleSuggestions(reply: string): string[] {
-  const a = reply.indexOf("[");
-  const b = reply.lastIndexOf("]");
-  if (a < 0 || b < a) return [];
-  let list: unknown;
-  try {
-    list = JSON.parse(reply.slice(a, b + 1));
-  } catch {
-    return [];
-  }
-  if (!Array.isArray(list)) return [];
-  return list
+  return (parseJsonArrayReply(reply) ?? [])
     .filter((t): t is string => typeof t === "string" && t.trim() !== "")
     .map((t) =>
       t

@@ -1,19 +1,7 @@
 // The live chapter list of a running breakdown: progress bar, estimate, and each chapter as it is written.
-import { useEffect, useRef } from "react";
-import { liveMark, liveProgress, type LiveChapter } from "./live";
-import { STUDIO_LIMITS, STUDIO_MSG } from "./messages";
-
-function RunningText({ text }: { text: string }) {
-  const ref = useRef<HTMLPreElement>(null);
-  useEffect(() => {
-    if (ref.current) ref.current.scrollTop = ref.current.scrollHeight;
-  }, [text]);
-  return (
-    <pre className="cs-live-text" ref={ref}>
-      {text.slice(-STUDIO_LIMITS.runningTail)}
-    </pre>
-  );
-}
+import { LIVE_MARK, LiveTail, type LiveChapter } from "../live";
+import { liveProgress } from "./live";
+import { STUDIO_MSG } from "./messages";
 
 export function LivePanel({ live, elapsed }: { live: LiveChapter[]; elapsed: number }) {
   const p = liveProgress(live, elapsed);
@@ -31,11 +19,11 @@ export function LivePanel({ live, elapsed }: { live: LiveChapter[]; elapsed: num
         {live.map((c) => (
           <li key={c.idx} className={`is-${c.status}`}>
             <div className="cs-live-row">
-              <span className="cs-live-mark">{liveMark(c.status)}</span>
+              <span className="cs-live-mark">{LIVE_MARK[c.status]}</span>
               <span className="cs-live-title">{c.title}</span>
               <span className="cs-live-state">{c.status === "running" ? STUDIO_MSG.liveRunning : c.status === "done" ? STUDIO_MSG.liveChars(c.text.length) : ""}</span>
             </div>
-            {c.status === "running" && c.text && <RunningText text={c.text} />}
+            {c.status === "running" && c.text && <LiveTail className="cs-live-text" text={c.text} />}
           </li>
         ))}
       </ol>

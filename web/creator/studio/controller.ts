@@ -3,7 +3,7 @@
 // state through `subscribe`/`get`; copy generation and the rest of the copy work are in copyFlow.ts.
 import type { BookAnalysis, CurrentAnalysis } from "../../ai/cache";
 import { digestBook, type TextIssue } from "./digest";
-import type { LiveChapter } from "./live";
+import { liveRefresher } from "../live";
 import { STUDIO_LIMITS, STUDIO_MSG } from "./messages";
 import type { Copy, CreatorArticle } from "./types";
 import type { StudioServices } from "./services";
@@ -25,8 +25,7 @@ export class StudioController {
   private state: StudioState = initialState();
   private listeners = new Set<Listener>();
   private scope: number = STUDIO_LIMITS.defaultScope;
-  private liveList: LiveChapter[] = [];
-  private liveTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly live = liveRefresher((live) => this.state.phase === "digesting" && this.set({ live }));
   private tickTimer: ReturnType<typeof setInterval> | null = null;
   private snapshotTimer: ReturnType<typeof setTimeout> | null = null;
   private digestStart = 0;
@@ -98,9 +97,10 @@ export class StudioController {
   unmount(): void {
     this.unsubscribe?.();
     this.unsubscribe = null;
-    for (const t of [this.liveTimer, this.snapshotTimer]) if (t) clearTimeout(t);
+    this.live.cancel();
+    if (this.snapshotTimer) clearTimeout(this.snapshotTimer);
     if (this.tickTimer) clearInterval(this.tickTimer);
-    this.liveTimer = this.snapshotTimer = this.tickTimer = null;
+    this.snapshotTimer = this.tickTimer = null;
   }
 
   refreshBooks(): void {
@@ -115,7 +115,7 @@ export class StudioController {
 
   selectBook(bookId: string): void {
     if (bookId === this.state.bookId) return;
-    this.flushLive();
+    this.live.cancel();
     this.set({ ...clearedWork(), phase: "idle", live: [], elapsed: 0, bookId, hasTask: !!this.tasks.get(bookId) });
     const cached = this.s.getBookAnalysis(bookId);
     if (cached) this.restore(cached);
@@ -181,7 +181,6 @@ export class StudioController {
     const book = currentBook(this.state);
     if (!book || isBusy(this.state)) return;
     this.s.clearCurrentAnalysis();
-    this.liveList = [];
     this.set({ ...clearedWork(), phase: "digesting", note: STUDIO_MSG.readingText, live: [], elapsed: 0 });
     this.digestStart = this.s.now();
     this.tickTimer = setInterval(() => this.set({ elapsed: this.s.now() - this.digestStart }), STUDIO_LIMITS.tickMs);
@@ -191,16 +190,12 @@ export class StudioController {
         note: (note) => mine() && this.set({ note }),
         report: (message, percent) => this.report(message, percent),
         textIssue: (textIssue) => mine() && this.set({ textIssue }),
-        live: (list) => {
-          this.liveList = list;
-          this.queueLive();
-        },
-        liveChanged: () => this.queueLive(),
+        live: (list) => this.live.queue(list),
         category: (category) => mine() && this.set({ category }),
       });
       this.stopTicking();
       if (!mine()) return;
-      this.flushLive();
+      this.live.cancel();
       this.set({
         chapters: result.chapters,
         quotePool: result.quotePool,
@@ -216,7 +211,7 @@ export class StudioController {
     } catch (err) {
       this.stopTicking();
       if (!mine()) return;
-      this.flushLive();
+      this.live.cancel();
       this.set({ error: err instanceof Error ? err.message : String(err), note: "", phase: "idle", live: [], hasTask: !!this.tasks.get(book.id) });
     }
   };
@@ -230,19 +225,6 @@ export class StudioController {
     if (this.tickTimer) clearInterval(this.tickTimer);
     this.tickTimer = null;
     this.set({ elapsed: 0 });
-  }
-
-  private queueLive(): void {
-    if (this.liveTimer) return;
-    this.liveTimer = setTimeout(() => {
-      this.liveTimer = null;
-      if (this.state.phase === "digesting") this.set({ live: this.liveList.map((c) => ({ ...c })) });
-    }, STUDIO_LIMITS.refreshMs);
-  }
-
-  private flushLive(): void {
-    if (this.liveTimer) clearTimeout(this.liveTimer);
-    this.liveTimer = null;
   }
 
   // ---- the copies snapshot

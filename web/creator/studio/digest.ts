@@ -3,8 +3,7 @@
 // analysis. It runs on its own: closing the studio does not stop it.
 import type { CurrentAnalysis } from "../../ai/cache";
 import { withRetry } from "../../ai/cloud";
-import type { LiveChapter } from "./live";
-import { applyRunEvent, liveFromRun } from "./live";
+import { applyRunEvent, liveFromRun, type LiveChapter } from "../live";
 import { STUDIO_LIMITS, STUDIO_MSG } from "./messages";
 import type { ChapterText, PoolQuote } from "./types";
 import type { StudioBook, StudioServices } from "./services";
@@ -19,9 +18,8 @@ export interface DigestSink {
   note(text: string): void;
   report(message: string, percent: number): void;
   textIssue(issue: TextIssue | null): void;
-  /** A new live list (filled from the run), or a change made in place to the current one. */
+  /** The live list: filled from the run, then again after each change made to it in place. */
   live(list: LiveChapter[]): void;
-  liveChanged(): void;
   category(id: string): void;
 }
 
@@ -70,7 +68,7 @@ async function followRun(s: StudioServices, runId: string, sink: DigestSink): Pr
     // the polling alone decides the outcome
   }
   s.streamAnalysisRun(runId, (event) => {
-    if (applyRunEvent(list, event)) sink.liveChanged();
+    if (applyRunEvent(list, event, true)) sink.live(list);
   }).catch(() => undefined);
 }
 

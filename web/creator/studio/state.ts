@@ -1,7 +1,7 @@
 // The working state of one mounted studio, and the pure reads over it (the shown copy, its address).
 import type { CurrentAnalysis } from "../../ai/cache";
 import type { TextIssue } from "./digest";
-import type { LiveChapter } from "./live";
+import type { LiveChapter } from "../live";
 import type { ChapterText, Copy, PoolQuote } from "./types";
 import type { StudioBook } from "./services";
 import type { CopyEdit } from "./storage";

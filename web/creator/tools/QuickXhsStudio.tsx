@@ -9,10 +9,10 @@ import { useEscapeLayer } from "../../ui/keys";
 import type { PoolQuote } from "../assets/types";
 import { saveDraft } from "../drafts";
 import { ImageLightbox } from "../workspace/ImageLightbox";
-import { STATUS_MARK, doneCount, type LiveChapter } from "./liveChapters";
+import { LIVE_MARK, liveDone, liveRefresher, LiveTail, type LiveChapter } from "../live";
 import type { QuickCopy, SeriesPlan } from "./quickKit";
 import { pageQuickDeps } from "./quickDeps";
-import { QUICK_TIMING, QuickStop, runQuickStudio, type QuickDeps } from "./quickRun";
+import { QuickStop, runQuickStudio, type QuickDeps } from "./quickRun";
 import { QUICK_STEPS, clock, isRunning, stepState, type QuickPhase } from "./quickSteps";
 import { NO_BOOKS_NOTE } from "./CreatorToolsPanel";
 import "../../notes/share/share.css";
@@ -93,17 +93,8 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }
   }, [phase]);
 
   // the live chapters are shown at most every 220 ms
-  const pendingLive = useRef<LiveChapter[] | null>(null);
-  const liveTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const showLive = (list: LiveChapter[]) => {
-    pendingLive.current = list;
-    if (liveTimer.current) return;
-    liveTimer.current = setTimeout(() => {
-      liveTimer.current = null;
-      if (alive.current && pendingLive.current) setLive(pendingLive.current);
-    }, QUICK_TIMING.liveFlushMs);
-  };
-  useEffect(() => () => void (liveTimer.current && clearTimeout(liveTimer.current)), []);
+  const [liveShown] = useState(() => liveRefresher((list) => alive.current && setLive(list)));
+  useEffect(() => () => liveShown.cancel(), [liveShown]);
 
   const previewUrl = useRef("");
   const setPreviewBlob = (blob: Blob | null) => {
@@ -142,7 +133,7 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }
     const sink = {
       phase: (p: QuickPhase) => alive.current && setPhase(p),
       progress: (t: string) => alive.current && setProgress(t),
-      live: showLive,
+      live: liveShown.queue,
       quotes: (q: PoolQuote[]) => alive.current && setQuotes(q),
       category: (c: string) => alive.current && setCategory(c),
       plans: (p: SeriesPlan[]) => alive.current && setPlans(p),
@@ -203,7 +194,7 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }
 
   const series = plans.length > 0;
   const categoryLabel = useMemo(() => deps.kit.categoryLabel(category), [deps, category]);
-  const liveDone = doneCount(live);
+  const doneChapters = liveDone(live);
 
   return (
     <div className="ct-mask" onClick={(e) => e.target === e.currentTarget && onClose()}>
@@ -258,12 +249,12 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }
             <div className="xs-live" data-testid="xs-live">
               <div className="xs-live-head">
                 <b>
-                  {liveDone} / {live.length} 章
+                  {doneChapters} / {live.length} 章
                 </b>
                 <span>{"已用 " + clock(deps.now() - digestAt) + " · 结果随拆随出，可随时关掉面板"}</span>
               </div>
               <div className="xs-bar">
-                <i style={{ width: `${(liveDone / live.length) * 100}%` }} />
+                <i style={{ width: `${(doneChapters / live.length) * 100}%` }} />
               </div>
               <ul className="xs-chapters">
                 {live.map((c) => (
@@ -358,17 +349,13 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }
 }
 
 function LiveRow({ chapter }: { chapter: LiveChapter }) {
-  const box = useRef<HTMLPreElement>(null);
   const running = chapter.status === "running" && chapter.text.length > 0;
-  useEffect(() => {
-    if (box.current) box.current.scrollTop = box.current.scrollHeight;
-  }, [chapter.text]);
   return (
     <li className={"xs-ch " + chapter.status}>
-      <span className="xs-ch-mark">{STATUS_MARK[chapter.status]}</span>
+      <span className="xs-ch-mark">{LIVE_MARK[chapter.status]}</span>
       <span className="xs-ch-title">{chapter.title}</span>
       <span className="xs-ch-size">{chapter.status === "running" ? "拆解中…" : chapter.text.length + " 字"}</span>
-      {running && <pre ref={box} className="xs-ch-text">{chapter.text.slice(-900)}</pre>}
+      {running && <LiveTail className="xs-ch-text" text={chapter.text} />}
     </li>
   );
 }

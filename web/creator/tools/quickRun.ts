@@ -3,7 +3,8 @@
 // show through its sink; any stop ends it with a message and the studio goes back to "idle".
 import { withRetry, type AnalysisRequest, type AnalysisTask, type AnalysisTaskResult, type AnalysisTaskStatus, type ChatOptions, type RunChapter, type RunEvent } from "../../ai/cloud";
 import type { PoolQuote } from "../assets/types";
-import { applyRunEvent, chapterTitle, doneCount, liveFromRun, type LiveChapter } from "./liveChapters";
+import { chapterName } from "../books";
+import { applyRunEvent, liveDone, liveFromRun, type LiveChapter } from "../live";
 import type { QuickChapter, QuickCopy, QuickCopyKit, SeriesPlan } from "./quickKit";
 import type { QuickPhase } from "./quickSteps";
 import type { XhsTaskStore } from "./taskStore";
@@ -12,7 +13,6 @@ export const QUICK_TIMING = {
   pollMs: 2000,
   noteAfterMs: 3 * 60_000,
   giveUpMs: 45 * 60_000,
-  liveFlushMs: 220,
 } as const;
 
 export const QUICK_MSG = {
@@ -64,6 +64,7 @@ export interface QuickDeps {
 export interface QuickSink {
   phase(phase: QuickPhase): void;
   progress(text: string): void;
+  /** The live list: filled from the run, then again after each change made to it in place. */
   live(chapters: LiveChapter[]): void;
   quotes(quotes: PoolQuote[]): void;
   category(category: string): void;
@@ -131,19 +132,16 @@ export async function runQuickStudio(input: QuickRunInput, deps: QuickDeps, sink
       task = created;
     }
 
-    const showLive = (next: LiveChapter[]) => {
-      live = next;
-      if (input.alive()) sink.live(live);
-    };
     if (task.runId) {
       const runId = task.runId;
       try {
-        showLive(liveFromRun(await deps.getRunChapters(runId)));
+        live = liveFromRun(await deps.getRunChapters(runId));
+        sink.live(live);
       } catch {
-        // the stream fills the list in
+        // the polling alone decides the outcome
       }
       check();
-      void deps.streamRun(runId, (e) => input.alive() && showLive(applyRunEvent(live, e))).catch(() => {});
+      void deps.streamRun(runId, (e) => input.alive() && applyRunEvent(live, e) && sink.live(live)).catch(() => {});
     }
 
     const chapters = await pollTask(task.taskId, resumed);
@@ -177,7 +175,7 @@ export async function runQuickStudio(input: QuickRunInput, deps: QuickDeps, sink
       }
       check();
       const elapsed = deps.now() - started;
-      sink.progress(digestProgress(s.done, s.total, doneCount(live), elapsed));
+      sink.progress(digestProgress(s.done, s.total, liveDone(live), elapsed));
       if (s.status === "running") {
         if (elapsed > QUICK_TIMING.giveUpMs) throw new QuickStop(QUICK_MSG.tooLong);
         continue;
@@ -193,7 +191,7 @@ export async function runQuickStudio(input: QuickRunInput, deps: QuickDeps, sink
       const result = await retry(() => deps.getResult(taskId), 4);
       check();
       deps.tasks.forget(book.id);
-      return result.chapters.map((c) => ({ idx: c.idx, title: chapterTitle(c.idx, c.title), content: c.content ?? "" }));
+      return result.chapters.map((c) => ({ idx: c.idx, title: chapterName(c), content: c.content ?? "" }));
     }
   }
 

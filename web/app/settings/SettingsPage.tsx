@@ -5,6 +5,7 @@ import { ESCAPE_DIALOG, useEscapeLayer } from "../../ui/keys";
 import { repo, type Mark, type ReaderSettings } from "../../store";
 import { AccountPanel } from "../../sync";
 import type { UpdateState } from "../../host/update";
+import type { MetricsSeed } from "../../creator/metrics";
 import { RootPage } from "./RootPage";
 import { AboutPage, PrivacyPage } from "./AboutPages";
 import { StoragePage } from "./StoragePage";
@@ -18,13 +19,6 @@ const MetricsPage = lazy(() => import("../../creator/metrics/MetricsPage").then(
 const ContentAssetStats = lazy(() => import("../../creator/metrics/ContentAssetStats").then((m) => ({ default: m.ContentAssetStats })));
 const loadContentAssets = () => import("../../creator/metrics/loadContentAssets").then((m) => m.loadContentAssets());
 
-export interface MetricsSeed {
-  token: number;
-  draftId: string;
-  title: string;
-  platform: string;
-  publishedAt: number;
-}
 
 export interface SettingsPageProps {
   open: boolean;

@@ -88,6 +88,13 @@ export interface PublishRankRow {
 
 export const UNLABELLED = "未标注";
 
+const TOTAL_KEYS = ["views", "likes", "collects", "comments", "follows"] as const;
+
+/** Adds a post's numbers to running totals. */
+function addTotals(into: Record<(typeof TOTAL_KEYS)[number], number>, m: PublishMetrics): void {
+  for (const k of TOTAL_KEYS) into[k] += m[k];
+}
+
 /** Posted entries grouped by platform or topic type, most interactions per post first (ties keep first appearance). */
 export function rankBy(field: "platform" | "topicType", entries: readonly PublishEntry[]): PublishRankRow[] {
   const rows = new Map<string, PublishRankRow>();
@@ -96,11 +103,7 @@ export function rankBy(field: "platform" | "topicType", entries: readonly Publis
     const key = e[field] || UNLABELLED;
     const row = rows.get(key) ?? { key, label: key, posts: 0, views: 0, likes: 0, collects: 0, comments: 0, follows: 0, avgInteractions: 0 };
     row.posts++;
-    row.views += e.metrics.views;
-    row.likes += e.metrics.likes;
-    row.collects += e.metrics.collects;
-    row.comments += e.metrics.comments;
-    row.follows += e.metrics.follows;
+    addTotals(row, e.metrics);
     rows.set(key, row);
   }
   const list = [...rows.values()];
@@ -129,11 +132,7 @@ export function publishStats(entries: readonly PublishEntry[], now = Date.now())
       continue;
     }
     stats.posted++;
-    stats.views += e.metrics.views;
-    stats.likes += e.metrics.likes;
-    stats.collects += e.metrics.collects;
-    stats.comments += e.metrics.comments;
-    stats.follows += e.metrics.follows;
+    addTotals(stats, e.metrics);
   }
   stats.bestPlatform = rankBy("platform", entries)[0] ?? null;
   stats.bestTopicType = rankBy("topicType", entries)[0] ?? null;

@@ -162,7 +162,10 @@ describe("the reader in the desktop window shows what it paints", () => {
     execFileSync("xdotool", ["mousemove", ...at(0.2, 0.5), "mousedown", "1"]);
     for (const fx of [0.35, 0.5, 0.65, 0.8]) execFileSync("xdotool", ["mousemove", ...at(fx, 0.5)]);
     execFileSync("xdotool", ["mouseup", "1"]);
-    await app.waitFor(`return !!document.querySelector(".sel-toolbar .sel-mark");`);
+    // the toolbar pops in (moving and growing): its button is where it stays once the animation is over
+    await app.waitFor(
+      `const bar = document.querySelector(".sel-toolbar"); return !!bar?.querySelector(".sel-mark") && bar.getAnimations().every((a) => a.playState === "finished");`,
+    );
     const btn = await app.run(`const r = document.querySelector(".sel-toolbar .sel-mark").getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
     execFileSync("xdotool", ["mousemove", String(Math.round(g.x + btn.x)), String(Math.round(g.y + btn.y)), "click", "1"]);
     await app.waitFor(`return !document.querySelector(".sel-toolbar");`);

@@ -179,28 +179,47 @@ export async function quietUpdateEndpoint() {
   return quietUpdates;
 }
 
+/**
+ * Starts WebKitWebDriver on a free port and waits until it answers its status. The port is only free when
+ * it is picked: a test running beside this one may take it first (its loopback fakes listen on any free
+ * port too), so the driver then fails to bind and the port answers for another server. A status without
+ * the WebDriver "ready" member, or a driver that has ended, means another port.
+ */
+async function startDriver(env) {
+  for (let attempt = 1; ; attempt++) {
+    const port = await freePort();
+    const log = openSync(logPath(), "a");
+    const driver = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], { stdio: ["ignore", log, log], env });
+    const base = `http://127.0.0.1:${port}`;
+    const end = Date.now() + 15000;
+    let ours = false;
+    while (driver.exitCode === null && driver.signalCode === null && Date.now() < end) {
+      try {
+        const res = await fetch(`${base}/status`);
+        const body = res.ok ? await res.json().catch(() => null) : null;
+        if (body?.value && "ready" in body.value) {
+          // another test's driver may answer while ours is still failing to bind: ours must outlive a moment
+          await sleep(150);
+          ours = driver.exitCode === null && driver.signalCode === null;
+          break;
+        }
+      } catch {
+        /* not listening yet */
+      }
+      await sleep(50);
+    }
+    if (ours) return { driver, base };
+    driver.kill("SIGTERM");
+    if (attempt === 3) throw new Error("WebKitWebDriver did not start");
+  }
+}
+
 /** Starts WebKitWebDriver and a session running the app with --automation (plus `args`); `launcher`
  * is the script the driver starts (launch-app.sh, or launch-app-watched.sh to record exit codes). */
 export async function startApp({ args = [], binary = BINARY, env = {}, launcher = LAUNCHER } = {}) {
   if (!binary) throw new Error("QM_BINARY is not set");
-  const port = await freePort();
-  const log = openSync(logPath(), "a");
-  const driver = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
-    stdio: ["ignore", log, log],
-    env: { ...process.env, QM_TEST_UPDATER_ENDPOINT: await quietUpdateEndpoint(), QM_TEST_GUIDE_SEEN: "1", QM_APP_BINARY: binary, ...env },
-  });
-  const base = `http://127.0.0.1:${port}`;
-  const end = Date.now() + 15000;
-  for (;;) {
-    try {
-      const res = await fetch(`${base}/status`);
-      if (res.ok) break;
-    } catch {
-      /* not listening yet */
-    }
-    if (Date.now() > end) throw new Error("WebKitWebDriver did not start");
-    await sleep(50);
-  }
+  const driverEnv = { ...process.env, QM_TEST_UPDATER_ENDPOINT: await quietUpdateEndpoint(), QM_TEST_GUIDE_SEEN: "1", QM_APP_BINARY: binary, ...env };
+  const { driver, base } = await startDriver(driverEnv);
   const res = await fetch(`${base}/session`, {
     method: "POST",
     headers: { "Content-Type": "application/json" },

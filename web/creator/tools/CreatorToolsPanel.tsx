@@ -1,9 +1,9 @@
 // The creator tools panel: pick a book, then start a guided flow (the quick studio, or highlights into
 // the export dialog's platform tab) or one of the single tools.
 import { useState } from "react";
-import { repo } from "../../store";
 import { Icon } from "../../ui/Icon";
 import { useEscapeLayer } from "../../ui/keys";
+import { BookPicker, useBookChoice } from "./BookPicker";
 import { CREATOR_FLOWS, CREATOR_TOOLS, type ToolTarget } from "./flows";
 import "./tools.css";
 
@@ -15,11 +15,8 @@ export interface CreatorToolsPanelProps {
   onOpenStudio(): void;
 }
 
-export const NO_BOOKS_NOTE = "书架还没有书，先去导入";
-
 export function CreatorToolsPanel({ bookId, onClose, onOpenExport, onBatch, onOpenStudio }: CreatorToolsPanelProps) {
-  const [books] = useState(() => repo.listBooks());
-  const [chosen, setChosen] = useState(() => (bookId && books.some((b) => b.id === bookId) ? bookId : books[0]?.id ?? ""));
+  const { books, chosen, setChosen } = useBookChoice(bookId);
   const [more, setMore] = useState(false);
   useEscapeLayer(true, onClose);
   const none = books.length === 0;
@@ -42,20 +39,7 @@ export function CreatorToolsPanel({ bookId, onClose, onOpenExport, onBatch, onOp
           </button>
         </header>
         <div className="ct-body">
-          <label className="ct-field">
-            <span className="ct-label">创作对象</span>
-            {none ? (
-              <span className="ct-empty">{NO_BOOKS_NOTE}</span>
-            ) : (
-              <select value={chosen} onChange={(e) => setChosen(e.target.value)}>
-                {books.map((b) => (
-                  <option key={b.id} value={b.id}>
-                    {b.title}
-                  </option>
-                ))}
-              </select>
-            )}
-          </label>
+          <BookPicker books={books} chosen={chosen} onChoose={setChosen} />
           {CREATOR_FLOWS.map((f) => (
             <button
               key={f.id}

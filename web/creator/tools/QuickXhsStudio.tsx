@@ -4,7 +4,6 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { downloadFile } from "../../host/save";
 import { CARD_FONT_CHOICES, CARD_LAYOUT_CHOICES, CARD_RATIO_CHOICES, CARD_THEME_CHOICES, Choice, renderQuoteCard, renderQuotesLongImage } from "../../notes/share";
-import { repo } from "../../store";
 import { useEscapeLayer } from "../../ui/keys";
 import type { PoolQuote } from "../assets/types";
 import { saveDraft } from "../drafts";
@@ -14,7 +13,7 @@ import type { QuickCopy, SeriesPlan } from "./quickKit";
 import { pageQuickDeps } from "./quickDeps";
 import { QuickStop, runQuickStudio, type QuickDeps } from "./quickRun";
 import { QUICK_STEPS, clock, isRunning, stepState, type QuickPhase } from "./quickSteps";
-import { NO_BOOKS_NOTE } from "./CreatorToolsPanel";
+import { BookPicker, useBookChoice } from "./BookPicker";
 import "../../notes/share/share.css";
 import "./tools.css";
 import "./quick.css";
@@ -48,8 +47,7 @@ export function cardQuote(copy: QuickCopy, quotes: PoolQuote[]): string {
 export const draftText = (copy: QuickCopy) => [copy.title, "", copy.body, "", copy.tags.map((t) => "#" + t).join(" ")].join("\n");
 
 export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }: QuickXhsStudioProps) {
-  const [books] = useState(() => repo.listBooks());
-  const [chosen, setChosen] = useState(() => (bookId && books.some((b) => b.id === bookId) ? bookId : books[0]?.id ?? ""));
+  const { books, chosen, setChosen } = useBookChoice(bookId);
   const [phase, setPhase] = useState<QuickPhase>("idle");
   const [progress, setProgress] = useState("");
   const [error, setError] = useState("");
@@ -220,20 +218,7 @@ export function QuickXhsStudio({ bookId, onClose, onDone, deps = pageQuickDeps }
               );
             })}
           </ol>
-          <label className="ct-field">
-            <span className="ct-label">创作对象</span>
-            {books.length === 0 ? (
-              <span className="ct-empty">{NO_BOOKS_NOTE}</span>
-            ) : (
-              <select value={chosen} disabled={running} onChange={(e) => setChosen(e.target.value)}>
-                {books.map((b) => (
-                  <option key={b.id} value={b.id}>
-                    {b.title}
-                  </option>
-                ))}
-              </select>
-            )}
-          </label>
+          <BookPicker books={books} chosen={chosen} onChoose={setChosen} disabled={running} />
           {phase === "idle" && (
             <button type="button" className="xs-start" data-testid="xs-start" disabled={!book} onClick={start}>
               {stored ? "继续拆解" : "开始生成"}

@@ -21,6 +21,11 @@ export function chapterName(ch: Pick<BreakdownChapter, "idx" | "title">): string
   return ch.title?.trim() || `第 ${ch.idx + 1} 章`;
 }
 
+/** The chapters of a finished breakdown as the studios keep them: untitled ones named by number, missing content empty. */
+export function breakdownChapters(chapters: readonly { idx: number; title?: string; content?: string }[]): BreakdownChapter[] {
+  return chapters.map((c) => ({ idx: c.idx, title: chapterName({ idx: c.idx, title: c.title ?? "" }), content: c.content ?? "" }));
+}
+
 /** The lines under the first heading of that name, up to the next heading; empty when it is absent. */
 export function extractSection(content: string, heading: string): string {
   const lines = content.split(/\r?\n/);

@@ -1,7 +1,7 @@
 export { bigramOverlap, contentBigrams, STOP_BIGRAMS } from "./bigrams";
 export { buildSeriesBrief } from "./brief";
 export { classifyBook } from "./classify";
-export { BREAKDOWN_HEADINGS, chapterName, extractSection, type BreakdownChapter, type BreakdownHeading } from "./breakdown";
+export { BREAKDOWN_HEADINGS, breakdownChapters, chapterName, extractSection, type BreakdownChapter, type BreakdownHeading } from "./breakdown";
 export {
   BOOK_CATEGORIES,
   buildCategoryPrompt,

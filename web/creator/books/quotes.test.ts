@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { BreakdownChapter } from "./breakdown";
-import { extractSection } from "./breakdown";
+import { breakdownChapters, extractSection, type BreakdownChapter } from "./breakdown";
 import { buildSeriesBrief } from "./brief";
 import { pickQuotes, quoteLevel } from "./quotes";
 
@@ -86,5 +85,14 @@ describe("buildSeriesBrief", () => {
     expect(brief).toHaveLength(4000);
     expect(brief.split("\n")).toHaveLength(22);
     expect(buildSeriesBrief(chapters.slice(0, 3), 180, 400).split("\n")).toHaveLength(3);
+  });
+});
+
+describe("breakdownChapters", () => {
+  it("names untitled chapters by number and reads missing content as empty", () => {
+    expect(breakdownChapters([{ idx: 0, title: "开端", content: "正文" }, { idx: 1, title: "  " }])).toEqual([
+      { idx: 0, title: "开端", content: "正文" },
+      { idx: 1, title: "第 2 章", content: "" },
+    ]);
   });
 });

@@ -3,6 +3,7 @@
 // analysis. It runs on its own: closing the studio does not stop it.
 import type { CurrentAnalysis } from "../../ai/cache";
 import { withRetry } from "../../ai/cloud";
+import { breakdownChapters } from "../books";
 import { applyRunEvent, liveFromRun, type LiveChapter } from "../live";
 import { STUDIO_LIMITS, STUDIO_MSG } from "./messages";
 import type { ChapterText, PoolQuote } from "./types";
@@ -133,7 +134,7 @@ export async function digestBook(s: StudioServices, tasks: TaskStore, book: Stud
 
   const result = await withRetry(() => s.getAnalysisTaskResult(taskId), STUDIO_LIMITS.retryAttempts, s.sleep);
   tasks.set(book.id, "");
-  const chapters: ChapterText[] = result.chapters.map((c) => ({ idx: c.idx, title: c.title || STUDIO_MSG.chapterTitle(c.idx), content: c.content || "" }));
+  const chapters: ChapterText[] = breakdownChapters(result.chapters);
   const quotePool = s.pickQuotes(chapters, STUDIO_LIMITS.quotePool);
   sink.report(STUDIO_MSG.sorting, 93);
   const served = s.normalizeAssets(result.assets, chapters.length, category);

@@ -42,7 +42,6 @@ export const STUDIO_MSG = {
   classifying: "判断书籍类型…",
   resuming: "发现上次未完成的拆解，正在接续…",
   creating: (label: string) => `已判定类型：${label}，正在创建拆解任务…`,
-  chapterTitle: (idx: number) => `第 ${idx + 1} 章`,
   polling: (done: number, total: number) => `正在拆解 · 已完成 ${done} / ${total} 章`,
   pollingLong: (m: number) => `；已 ${m} 分钟，任务在云端继续，可关掉面板，回来自动接上`,
   disconnected: "与云端断连（连续多次查询失败），任务仍在云端继续；稍后回来点「继续上次拆解」即可",

@@ -3,7 +3,7 @@
 // show through its sink; any stop ends it with a message and the studio goes back to "idle".
 import { withRetry, type AnalysisRequest, type AnalysisTask, type AnalysisTaskResult, type AnalysisTaskStatus, type ChatOptions, type RunChapter, type RunEvent } from "../../ai/cloud";
 import type { PoolQuote } from "../assets/types";
-import { chapterName } from "../books";
+import { breakdownChapters } from "../books";
 import { applyRunEvent, liveDone, liveFromRun, type LiveChapter } from "../live";
 import type { QuickChapter, QuickCopy, QuickCopyKit, SeriesPlan } from "./quickKit";
 import type { QuickPhase } from "./quickSteps";
@@ -191,7 +191,7 @@ export async function runQuickStudio(input: QuickRunInput, deps: QuickDeps, sink
       const result = await retry(() => deps.getResult(taskId), 4);
       check();
       deps.tasks.forget(book.id);
-      return result.chapters.map((c) => ({ idx: c.idx, title: chapterName(c), content: c.content ?? "" }));
+      return breakdownChapters(result.chapters);
     }
   }
 

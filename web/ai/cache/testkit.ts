@@ -9,12 +9,13 @@ export function scoredQuote(text: string, total = 0): AssetQuote {
   return { text, chapter: "第 1 章", verbatim: true, score: { visual: 0, emotion: 0, insight: 0, action: 0, total, level: "普通", scoredBy: "local" } };
 }
 
-const topic = (i: number): Topic => ({
-  id: `t${i + 1}`,
-  type: "金句共鸣",
-  angle: "金句共鸣",
-  platform: "xhs",
-  title: `选题 ${i + 1}`,
+/** A topic with empty texts: the pool's item that tests fill from its id, type, platform and title. */
+export const blankTopic = (id: string, type: Topic["type"] = "金句共鸣", platform: Topic["platform"] = "xhs", title = id): Topic => ({
+  id,
+  type,
+  angle: type,
+  platform,
+  title,
   hook: "",
   concept: "",
   quote: "",
@@ -58,7 +59,7 @@ export function sampleAnalysis(bookId: string, over: Partial<BookAnalysis> = {},
     brief: "",
     quotes: Array.from({ length: quotes }, (_, i) => ({ text: `${i}`.padEnd(quoteChars, "句"), chapter: "第 1 章", chapterNo: 1, verbatim: true })),
     assets,
-    pool: { items: Array.from({ length: topics }, (_, i) => topic(i)), rich: topics >= 8, counts: { 认知反转: 0, 金句共鸣: topics, 方法清单: 0, 概念解释: 0, 痛点解决: 0, 读书复盘: 0, 口播视频: 0 } },
+    pool: { items: Array.from({ length: topics }, (_, i) => blankTopic(`t${i + 1}`, "金句共鸣", "xhs", `选题 ${i + 1}`)), rich: topics >= 8, counts: { 认知反转: 0, 金句共鸣: topics, 方法清单: 0, 概念解释: 0, 痛点解决: 0, 读书复盘: 0, 口播视频: 0 } },
     doubts: [],
     ...over,
   };

@@ -3,7 +3,7 @@
 import { vi } from "vitest";
 import type { AnalysisTaskStatus } from "../../ai/cloud";
 import type { BookAnalysis, CurrentAnalysis } from "../../ai/cache";
-import { sampleAnalysis } from "../../ai/cache/testkit";
+import { blankTopic, sampleAnalysis } from "../../ai/cache/testkit";
 import { MemoryStorage } from "../../store/testkit";
 import { TOPIC_STRATEGIES } from "../bank";
 import { autoFix, checkWechat, checkXiaohongshu, replacementsFor } from "../compliance";
@@ -32,20 +32,7 @@ const row = (id: Platform["id"], name: string, format: Platform["format"], title
 
 export const PLATFORM_ROWS = [row("xiaohongshu", "小红书", "note", 20, true), row("wechat", "公众号", "article", 30, false), row("weibo", "微博", "micro", 0, true), row("douyin", "抖音", "script", 20, true), row("douban", "豆瓣", "micro", 0, false)];
 
-export const topic = (id: string, type: Topic["type"], platform: Topic["platform"] = "xhs", title = `选题${id}`): Topic => ({
-  id,
-  type,
-  angle: type,
-  platform,
-  title,
-  hook: "",
-  concept: "",
-  quote: "",
-  method: "",
-  forWhom: "",
-  corePoint: "",
-  cta: "",
-});
+export const topic = (id: string, type: Topic["type"], platform: Topic["platform"] = "xhs", title = `选题${id}`): Topic => blankTopic(id, type, platform, title);
 
 export function analysisWith(bookId: string, items: Topic[], over: Partial<BookAnalysis> = {}): BookAnalysis {
   const a = sampleAnalysis(bookId, { v: 2, ...over }, { topics: 0 });

@@ -8,6 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
+import { READER_CHROME_FACES, faceName } from "../reader/view/chromeFaces";
 
 interface ReaderProbe {
   page: number;
@@ -217,6 +218,26 @@ describe("reading a book in Chromium", () => {
     await page.click("[aria-label='放大页面']");
     await expect.poll(() => page.textContent(".rd-zoom-value")).toBe("115%");
     expect(problems).toEqual([]);
+  });
+
+  it("finds every face of the page's font in the reader's bars looked up already by the shelf or its warm-up", async () => {
+    // the faces (weight, size, figures) of text in the body's font list that the page lays out now
+    const faces = () =>
+      page.evaluate(() => {
+        const family = getComputedStyle(document.body).fontFamily;
+        const out = new Set<string>();
+        for (const el of document.querySelectorAll("body *")) {
+          if (![...el.childNodes].some((n) => n.nodeType === 3 && n.textContent!.trim())) continue;
+          const cs = getComputedStyle(el);
+          if (cs.fontFamily !== family || !(el as HTMLElement).getClientRects().length) continue;
+          out.add(`${cs.fontStyle === "normal" ? "" : cs.fontStyle + " "}${cs.fontWeight} ${cs.fontSize} ${cs.fontVariantNumeric}`);
+        }
+        return [...out];
+      });
+    const shelf = new Set(await faces());
+    await openBook();
+    const warmed = new Set(READER_CHROME_FACES.map(faceName));
+    expect((await faces()).filter((f) => !shelf.has(f) && !warmed.has(f))).toEqual([]);
   });
 
   it("shows the error screen for a book whose file is gone, and goes back", async () => {

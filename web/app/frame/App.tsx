@@ -30,6 +30,7 @@ import { openCreatorWorkspace } from "../../creator/workspace/state";
 import { BatchAnalysisPanel } from "../../ai/panels/batch";
 import { OcrToast } from "../../ocr";
 import { repo, type ReaderSettings } from "../../store";
+import { warmBookFiles } from "../../store/files";
 import { AccountPanel, installSyncEngine, queueSyncChange } from "../../sync";
 import { checkForUpdate, isUpdateCheckDue, setRunningVersion } from "../../host/update";
 import { startUpdate, UpdateToasts, useUpdateState } from "../../ui/update";
@@ -154,11 +155,13 @@ export function App() {
     [],
   );
 
-  // The reader's font and layout code are warmed on the first idle moment after start-up, so the first
-  // book opened does not load them between the click and its first page.
+  // The reader's font and layout code are warmed on the first idle moment after start-up, and the page's
+  // book-file database opened, so the first book opened does not wait for them between the click and its
+  // first page.
   useEffect(
     () =>
       idleAfter(WARM_READER_AFTER_MS, () => {
+        warmBookFiles();
         if (!bookOpen.current) void warmReader(repo.getSettings()).then(() => mark("qm:reader:warm"));
       }),
     [],

@@ -2,11 +2,13 @@
 // is idle. The first book opened in a fresh program then finds the reader's font loaded (a CJK font is
 // large, and the engine loads it on the first measurement or painting that needs it), its common glyphs
 // drawn once and the layout code compiled, instead of paying for all that between the click and its
-// first page. Nothing of the sample is kept.
+// first page. The faces of the page's own font that the reader's bars add are looked up the same way
+// (see chromeFaces.ts). Nothing of the sample is kept.
 import { TxtBook } from "../../formats";
 import type { ReaderSettings } from "../../store/records";
 import { currentPixelRatio } from "../flip";
 import { effectiveTheme, layoutOptions } from "./theme";
+import { READER_CHROME_FACES } from "./chromeFaces";
 
 /** A chapter heading and paragraphs of common characters, full-width punctuation, digits and Latin letters. */
 export const WARM_UP_SAMPLE = [
@@ -17,7 +19,37 @@ export const WARM_UP_SAMPLE = [
   "",
 ].join("\n");
 
-/** Lays out and paints the sample page at the window's size; failures are of no consequence. */
+/** Lays out a line of the sample in each of the reader bars' faces, one face a task, off screen. */
+function warmChromeFaces(): Promise<void> {
+  if (typeof document === "undefined" || !document.body) return Promise.resolve();
+  const line = WARM_UP_SAMPLE.split("\n")[2].slice(0, 240) + " 0123456789 ABCabc …";
+  let chain = Promise.resolve();
+  for (const face of READER_CHROME_FACES)
+    chain = chain.then(
+      () =>
+        new Promise<void>((resolve) =>
+          setTimeout(() => {
+            const el = document.createElement("div");
+            el.setAttribute("aria-hidden", "true");
+            el.style.cssText = "position:fixed;left:-10000px;top:0;width:4000px;visibility:hidden;pointer-events:none;white-space:nowrap";
+            el.style.fontSize = `${face.size}px`;
+            el.style.fontWeight = String(face.weight);
+            if (face.numeric) el.style.fontVariantNumeric = face.numeric;
+            el.textContent = line;
+            document.body.appendChild(el);
+            void el.offsetWidth; // the layout that looks the face up
+            el.remove();
+            resolve();
+          }, 0),
+        ),
+    );
+  return chain;
+}
+
+/**
+ * Lays out and paints the sample page at the window's size, then the reader bars' faces; failures are of
+ * no consequence.
+ */
 export function warmReader(settings: ReaderSettings): Promise<void> {
   const w = Math.max(320, Math.min(typeof window === "undefined" ? 800 : window.innerWidth, 1600));
   const h = Math.max(320, Math.min(typeof window === "undefined" ? 800 : window.innerHeight, 1200));
@@ -29,8 +61,10 @@ export function warmReader(settings: ReaderSettings): Promise<void> {
   } catch (err) {
     painted = Promise.reject(err);
   }
-  return painted.then(
-    () => book.destroy(),
-    () => book.destroy(),
-  );
+  return painted
+    .then(
+      () => book.destroy(),
+      () => book.destroy(),
+    )
+    .then(warmChromeFaces);
 }

@@ -1,6 +1,6 @@
 import "fake-indexeddb/auto";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { deleteBookFile, getBookFile, putBookFile } from "./bookFiles";
+import { deleteBookFile, getBookFile, putBookFile, warmBookFiles } from "./bookFiles";
 import type { RangedBytes } from "../../formats";
 import { DesktopFileStore, WebFileStore, type Invoke } from "./fileStore";
 
@@ -17,6 +17,28 @@ describe("book-file module and the browser store", () => {
     expect(await text((await getBookFile("bk1"))!)).toBe("second");
     await deleteBookFile("bk1");
     expect(await getBookFile("bk1")).toBeNull();
+  });
+
+  it("keeps one connection open, which gives way when the database is deleted", async () => {
+    const opens = vi.spyOn(indexedDB, "open");
+    warmBookFiles();
+    await putBookFile("bk1", new Blob(["kept"]));
+    expect(await text((await getBookFile("bk1"))!)).toBe("kept");
+    const before = opens.mock.calls.length;
+    expect(before).toBeLessThanOrEqual(1); // the earlier test's connection, or the one warmed here
+    await getBookFile("bk1");
+    expect(opens.mock.calls.length).toBe(before);
+    // a deletion is not blocked by the open connection, and the next call opens a fresh database
+    await new Promise<void>((resolve, reject) => {
+      const req = indexedDB.deleteDatabase("quillmar");
+      req.onsuccess = () => resolve();
+      req.onerror = () => reject(req.error);
+      req.onblocked = () => reject(new Error("blocked"));
+    });
+    expect(await getBookFile("bk1")).toBeNull();
+    await putBookFile("bk1", new Blob(["again"]));
+    expect(await text((await getBookFile("bk1"))!)).toBe("again");
+    opens.mockRestore();
   });
 
   it("reads what it stores and fails on a missing key", async () => {

@@ -1,4 +1,4 @@
-export { putBookFile, getBookFile, deleteBookFile } from "./bookFiles";
+export { putBookFile, getBookFile, deleteBookFile, warmBookFiles } from "./bookFiles";
 export { makeBookId, fingerprintSalt } from "./bookId";
 export { isFilesystemPath } from "./paths";
 export { getFileStore, WebFileStore, DesktopFileStore, isDesktopRuntime } from "./fileStore";

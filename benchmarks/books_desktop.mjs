@@ -1,8 +1,9 @@
 // The EPUB and comic benchmark in the desktop window (WebKitGTK, default renderer, under Xvfb): the
 // generated 300-chapter EPUB and 200-page CBZ (bench_books.mjs), or with `--pdf <file>` that PDF (pdf.sh
 // passes the novel its Chromium part printed), are imported by path, then each is opened
-// by a click: the first open after a page reload once the shelf's idle warm-ups have landed (cold), then two
-// more (warm). The figures are the page's own
+// by a click: once in the fresh home the import made (printed on its own line), then in a freshly started
+// program for each book, the program's first open once the shelf's idle warm-ups have landed (cold), then
+// two more (warm). The figures are the page's own
 // performance marks read back through the driver (click → file read → document loaded → first page painted,
 // plus the loaders' marks); each open is also confirmed on the X screen (the window's page area equals the
 // front canvas's pixels), which is polled and so exact only to one capture (printed beside it). The EPUB is
@@ -34,13 +35,19 @@ const dialogs = join(TMP, "dialogs.json");
 writeFileSync(dialogs, JSON.stringify([{ dialog: "open", answer: shelf.map((b) => b.file) }]));
 const CARDS = `return document.querySelectorAll('[data-testid="shelf-book"]').length === ${shelf.length};`;
 
-const app = await startApp({ env: { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" } });
+const env = { QM_TEST_DIALOG_SCRIPT: dialogs, WEBKIT_DISABLE_DMABUF_RENDERER: "0" };
 const SHELF = `return document.querySelector(".app-shell")?.getAttribute("data-view") === "shelf";`;
-try {
+let app = await startApp({ env });
+let win;
+/** The started program's window at 1200×800 in the screen's corner, once it shows the shelf. */
+async function placeWindow() {
   await app.waitFor(SHELF, { timeout: 30000 });
-  const [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
+  [win] = await until(() => shownWindows("^Quillmar$").length && shownWindows("^Quillmar$"), "the window");
   await app.invoke("__test_resize", { width: 1200, height: 800 });
   execFileSync("xdotool", ["windowmove", win, "0", "0"]);
+}
+try {
+  await placeWindow();
   await app.run(`document.querySelector('[data-testid="shelf-empty"] .empty-import').click();`);
   await app.waitFor(CARDS, { timeout: 240000 });
   const captures = [];
@@ -99,11 +106,28 @@ try {
       return { layout: Math.round(to - from), stall: Math.round(Math.max(0, ...inside)), over50: inside.filter((d) => d > 50).length };`);
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const backToShelf = async () => {
+    await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
+    await app.waitFor(SHELF, { timeout: 30000 });
+  };
+  // The first opening of each book in this fresh home: the engine compiles the GL shaders its pages need
+  // (Mesa keeps them in ~/.cache for every later run; under Xvfb's software GL that takes long) and looks up
+  // their fonts, a cost of the machine's first opening, printed on its own line.
+  const firstEver = [];
+  for (const { titles } of shelf) {
+    firstEver.push((await openShown(titles)).first);
+    await backToShelf();
+  }
+  await sleep(1000); // the reading positions' save lands before the program ends
   const lines = [];
-  for (const { titles: title, label, target, flow } of shelf) {
+  for (const [b, { titles: title, label, target, flow }] of shelf.entries()) {
     const shown = [];
-    await app.navigate("quillmar://localhost/index.html");
+    // a freshly started program per book: its cold opening is the program's first
+    await app.close();
+    app = await startApp({ env });
+    await placeWindow();
     await app.waitFor(CARDS, { timeout: 30000 });
+    lines.push(`  ${label}: the first opening in a fresh home (GL shaders compiled and cached) ${firstEver[b]} ms`);
     // the cold opening is the first after the shelf's idle warm-ups (the reader's and the formats' engines)
     const warmed = [];
     for (const name of ["qm:reader:warm", "qm:formats:warm"]) {
@@ -112,16 +136,12 @@ try {
     }
     for (let r = 0; r < 3; r++) {
       shown.push(await openShown(title));
-      await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
-      await app.waitFor(SHELF, { timeout: 30000 });
+      await backToShelf();
     }
     const firsts = shown.map((s) => s.first);
     lines.push(`  ${label}: click → first page painted, cold ${firsts[0]} ms, warm median ${median(firsts.slice(1))} ms (${firsts.join(", ")} ms; target ${target} ms); the X screen showed it by ${shown.map((s) => s.screen).join(", ")} ms; the shelf's warm-ups landed (after the page's start) ${warmed.join(", ")}`);
     const whole = flow ? await layoutStall(title) : null;
-    if (whole) {
-      await app.run(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
-      await app.waitFor(SHELF, { timeout: 30000 });
-    }
+    if (whole) await backToShelf();
     if (whole) lines.push(`  ${label}: click → whole book laid out (a fourth opening) ${whole.layout} ms (target 10000 ms); longest main-thread stall meanwhile ${whole.stall} ms, ${whole.over50} over 50 ms (target 50 ms)`);
     for (const [i, s] of shown.entries()) {
       lines.push(`    ${i === 0 ? "cold" : "warm"}: ${s.marks.filter(([n]) => n !== "qm:open:click").map(([n, t]) => `${n.replace(/^qm:/, "")} ${t}`).join(" · ")}`);

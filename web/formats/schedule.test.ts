@@ -94,6 +94,33 @@ describe("runInSlices without idle callbacks", () => {
   });
 });
 
+describe("runInSlices with idle callbacks", () => {
+  it("fills an idle period with slices of its remaining time, the last few ms too, then waits for the next", () => {
+    const idles: ((d: { timeRemaining(): number; didTimeout: boolean }) => void)[] = [];
+    const timers: (() => void)[] = [];
+    const clock = { now: 0 };
+    restore = setPlatform({
+      requestIdle: (run) => void idles.push(run),
+      setTimer: (run) => void timers.push(run),
+      requestFrame: null,
+      now: () => clock.now,
+    });
+    const slices: number[] = [];
+    runInSlices((shouldYield) => {
+      const start = clock.now;
+      while (!shouldYield()) clock.now += 1;
+      slices.push(clock.now - start);
+      return slices.length >= 5;
+    });
+    // a period of 26 ms: 12 + 12, then its last 2 ms get a slice of the least budget rather than nothing
+    const periodEnd = 26;
+    idles.shift()!({ timeRemaining: () => Math.max(0, periodEnd - clock.now), didTimeout: false });
+    while (timers.length) timers.shift()!();
+    expect(slices).toEqual([12, 12, LIMITS.idleBudgetMin]);
+    expect(idles).toHaveLength(1); // the job goes on in the next period
+  });
+});
+
 describe("timerPacer", () => {
   const runAll = (p: ReturnType<typeof timerPlatform>, delay = 0) => {
     for (let t = p.timers.findIndex((x) => x.ms === delay); t >= 0; t = p.timers.findIndex((x) => x.ms === delay)) p.timers.splice(t, 1)[0].run();

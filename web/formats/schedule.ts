@@ -186,10 +186,11 @@ export function runInSlices(step: (shouldYield: () => boolean) => boolean | Prom
     p.requestIdle(
       (deadline) => {
         // An idle period is longer than one slice: the slices after the first run as tasks of their own
-        // while the period lasts, then the job waits for the next one.
+        // while the period lasts, its last few ms too (between frames those were a fifth of the time a
+        // whole book took), then the job waits for the next one.
         const inIdle = () => {
           if (slice(clampBudget(deadline.timeRemaining()))) return;
-          if (deadline.timeRemaining() >= LIMITS.idleBudgetMin) platform().setTimer(inIdle, 0);
+          if (deadline.timeRemaining() >= 1) platform().setTimer(inIdle, 0);
           else schedule();
         };
         inIdle();

@@ -352,7 +352,7 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
 });
 
 describe("opening a file read in stretches", () => {
-  it("reads the whole file again in stretches of a few MiB, not in one buffer, the next asked for ahead", async () => {
+  it("reads the whole file again in stretches of a few MiB, not in one buffer", async () => {
     const line = "第一章 开始\n" + "a".repeat(99) + "\n";
     const text = line.repeat(Math.ceil((2.5 * REST_STRETCH_BYTES) / new TextEncoder().encode(line).length));
     const bytes = new TextEncoder().encode(text);
@@ -367,9 +367,7 @@ describe("opening a file read in stretches", () => {
     const done = book.completeContent();
     fake.flush();
     await done;
-    // each stretch asked for while the one before it arrives; the one past the end gives nothing
-    const stretches = [0, 1, 2, 3].map((i) => [i * REST_STRETCH_BYTES, REST_STRETCH_BYTES]);
-    expect(reads).toEqual([[0, HEAD_BYTES], ...stretches]);
+    expect(reads).toEqual([[0, HEAD_BYTES], [0, REST_STRETCH_BYTES], [REST_STRETCH_BYTES, REST_STRETCH_BYTES], [2 * REST_STRETCH_BYTES, REST_STRETCH_BYTES]]);
     expect(book.getBlocks()).toEqual(TxtBook.fromBytes(bytes).getBlocks());
   });
 

@@ -137,28 +137,15 @@ export const TAIL_CHANGED_NOTICE = "（这本书的文件在读取时被改动�
  */
 export const REST_STRETCH_BYTES = 4 * 1024 * 1024;
 
-/**
- * The file from its start, a stretch at a time until one comes back short, joined. The next stretch is
- * asked for while one arrives (a read past the end gives nothing), so the reads do not wait on each other.
- */
+/** The file from its start, a stretch at a time until one comes back short, joined. */
 async function readInStretches(file: RangedBytes): Promise<Uint8Array> {
   const parts: Uint8Array[] = [];
-  let asked = 0;
-  const ask = () => {
-    const read = file.read(asked, REST_STRETCH_BYTES);
-    asked += REST_STRETCH_BYTES;
-    read.catch(() => undefined); // a read ahead that is not wanted may fail unheard
-    return read;
-  };
   let total = 0;
-  let next = ask();
   for (;;) {
-    const ahead = ask();
-    const part = await next;
+    const part = await file.read(total, REST_STRETCH_BYTES);
     parts.push(part);
     total += part.length;
     if (part.length < REST_STRETCH_BYTES) break;
-    next = ahead;
   }
   if (parts.length === 1) return parts[0];
   const whole = new Uint8Array(total);

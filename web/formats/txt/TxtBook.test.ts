@@ -8,7 +8,7 @@ import { decodeInChunks } from "./decoding";
 import { buildTxtBook, decodeText } from "./text";
 import { setPlatform } from "../platform";
 import type { BookBytes, RangedBytes } from "../types";
-import { HEAD_BYTES, REST_STRETCH_BYTES, TAIL_CHANGED_NOTICE, TAIL_UNREAD_NOTICE, TxtBook } from "./TxtBook";
+import { HEAD_BYTES, TAIL_CHANGED_NOTICE, TAIL_UNREAD_NOTICE, TxtBook } from "./TxtBook";
 
 let fake: FakePlatform;
 beforeEach(() => (fake = installFakePlatform()));
@@ -126,15 +126,14 @@ function slowFile(bytes: Uint8Array, kind: "blob" | "ranged", failures = 0, late
   const tailRead = new Promise<void>((ok) => (release = ok));
   let tailReads = 0;
   let tailAsked = 0;
-  // the head is read once; the whole file is read from its start again, in stretches
   const read = async (start: number, end?: number) => {
-    if (start === 0 && end === HEAD_BYTES) return bytes.slice(start, end);
-    if (start === 0) {
+    if (end === undefined) {
       tailAsked++;
       await tailRead;
       if (++tailReads <= failures) throw new Error("NotReadableError");
+      return later.slice(start);
     }
-    return later.slice(start, end);
+    return bytes.slice(start, end);
   };
   const file: BookBytes =
     kind === "blob"
@@ -352,25 +351,6 @@ describe.each(["blob", "ranged"] as const)("opening a large file read in stretch
 });
 
 describe("opening a file read in stretches", () => {
-  it("reads the whole file again in stretches of a few MiB, not in one buffer", async () => {
-    const line = "第一章 开始\n" + "a".repeat(99) + "\n";
-    const text = line.repeat(Math.ceil((2.5 * REST_STRETCH_BYTES) / new TextEncoder().encode(line).length));
-    const bytes = new TextEncoder().encode(text);
-    const reads: [number, number | undefined][] = [];
-    const ranged: RangedBytes = {
-      read: async (offset, length) => {
-        reads.push([offset, length]);
-        return bytes.slice(offset, length === undefined ? undefined : offset + length);
-      },
-    };
-    const book = await TxtBook.load(ranged);
-    const done = book.completeContent();
-    fake.flush();
-    await done;
-    expect(reads).toEqual([[0, HEAD_BYTES], [0, REST_STRETCH_BYTES], [REST_STRETCH_BYTES, REST_STRETCH_BYTES], [2 * REST_STRETCH_BYTES, REST_STRETCH_BYTES]]);
-    expect(book.getBlocks()).toEqual(TxtBook.fromBytes(bytes).getBlocks());
-  });
-
   it("reads a file no longer than the head once, and bytes in memory not at all in stretches", async () => {
     const reads: [number, number | undefined][] = [];
     const bytes = new TextEncoder().encode(novel(2));

@@ -132,39 +132,13 @@ export const TAIL_UNREAD_NOTICE = "（这本书的文件只读出了前面一部
 export const TAIL_CHANGED_NOTICE = "（这本书的文件在读取时被改动了，后面的内容与前面接不上，书在这里中断。请关闭后重新打开。）";
 
 /**
- * How much of the file one read asks for: each stretch's buffer is made and filled in a task of the page's
- * thread, which for a whole 28 MiB file at once took 95 ms in Chromium.
- */
-export const REST_STRETCH_BYTES = 4 * 1024 * 1024;
-
-/** The file from its start, a stretch at a time until one comes back short, joined. */
-async function readInStretches(file: RangedBytes): Promise<Uint8Array> {
-  const parts: Uint8Array[] = [];
-  let total = 0;
-  for (;;) {
-    const part = await file.read(total, REST_STRETCH_BYTES);
-    parts.push(part);
-    total += part.length;
-    if (part.length < REST_STRETCH_BYTES) break;
-  }
-  if (parts.length === 1) return parts[0];
-  const whole = new Uint8Array(total);
-  let at = 0;
-  for (const part of parts) {
-    whole.set(part, at);
-    at += part.length;
-  }
-  return whole;
-}
-
-/**
  * The whole file, read a second time when the first read fails; null when it cannot be read: the book then
  * ends where the head ends, with a paragraph that says so.
  */
 async function readWhole(file: RangedBytes): Promise<Uint8Array | null> {
   for (let attempt = 1; ; attempt++) {
     try {
-      return await readInStretches(file);
+      return await file.read(0);
     } catch (err) {
       if (attempt < 2) continue;
       console.error("[txt] the rest of the file could not be read; the book ends after its first part", err);

@@ -51,6 +51,19 @@ async function pointer(selector, ...actions) {
   execFileSync("xdotool", ["mousemove", String(Math.round(g.x + r.x + r.w / 2)), String(Math.round(g.y + r.y + r.h / 2)), ...actions]);
 }
 
+/** Waits until the element stays where it is (a fold or a fit may still be moving the map on a busy machine). */
+async function settled(selector) {
+  let last = null;
+  const end = Date.now() + 10000;
+  for (;;) {
+    const r = await app.run(rectOf(selector));
+    if (r && last && Math.abs(r.x - last.x) < 0.5 && Math.abs(r.y - last.y) < 0.5 && Math.abs(r.w - last.w) < 0.5) return;
+    if (Date.now() > end) assert.fail(`${selector} kept moving`);
+    last = r;
+    await new Promise((ok) => setTimeout(ok, 150));
+  }
+}
+
 describe("mind map in the desktop window", () => {
   before(async () => {
     copyFileSync(join(import.meta.dirname, "../../web/formats/epub/fixtures/book.epub"), epub);
@@ -97,6 +110,7 @@ describe("mind map in the desktop window", () => {
     await pointer(`.mm-node[data-id="${branch}"] .mm-box`, "click", "1");
     await app.waitFor(`return !!document.querySelector('.mm-node[data-id="${branch}"] .mm-more');`, { timeout: 10000 });
     assert.ok((await app.run(NODE_IDS)).length < before.length, "the folded branch's nodes are hidden");
+    await settled('.mm-node[data-id="root"] .mm-box');
     await pointer('.mm-node[data-id="root"] .mm-box', "click", "--repeat", "2", "--delay", "80", "1");
     await app.waitFor(`return document.activeElement?.classList.contains("mm-edit");`, { timeout: 10000 });
     execFileSync("xdotool", ["key", "ctrl+a"]);

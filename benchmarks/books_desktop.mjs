@@ -141,8 +141,10 @@ try {
     const firsts = shown.map((s) => s.first);
     lines.push(`  ${label}: click → first page painted, cold ${firsts[0]} ms, warm median ${median(firsts.slice(1))} ms (${firsts.join(", ")} ms; target ${target} ms); the X screen showed it by ${shown.map((s) => s.screen).join(", ")} ms; the shelf's warm-ups landed (after the page's start) ${warmed.join(", ")}`);
     const whole = flow ? await layoutStall(title) : null;
-    if (whole) await backToShelf();
-    if (whole) lines.push(`  ${label}: click → whole book laid out (a fourth opening) ${whole.layout} ms (target 10000 ms); longest main-thread stall meanwhile ${whole.stall} ms, ${whole.over50} over 50 ms (target 50 ms)`);
+    if (whole) {
+      await backToShelf();
+      lines.push(`  ${label}: click → whole book laid out (a fourth opening) ${whole.layout} ms (target 10000 ms); longest main-thread stall meanwhile ${whole.stall} ms, ${whole.over50} over 50 ms (target 50 ms)`);
+    }
     for (const [i, s] of shown.entries()) {
       lines.push(`    ${i === 0 ? "cold" : "warm"}: ${s.marks.filter(([n]) => n !== "qm:open:click").map(([n, t]) => `${n.replace(/^qm:/, "")} ${t}`).join(" · ")}`);
     }

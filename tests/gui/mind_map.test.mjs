@@ -51,18 +51,17 @@ async function pointer(selector, ...actions) {
   execFileSync("xdotool", ["mousemove", String(Math.round(g.x + r.x + r.w / 2)), String(Math.round(g.y + r.y + r.h / 2)), ...actions]);
 }
 
-/** Waits until the element stays where it is (a fold or a fit may still be moving the map on a busy machine). */
-async function settled(selector) {
-  let last = null;
-  const end = Date.now() + 10000;
-  for (;;) {
-    const r = await app.run(rectOf(selector));
-    if (r && last && Math.abs(r.x - last.x) < 0.5 && Math.abs(r.y - last.y) < 0.5 && Math.abs(r.w - last.w) < 0.5) return;
-    if (Date.now() > end) assert.fail(`${selector} kept moving`);
-    last = r;
-    await new Promise((ok) => setTimeout(ok, 150));
-  }
-}
+/** Waits until the element stays where it is (a fold or a fit may still be moving the map on a busy machine):
+ * the same box, to the pixel, at two polls in a row. */
+const settled = (selector) =>
+  app.waitFor(
+    `const r = document.querySelector(${JSON.stringify(selector)})?.getBoundingClientRect();
+    const box = r ? [r.left, r.top, r.width].map(Math.round).join() : null;
+    const same = box !== null && box === window.__qmSettledBox;
+    window.__qmSettledBox = box;
+    return same;`,
+    { timeout: 10000, interval: 150 },
+  );
 
 describe("mind map in the desktop window", () => {
   before(async () => {

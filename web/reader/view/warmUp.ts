@@ -20,30 +20,22 @@ export const WARM_UP_SAMPLE = [
 ].join("\n");
 
 /** Lays out a line of the sample in each of the reader bars' faces, one face a task, off screen. */
-function warmChromeFaces(): Promise<void> {
-  if (typeof document === "undefined" || !document.body) return Promise.resolve();
+async function warmChromeFaces(): Promise<void> {
+  if (typeof document === "undefined" || !document.body) return;
   const line = WARM_UP_SAMPLE.split("\n")[2].slice(0, 240) + " 0123456789 ABCabc …";
-  let chain = Promise.resolve();
-  for (const face of READER_CHROME_FACES)
-    chain = chain.then(
-      () =>
-        new Promise<void>((resolve) =>
-          setTimeout(() => {
-            const el = document.createElement("div");
-            el.setAttribute("aria-hidden", "true");
-            el.style.cssText = "position:fixed;left:-10000px;top:0;width:4000px;visibility:hidden;pointer-events:none;white-space:nowrap";
-            el.style.fontSize = `${face.size}px`;
-            el.style.fontWeight = String(face.weight);
-            if (face.numeric) el.style.fontVariantNumeric = face.numeric;
-            el.textContent = line;
-            document.body.appendChild(el);
-            void el.offsetWidth; // the layout that looks the face up
-            el.remove();
-            resolve();
-          }, 0),
-        ),
-    );
-  return chain;
+  for (const face of READER_CHROME_FACES) {
+    await new Promise((next) => setTimeout(next, 0));
+    const el = document.createElement("div");
+    el.setAttribute("aria-hidden", "true");
+    el.style.cssText = "position:fixed;left:-10000px;top:0;width:4000px;visibility:hidden;pointer-events:none;white-space:nowrap";
+    el.style.fontSize = `${face.size}px`;
+    el.style.fontWeight = String(face.weight);
+    if (face.numeric) el.style.fontVariantNumeric = face.numeric;
+    el.textContent = line;
+    document.body.appendChild(el);
+    void el.offsetWidth; // the layout that looks the face up
+    el.remove();
+  }
 }
 
 /**

@@ -12,5 +12,6 @@ export default defineConfig({
     environment: "node",
     // the first test of a file also compiles the SQL engine; a busy machine must not turn that into a failure
     testTimeout: 20_000,
+    setupFiles: ["./testSetup.ts"],
   },
 });

@@ -396,7 +396,7 @@ describe("the base image in parts", () => {
     const next = await nextPage(world);
     expect(next.repo.listMarksAll().map((m) => m.id)).toEqual(expect.arrayContaining(["one", "two"]));
     expect(next.state.db!.exportImage()).toEqual(await world.images.read(KEY));
-  });
+  }, 60_000); // 8,000 marks folded several times: seconds, and more on a busy machine
 
   it("a fold of the changed parts cut off mid-way loads the last complete save; the folder then reads the base again", async () => {
     const world = newWorld();
@@ -443,7 +443,7 @@ describe("the base image in parts", () => {
     expect(page.requests).toBe(1);
     expect(next.repo.listMarksAll().map((m) => m.id)).toContain("one");
     expect(next.state.db!.exportImage()).toEqual(await world.images.read(KEY));
-  });
+  }, 60_000); // 8,000 marks folded several times: seconds, and more on a busy machine
 
   it.each([false, true])("a base missing a part is not read as an image (paced: %s)", async (paced) => {
     const world = newWorld();

@@ -117,7 +117,7 @@ describe("the asset library", () => {
 
   it("hands an article back for editing, and deletes one without asking", () => {
     upsertArticle(article({}));
-    upsertArticle(article({ id: "b1:xiaohongshu:1", title: "第二篇" }));
+    upsertArticle(article({ id: "b1:xiaohongshu:1", title: "第二篇", updatedAt: Date.now() - 3 * DAY })); // listed second
     show();
     const [first] = screen.getAllByTestId("al-article");
     fireEvent.click(within(first).getByRole("button", { name: "继续编辑" }));

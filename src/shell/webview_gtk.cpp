@@ -8,6 +8,7 @@
 #include "shell/events_gtk.h"
 #include "shell/new_window.h"
 #include "shell/open_grants.h"
+#include "shell/render_device.h"
 #include "shell/scheme_gtk.h"
 #include "shell/shared_bytes_gtk.h"
 #include "shell/webview_dirs.h"
@@ -117,6 +118,8 @@ void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkS
 
 void apply_settings(WebKitSettings* s) {
   webkit_settings_set_javascript_can_open_windows_automatically(s, TRUE);
+  // Pages and PDF pages are drawn on canvases; on software GL the CPU canvas draws them faster.
+  if (gl_is_software_only()) webkit_settings_set_enable_2d_canvas_acceleration(s, FALSE);
   webkit_settings_set_enable_developer_extras(s,
 #ifdef NDEBUG
                                               FALSE

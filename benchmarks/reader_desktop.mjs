@@ -6,7 +6,8 @@
 // cost of the machine's first open, printed on its own line, which would otherwise land on whichever size
 // is measured first. Per size, a freshly started program with the book on the shelf: click → first page
 // painted (cold: the first open in the program, once the shelf's start-up warm-up of the reader's font and
-// layout code has landed; the time it landed is printed), click → whole book laid out and the longest main-thread stall meanwhile, the web
+// layout code has landed; the time it landed is printed), click → whole book laid out and the longest main-thread stall from the first
+// page to then, the web
 // process's memory peak, a window resize (→ anchored page painted, longest stall, whole book laid out
 // again), then two more opens from the shelf (warm). Times are the page's own performance marks (the
 // Chromium bench's), read back through WebKitWebDriver; WebKitGTK has no long-task entries, so a stall is
@@ -154,8 +155,10 @@ for (const chars of SIZES) {
     const pid = webProcess();
     const shelfPeak = pid ? peakMiB(pid) : NaN;
 
-    await watchStalls(app);
+    // the heartbeat keeps a task waiting, which holds WebKitGTK's painting back: it starts once the first
+    // page is painted, so the cold opening is timed as a user meets it
     const cold = await open(app, BOOK);
+    await watchStalls(app);
     colds.push(clickToFirstPage(cold));
     const step = (m) => `read ${ms(m["qm:file:read"] - m["qm:open:click"])}, decode and blocks ${ms(m["qm:doc:loaded"] - m["qm:file:read"])}, layout and paint ${ms(m["qm:firstpage:painted"] - m["qm:doc:loaded"])}`;
     lines.push(`  reader warm-up on the shelf landed      ${ms(warmedAt)} after the page's start`);
@@ -186,7 +189,7 @@ for (const chars of SIZES) {
     }
     await waitMark(app, "qm:layout:complete", 300000);
     const done = await marksOf(app);
-    lines.push(`  click → whole book laid out, cold      ${ms(done["qm:layout:complete"] - done["qm:open:click"])} (target for 5M: 4000 ms); longest stall meanwhile ${ms(await longestStall(app))}`);
+    lines.push(`  click → whole book laid out, cold      ${ms(done["qm:layout:complete"] - done["qm:open:click"])} (target for 5M: 4000 ms); longest stall from the first page on ${ms(await longestStall(app))}`);
     await sleep(2000);
     if (pid) lines.push(`  web process memory peak (VmHWM)        ${peakMiB(pid).toFixed(0)} MiB once laid out (${shelfPeak.toFixed(0)} MiB on the shelf before, +${(peakMiB(pid) - shelfPeak).toFixed(0)} MiB)`);
 

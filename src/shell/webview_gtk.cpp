@@ -118,8 +118,13 @@ void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkS
 
 void apply_settings(WebKitSettings* s) {
   webkit_settings_set_javascript_can_open_windows_automatically(s, TRUE);
-  // Pages and PDF pages are drawn on canvases; on software GL the CPU canvas draws them faster.
-  if (gl_is_software_only()) webkit_settings_set_enable_2d_canvas_acceleration(s, FALSE);
+  // Without a GPU the page is painted on the CPU rather than composited through GL emulated on the CPU
+  // (llvmpipe): there a newly shown view's first frame waited for LLVM to compile the compositor's shaders,
+  // a few hundred milliseconds for a book's first page, and the CPU canvas draws pages and PDF pages faster.
+  if (gl_is_software_only()) {
+    webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_2d_canvas_acceleration(s, FALSE);
+  }
   webkit_settings_set_enable_developer_extras(s,
 #ifdef NDEBUG
                                               FALSE

@@ -50,9 +50,9 @@ export function detectFormat(name: string, head: Uint8Array): BookFormat | null 
 
 /**
  * Starts the engines of these formats (keys as stored; repeats and unknown keys are fine) ahead of an opening;
- * `idle` while the page is idle (see `FormatModule.warm`). Resolves when they are warm; never rejects.
+ * `idle` tells whether the page is still idle (see `FormatModule.warm`). Resolves when they are warm; never rejects.
  */
-export async function warmFormats(keys: Iterable<string>, idle = false): Promise<void> {
+export async function warmFormats(keys: Iterable<string>, idle?: () => boolean): Promise<void> {
   await Promise.all([...new Set(keys)].map(async (key) => byKey.get(key)?.warm?.(idle)));
 }
 

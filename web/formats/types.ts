@@ -326,10 +326,11 @@ export interface FormatModule<K extends string = string> {
   /** The caller owns the document and destroys it. */
   open(source: BookBytes, options: OpenOptions): Promise<BookDocument>;
   /**
-   * Loads what opening needs ahead of the first book (an engine slow to start, a large loader). `idle`: the
-   * page has nothing else to do, and the engine may also run through a sample; resolves when it has.
+   * Loads what opening needs ahead of the first book (an engine slow to start, a large loader). `idle`, when
+   * given, tells whether the page still has nothing else to do: the engine may then also run through a
+   * sample for as long as it has not; resolves when it has.
    */
-  warm?(idle?: boolean): void | Promise<void>;
+  warm?(idle?: () => boolean): void | Promise<void>;
 }
 
 /** Stored text encodings of a book. */

@@ -150,7 +150,7 @@ export function App() {
     () =>
       idleAfter(WARM_FORMATS_AFTER_MS, () => {
         const idle = !bookOpen.current;
-        void warmFormats(loadBooks().map((b) => b.format), idle).then(() => idle && mark("qm:formats:warm"));
+        void warmFormats(loadBooks().map((b) => b.format), idle ? () => !bookOpen.current : undefined).then(() => idle && mark("qm:formats:warm"));
       }),
     [],
   );

@@ -22,7 +22,7 @@ export const pdf: FormatModule<"pdf"> = {
   // while the page is idle a sample page is drawn through them as well
   warm: (idle) => {
     void import("./PdfBook").catch(() => {});
-    if (idle) return import("./warmUp").then((w) => w.warmPdfEngine(), () => {});
+    if (idle?.()) return import("./warmUp").then((w) => w.warmPdfEngine(idle), () => {});
     void import("./opener").then((o) => o.warmPdfRuntime(), () => {});
   },
 };

@@ -1,7 +1,7 @@
-import { describe, expect, it } from "vitest";
-import { openPdfDocument } from "./opener";
+import { describe, expect, it, vi } from "vitest";
+import { openPdfDocument, pdfRuntime } from "./opener";
 import { usePdfTestRuntime } from "./testkit";
-import { warmPdfEngine } from "./warmUp";
+import { WARM_ROUNDS, warmPdfEngine } from "./warmUp";
 import { samplePdf } from "./warmUpSample";
 
 usePdfTestRuntime();
@@ -32,5 +32,21 @@ describe("the PDF warm-up's sample", () => {
 
   it("warms without throwing, also where nothing can draw", async () => {
     await expect(warmPdfEngine()).resolves.toBeUndefined();
+  });
+
+  // a book opened meanwhile has the engine to itself: the sample runs again only while the page stays idle
+  it.each([
+    ["stays idle", [true, true, true, true, true], WARM_ROUNDS],
+    ["is busy from the start", [false], 1],
+    ["turns busy after the second round", [true, false], 2],
+  ])("runs the sample as often as the page %s", async (_, answers, rounds) => {
+    const lib = vi.spyOn(pdfRuntime(), "lib");
+    const idle = vi.fn(() => answers.shift() ?? false);
+    try {
+      await warmPdfEngine(idle);
+      expect(lib).toHaveBeenCalledTimes(rounds);
+    } finally {
+      lib.mockRestore();
+    }
   });
 });

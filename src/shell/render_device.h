@@ -1,7 +1,8 @@
 // Whether the web view's GL can only be drawn in software. Without a GPU, Mesa falls back to llvmpipe,
-// and there the web view's GPU-backed 2D canvas is slower than its plain CPU canvas: every draw goes
-// through GL emulated on the CPU, and reading pixels back (a dark PDF page is recoloured from them) copies
-// textures. A GPU is reachable only through a DRM render node.
+// and there the web view's GL paths are slower than its CPU ones: compositing the page's layers waits for
+// LLVM to compile shaders for every new kind of layer, every GPU-backed canvas draw goes through GL
+// emulated on the CPU, and reading pixels back (a dark PDF page is recoloured from them) copies textures.
+// A GPU is reachable only through a DRM render node.
 #pragma once
 #include <filesystem>
 

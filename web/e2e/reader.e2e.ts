@@ -220,7 +220,7 @@ describe("reading a book in Chromium", () => {
     expect(problems).toEqual([]);
   });
 
-  it("finds every face of the page's font in the reader's bars looked up already by the shelf or its warm-up", async () => {
+  it("finds every face of the page's font in the reader looked up already by the shelf or its warm-up", async () => {
     // the faces (weight, size, figures) of text in the body's font list that the page lays out now
     const faces = () =>
       page.evaluate(() => {
@@ -235,9 +235,20 @@ describe("reading a book in Chromium", () => {
         return [...out];
       });
     const shelf = new Set(await faces());
+    // the line the page area shows while the book opens, gone once its first page is drawn
+    const opening = await page.evaluate(() => {
+      const line = document.createElement("div");
+      line.className = "rd-opening";
+      line.textContent = "正在打开…";
+      document.body.appendChild(line);
+      const cs = getComputedStyle(line);
+      const face = `${cs.fontWeight} ${cs.fontSize} ${cs.fontVariantNumeric}`;
+      line.remove();
+      return face;
+    });
     await openBook();
     const warmed = new Set(READER_CHROME_FACES.map(faceName));
-    expect((await faces()).filter((f) => !shelf.has(f) && !warmed.has(f))).toEqual([]);
+    expect([opening, ...(await faces())].filter((f) => !shelf.has(f) && !warmed.has(f))).toEqual([]);
   });
 
   it("shows the error screen for a book whose file is gone, and goes back", async () => {

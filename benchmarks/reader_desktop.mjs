@@ -1,19 +1,18 @@
 // The reader in the desktop window (WebKitGTK, default renderer, under Xvfb), beside the Chromium figures
 // of web/e2e/bench/reader.bench.ts and with the same generated TXT novels (QM_BENCH_SIZES, default 1M, 5M
 // and 10M characters). The program that imports the books first opens the smallest once: the first reader
-// ever shown in a fresh home compiles the GL shaders of the reader's layers (Mesa keeps them in
-// ~/.cache/mesa_shader_cache for every later run; under Xvfb's software GL that took seconds uncached), a
-// cost of the machine's first open, printed on its own line, which would otherwise land on whichever size
-// is measured first. Per size, a freshly started program with the book on the shelf: click → first page
-// painted (cold: the first open in the program, once the shelf's start-up warm-up of the reader's font and
-// layout code has landed; the time it landed is printed), click → whole book laid out and the longest main-thread stall from the first
-// page to then, the web
-// process's memory peak, a window resize (→ anchored page painted, longest stall, whole book laid out
-// again), then two more opens from the shelf (warm). Times are the page's own performance marks (the
-// Chromium bench's), read back through WebKitWebDriver; WebKitGTK has no long-task entries, so a stall is
-// the longest gap between the turns of a message-channel heartbeat. QM_BENCH_COLD_RUNS=n opens each book
-// cold in n fresh programs and prints their median as well. Once, at the first size, the X screen
-// is checked to show the first page the mark says was painted.
+// ever shown in a fresh home pays once for what later runs find cached (where the window composites with
+// GL, the shaders of the reader's layers, which Mesa keeps in ~/.cache/mesa_shader_cache), a cost of the
+// machine's first open, printed on its own line, which would otherwise land on whichever size is measured
+// first. Per size, a freshly started program with the book on the shelf: click → first page painted (cold:
+// the first open in the program, once the shelf's start-up warm-up of the reader's font and layout code has
+// landed; the time it landed is printed), click → whole book laid out and the longest main-thread stall
+// from the first page to then, the web process's memory peak, a window resize (→ anchored page painted,
+// longest stall, whole book laid out again), then two more opens from the shelf (warm). Times are the
+// page's own performance marks (the Chromium bench's), read back through WebKitWebDriver; WebKitGTK has no
+// long-task entries, so a stall is the longest gap between the turns of a message-channel heartbeat.
+// QM_BENCH_COLD_RUNS=n opens each book cold in n fresh programs and prints their median as well. Once, at
+// the first size, the X screen is checked to show the first page the mark says was painted.
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";

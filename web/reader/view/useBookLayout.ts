@@ -3,6 +3,7 @@
 // flow book takes a relayout without blocking: the reader's place at once from a provisional layout
 // around it, and again in the complete layout when that lands.
 import { useEffect, useRef, useState, type MutableRefObject } from "react";
+import { flushSync } from "react-dom";
 import { isPagedDocument, isRenderCancelled, layoutKey, renderTask, type BookDocument, type LayoutOptions } from "../../formats";
 import { logRenderFailure } from "../../host/errorlog";
 import { currentPixelRatio } from "../flip";
@@ -122,10 +123,15 @@ export function useBookLayout(input: BookLayoutInput): AppliedLayout | null {
           const q = d.pageOfLine(anchor);
           if (Number.isFinite(q) && q >= 0) p = q;
         }
-        setPage(clamp(p));
-        setApplied({ ...box, key });
-        if (d.partial) refresh();
-        else completed();
+        // committed at once, with the page view's effects that paint the page from the cache: left to
+        // React's scheduler, WebKitGTK paints a frame of the reader without its page first (a whole
+        // window's repaint, 30–50 ms on the CPU) before the view even asks for it
+        flushSync(() => {
+          setPage(clamp(p));
+          setApplied({ ...box, key });
+          if (d.partial) refresh();
+          else completed();
+        });
         if (relayout) requestAnimationFrame(() => mark("qm:resize:painted"));
       })
       .catch((err: unknown) => {

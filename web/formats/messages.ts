@@ -53,6 +53,12 @@ export const LIMITS = {
    */
   frameWork: 12,
   frameWait: 100,
+  /**
+   * The display's frame interval the slices' bursts are fitted to, ms, and how long before a frame is due a
+   * burst ends (the frame's own work, and the slack of the timer that ends the burst), ms.
+   */
+  frameInterval: 1000 / 60,
+  frameMargin: 2,
   /** Timeout handed to the idle callback, ms. */
   idleTimeout: 200,
   /**

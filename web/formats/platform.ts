@@ -34,7 +34,8 @@ export interface FormatsPlatform {
   requestIdle: ((run: (deadline: IdleDeadlineLike) => void, opts: { timeout: number }) => void) | null;
   setTimer(run: () => void, ms: number): void;
   /** The next animation frame's callback, or null where there are no frames. */
-  requestFrame: ((run: () => void) => void) | null;
+  /** Runs `run` with the next animation frame, handing it the frame's time (the platform's clock). */
+  requestFrame: ((run: (frameTime?: number) => void) => void) | null;
   yieldToEventLoop(): Promise<void>;
   /** The window's inner width in CSS pixels. */
   viewportWidth(): number;
@@ -99,7 +100,7 @@ function browserPlatform(): FormatsPlatform {
     },
     requestIdle: typeof g.requestIdleCallback === "function" ? (run, opts) => void g.requestIdleCallback!(run, opts) : null,
     setTimer: browserTimer(),
-    requestFrame: typeof g.requestAnimationFrame === "function" ? (run) => void g.requestAnimationFrame(() => run()) : null,
+    requestFrame: typeof g.requestAnimationFrame === "function" ? (run) => void g.requestAnimationFrame((t) => run(t)) : null,
     yieldToEventLoop: () => new Promise((ok) => setTimeout(ok, 0)),
     viewportWidth: () => (typeof g.innerWidth === "number" ? g.innerWidth : 1024),
     now: () => (typeof performance !== "undefined" ? performance.now() : Date.now()),

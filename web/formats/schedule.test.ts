@@ -6,7 +6,7 @@ import { afterFrames, runInSlices, timerPacer } from "./schedule";
 /** A platform without idle callbacks (as WebKitGTK): queued timers with their delays, queued frames, a manual clock. */
 function timerPlatform(withFrames: boolean, set = setPlatform) {
   const timers: { run: () => void; ms: number }[] = [];
-  const frames: (() => void)[] = [];
+  const frames: ((frameTime?: number) => void)[] = [];
   const clock = { now: 0 };
   const restore = set({
     requestIdle: null,
@@ -153,6 +153,33 @@ describe("timerPacer", () => {
     // the fallback of a frame that came does nothing
     runAll(p, 30);
     expect(ran.length).toBe(4);
+  });
+
+  it.each<[string, "frame" | "fallback", number | undefined, number, number]>([
+    ["a burst after a frame ends shortly before the next frame is due", "frame", 100, 101, 114],
+    ["a frame come late: the burst runs on to the frame after", "frame", 100, 110, 130],
+    ["a frame without its time: the burst's own length", "frame", undefined, 101, 113],
+    ["no frame came (the fallback): the burst's own length", "fallback", undefined, 200, 212],
+  ])("%s", (_, how, frameTime, at, burstEnd) => {
+    const p = timerPlatform(true);
+    restore = p.restore;
+    const next = timerPacer({ burst: 12, frameWait: 30, inFrame: true, frameInterval: 16, frameMargin: 2 });
+    const ran: number[] = [];
+    const task = () => {
+      ran.push(p.clock.now);
+      p.clock.now += 1;
+      if (p.clock.now < 400) next(task);
+    };
+    next(task);
+    p.clock.now = at;
+    if (how === "frame") (p.frames.shift()! as (t?: number) => void)(frameTime);
+    else runAll(p, 30);
+    runAll(p);
+    // tasks back to back, 1 ms each, until the burst ends; then the next frame is asked for (the one that
+    // never came is still asked for too)
+    expect(ran[0]).toBe(at);
+    expect(ran[ran.length - 1] + 1).toBe(burstEnd);
+    expect(p.frames.length).toBe(how === "frame" ? 1 : 2);
   });
 
   it("waits for a frame before the first task when no burst is under way, and goes on without one that never comes", () => {

@@ -32,6 +32,13 @@ export interface TimerPacing {
   inFrame: boolean;
   /** When the first burst ends (0: the first task waits for a frame). */
   burstEnd?: number;
+  /**
+   * The display's frame interval, ms. Given, a burst after a frame ends `frameMargin` ms before a frame is
+   * due (the first due at least half a burst away), so the next frame is asked for in time for it: a burst
+   * of its own length would end a few ms before the frame after it, and the thread would sit idle until then.
+   */
+  frameInterval?: number;
+  frameMargin?: number;
 }
 
 /** The scheduler of a run of tasks (see `timerPacer`), and the time left in its current burst, ms. */
@@ -52,19 +59,29 @@ export function timerPacer(pacing: TimerPacing): TimerPacer {
       return;
     }
     let went = false;
-    const go = () => {
+    const go = (frameTime?: number) => {
       if (went) return;
       went = true;
-      burstEnd = platform().now() + pacing.burst;
+      burstEnd = burstAfterFrame(pacing, platform().now(), frameTime);
       if (pacing.inFrame) run();
       else platform().setTimer(run, 0);
     };
     p.requestFrame(go);
-    p.setTimer(go, pacing.frameWait);
+    p.setTimer(() => go(), pacing.frameWait);
   };
   return Object.assign(next, {
     left: () => (platform().requestFrame ? Math.max(0, burstEnd - platform().now()) : Infinity),
   });
+}
+
+/** When a burst that starts `now`, after the frame of `frameTime` (none: no frame came), ends. */
+function burstAfterFrame(pacing: TimerPacing, now: number, frameTime?: number): number {
+  const interval = pacing.frameInterval;
+  if (!interval || frameTime === undefined || !(frameTime <= now) || now - frameTime > pacing.frameWait) return now + pacing.burst;
+  const margin = pacing.frameMargin ?? 0;
+  let due = frameTime + interval;
+  while (due - margin - now < pacing.burst / 2) due += interval;
+  return due - margin;
 }
 
 export interface AfterFramesOptions {
@@ -174,7 +191,14 @@ export function runInSlices(step: (shouldYield: () => boolean) => boolean | Prom
   const schedule = () => {
     const p = platform();
     if (!p.requestIdle) {
-      const next = timerPacer({ burst: LIMITS.frameWork, frameWait: LIMITS.frameWait, inFrame: false, burstEnd: p.now() + LIMITS.frameWork });
+      const next = timerPacer({
+        burst: LIMITS.frameWork,
+        frameWait: LIMITS.frameWait,
+        inFrame: false,
+        burstEnd: p.now() + LIMITS.frameWork,
+        frameInterval: LIMITS.frameInterval,
+        frameMargin: LIMITS.frameMargin,
+      });
       // a slice ends with its burst, so the frame after the burst is not held back
       const timerSlice = () => {
         if (slice(Math.max(LIMITS.timerBudgetMin, Math.min(LIMITS.timerBudget, next.left())))) return;

@@ -40,18 +40,25 @@ describe("runInSlices without idle callbacks", () => {
     return n;
   };
 
-  it("works for a few ms after each frame, then leaves the thread to the next frame", () => {
+  it("starts with a short slice, then works for a few ms after each frame, leaving the thread to the next frame", () => {
     const p = timerPlatform(true);
     restore = p.restore;
-    const ran = job(p, 6);
+    const ran = job(p, 8);
     runTimers(p);
+    // the rest waits for a frame: the frame of what started the job (a page just drawn) comes first
+    expect(ran.length).toBe(1);
+    expect(p.frames.length).toBe(1);
     // the slices of one burst: until the frame's work time has passed
-    expect(ran.length).toBe(Math.ceil(LIMITS.frameWork / LIMITS.timerBudget));
+    const burst = Math.ceil(LIMITS.frameWork / LIMITS.timerBudget);
+    p.clock.now += 10;
+    p.frames.shift()!();
+    runTimers(p);
+    expect(ran.length).toBe(1 + burst);
     expect(p.frames.length).toBe(1);
     p.clock.now += 10;
     p.frames.shift()!();
     runTimers(p);
-    expect(ran.length).toBe(2 * Math.ceil(LIMITS.frameWork / LIMITS.timerBudget));
+    expect(ran.length).toBe(1 + 2 * burst);
     // the fallback timer of a frame that came does nothing
     const before = ran.length;
     runTimers(p, LIMITS.frameWait);
@@ -73,15 +80,17 @@ describe("runInSlices without idle callbacks", () => {
     const budgets: number[] = [];
     runInSlices((shouldYield) => {
       const from = p.clock.now;
-      // the first slice overruns its budget by a ms (a step longer than the others)
-      p.clock.now += budgets.length ? 0.5 : LIMITS.timerBudget + 1;
+      // the burst's first slice overruns its budget by a ms (a step longer than the others)
+      p.clock.now += budgets.length === 1 ? LIMITS.timerBudget + 1 : 0.5;
       while (!shouldYield()) p.clock.now += 0.5;
       budgets.push(p.clock.now - from);
-      return budgets.length >= 3;
+      return budgets.length >= 4;
     });
     runTimers(p);
-    // the burst's next slice gets what is left of the frame's work time
-    expect(budgets).toEqual([LIMITS.timerBudget + 1, LIMITS.frameWork - LIMITS.timerBudget - 1]);
+    p.frames.shift()!();
+    runTimers(p);
+    // the job's first slice is the least; the burst's next slice gets what is left of the frame's work time
+    expect(budgets).toEqual([LIMITS.timerBudgetMin, LIMITS.timerBudget + 1, LIMITS.frameWork - LIMITS.timerBudget - 1]);
     expect(p.frames.length).toBe(1);
   });
 

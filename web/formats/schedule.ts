@@ -191,11 +191,13 @@ export function runInSlices(step: (shouldYield: () => boolean) => boolean | Prom
   const schedule = () => {
     const p = platform();
     if (!p.requestIdle) {
+      // after a first short slice the job waits for a frame: the frame of what started it (a book's first
+      // page, or the page laid out around the reader's place after a resize) is not held back by its work
       const next = timerPacer({
         burst: LIMITS.frameWork,
         frameWait: LIMITS.frameWait,
         inFrame: false,
-        burstEnd: p.now() + LIMITS.frameWork,
+        burstEnd: 0,
         frameInterval: LIMITS.frameInterval,
         frameMargin: LIMITS.frameMargin,
       });

@@ -33,8 +33,10 @@ export interface FormatsPlatform {
   /** The idle callback, or null where the platform has none (WebKitGTK). */
   requestIdle: ((run: (deadline: IdleDeadlineLike) => void, opts: { timeout: number }) => void) | null;
   setTimer(run: () => void, ms: number): void;
-  /** The next animation frame's callback, or null where there are no frames. */
-  /** Runs `run` with the next animation frame, handing it the frame's time (the platform's clock). */
+  /**
+   * Runs `run` with the next animation frame, handing it the frame's time (the platform's clock); null where
+   * there are no frames.
+   */
   requestFrame: ((run: (frameTime?: number) => void) => void) | null;
   yieldToEventLoop(): Promise<void>;
   /** The window's inner width in CSS pixels. */

@@ -181,7 +181,7 @@ describe("timerPacer", () => {
     };
     next(task);
     p.clock.now = at;
-    if (how === "frame") (p.frames.shift()! as (t?: number) => void)(frameTime);
+    if (how === "frame") p.frames.shift()!(frameTime);
     else runAll(p, 30);
     runAll(p);
     // tasks back to back, 1 ms each, until the burst ends; then the next frame is asked for (the one that

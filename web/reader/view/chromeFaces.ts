@@ -1,10 +1,10 @@
 // The faces of the page's font (the body's font list) that the reader uses and the shelf does not: the book
 // title, the chapter line and the page numbers in tabular figures in its bars, and the "正在打开…" line the
-// page area shows until the first page is drawn (laid out right after the click). The first text a page lays out
-// in a face costs the engine a font lookup for every family of the list; in WebKitGTK on Linux, where the
-// list's first seven families are not installed, that is about 35 ms a face. The shelf lays out a line in
-// each while it is idle, so that the first book opened does not pay for them between the click and its
-// first page. The end-to-end reader test checks that this list covers the reader's bars.
+// page area shows until the first page is drawn (laid out right after the click). The first text a page
+// lays out in a face costs the engine a font lookup for every family of the list; in WebKitGTK on Linux,
+// where the list's first seven families are not installed, that is about 35 ms a face. The shelf lays out a
+// line in each while it is idle, so that the first book opened does not pay for them between the click and
+// its first page. The end-to-end reader test checks that this list covers the reader.
 
 export interface ChromeFace {
   size: number;

@@ -102,7 +102,7 @@ function browserPlatform(): FormatsPlatform {
     },
     requestIdle: typeof g.requestIdleCallback === "function" ? (run, opts) => void g.requestIdleCallback!(run, opts) : null,
     setTimer: browserTimer(),
-    requestFrame: typeof g.requestAnimationFrame === "function" ? (run) => void g.requestAnimationFrame((t) => run(t)) : null,
+    requestFrame: typeof g.requestAnimationFrame === "function" ? (run) => void g.requestAnimationFrame(run) : null,
     yieldToEventLoop: () => new Promise((ok) => setTimeout(ok, 0)),
     viewportWidth: () => (typeof g.innerWidth === "number" ? g.innerWidth : 1024),
     now: () => (typeof performance !== "undefined" ? performance.now() : Date.now()),

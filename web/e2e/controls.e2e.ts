@@ -5,7 +5,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { useServedPage, openEmptyShelf, chooseShelfFiles } from "./harness";
+import { useServedPage, openEmptyShelf, chooseShelfFiles, shotIntoPage, type ShotPixels } from "./harness";
 import { makeNovel } from "./pages/formats/novel";
 
 interface ReaderProbe {
@@ -135,14 +135,9 @@ describe("reader controls in Chromium", () => {
     const marginNoise = async () => {
       await page.waitForSelector('.flip-root[data-phase="idle"]');
       const box = (await page.locator(".flip-stage").boundingBox())!;
-      const png = await page.screenshot({ clip: { x: box.x + 16, y: box.y + box.height * 0.3, width: 40, height: 160 } });
-      return page.evaluate(async (b64) => {
-        const bmp = new Image();
-        bmp.src = "data:image/png;base64," + b64;
-        await bmp.decode();
-        const c = new OffscreenCanvas(bmp.width, bmp.height).getContext("2d")!;
-        c.drawImage(bmp, 0, 0);
-        const d = c.getImageData(0, 0, bmp.width, bmp.height).data;
+      await shotIntoPage(page, await page.screenshot({ clip: { x: box.x + 16, y: box.y + box.height * 0.3, width: 40, height: 160 } }));
+      return page.evaluate(() => {
+        const d = (window as unknown as ShotPixels).__shot.data;
         let sum = 0;
         let sq = 0;
         for (let i = 0; i < d.length; i += 4) {
@@ -151,7 +146,7 @@ describe("reader controls in Chromium", () => {
         }
         const n = d.length / 4;
         return Math.sqrt(sq / n - (sum / n) ** 2);
-      }, png.toString("base64"));
+      });
     };
     const grain = () => page.$eval(".rd-main", (e) => getComputedStyle(e, "::after").backgroundImage.includes("feTurbulence"));
     const swatch = (row: string, title: string) => page.click(`.rd-settings .af-row:has(> .af-label:text-is("${row}")) .af-swatch[title="${title}"]`);

@@ -246,6 +246,23 @@ export const PAGE_VIEW = {
 /** The left page of the spread that shows page `p`. */
 export const spreadLeft = (p: number): number => p - (p % 2);
 
+/** The pixels of a screenshot, for a test to measure inside the page. */
+export interface ShotPixels {
+  __shot: ImageData;
+}
+
+/** Decodes a screenshot in the page into `window.__shot` (its RGBA pixels), for measurements made there. */
+export async function shotIntoPage(page: Page, png: Buffer): Promise<void> {
+  await page.evaluate(async (b64) => {
+    const bmp = new Image();
+    bmp.src = "data:image/png;base64," + b64;
+    await bmp.decode();
+    const c = new OffscreenCanvas(bmp.width, bmp.height).getContext("2d")!;
+    c.drawImage(bmp, 0, 0);
+    (window as unknown as ShotPixels).__shot = c.getImageData(0, 0, bmp.width, bmp.height);
+  }, png.toString("base64"));
+}
+
 /** Where pictures of the views go when QM_SHOTS names a folder (to look at them). */
 export async function shot(page: Page, name: string) {
   const dir = process.env.QM_SHOTS;

@@ -1,5 +1,5 @@
-// The spread's drop shadow in Chromium: the nine-slice image spread.css paints paints what the box shadow it
-// stands for paints, around a box of the spread's corners, to within a few levels of grey.
+// The spread's drop shadow in Chromium: the nine-slice image spread.css paints matches the box shadow it
+// stands for, around a box of the spread's corners, to within a few levels of grey.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -8,6 +8,9 @@ import { launchBrowser, shotIntoPage, type BrowserSession, type ShotPixels } fro
 const SPREAD = join(import.meta.dirname, "..", "reader", "spread");
 /** The look the image stands for. */
 const BOX_SHADOW = "0 14px 44px #00000080";
+/** The box both are painted around (at LEFT, and again SHIFT px to its right), and its corner radius. */
+const [LEFT, TOP, W, H, R] = [100, 140, 420, 300, 4];
+const SHIFT = 620;
 
 /** `.spread`'s border-image declaration, its image inlined. */
 function spreadBorderImage(): string {
@@ -28,25 +31,26 @@ describe("the spread's shadow image", () => {
   it("paints the spread's box shadow", async () => {
     const { page } = session;
     // the same box twice, side by side: with the box shadow, and with the image
-    const box = "position: absolute; top: 140px; width: 420px; height: 300px; border-radius: 4px; background: #fff;";
+    const box = `position: absolute; top: ${TOP}px; width: ${W}px; height: ${H}px; border-radius: ${R}px; background: #fff;`;
     await page.setContent(`<body style="margin: 0; background: #fff">
-      <div style="${box} left: 100px; box-shadow: ${BOX_SHADOW}"></div>
-      <div style='${box} left: 720px; border-image: ${spreadBorderImage()}'></div></body>`);
+      <div style="${box} left: ${LEFT}px; box-shadow: ${BOX_SHADOW}"></div>
+      <div style='${box} left: ${LEFT + SHIFT}px; border-image: ${spreadBorderImage()}'></div></body>`);
     await shotIntoPage(page, await page.screenshot());
-    const diff = await page.evaluate(() => {
+    const diff = await page.evaluate(([left, top, w, h, r, shift]) => {
       const { data: d, width } = (window as unknown as ShotPixels).__shot;
       // the spread's pages are square and cover its rounded corners: the shadow in their cut-outs is never seen
-      const inCorner = (x: number, y: number) => (x < 104 || x >= 516) && (y < 144 || y >= 436) && x >= 100 && x < 520 && y >= 140 && y < 440;
+      const near = (v: number, from: number, size: number) => v >= from && v < from + size && (v < from + r || v >= from + size - r);
+      const inCorner = (x: number, y: number) => near(x, left, w) && near(y, top, h);
       // each box and 100 px around it, where its shadow falls (the other's stays 34 px away)
       let max = 0;
       let sum = 0;
       let n = 0;
       let dark = 0;
-      for (let y = 40; y < 540; y++) {
-        for (let x = 0; x < 620; x++) {
+      for (let y = top - 100; y < top + h + 100; y++) {
+        for (let x = left - 100; x < left + w + 100; x++) {
           if (inCorner(x, y)) continue;
           const a = (y * width + x) * 4;
-          const b = a + 620 * 4;
+          const b = a + shift * 4;
           const delta = Math.abs(d[a] - d[b]);
           max = Math.max(max, delta);
           sum += delta;
@@ -55,7 +59,7 @@ describe("the spread's shadow image", () => {
         }
       }
       return { max, mean: sum / n, dark };
-    });
+    }, [LEFT, TOP, W, H, R, SHIFT] as const);
     // the shadow is there at all (a box shadow this strong darkens white by about a quarter next to the box)
     expect(diff.dark).toBeGreaterThan(50);
     expect(diff.max).toBeLessThanOrEqual(4);

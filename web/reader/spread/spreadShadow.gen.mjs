@@ -3,7 +3,7 @@
 // radius), cut at 3 sigma; a sharp box blurred that way is the product of two one-sided edge profiles, so
 // the slices stretch without a seam. Run with node when the shadow's look changes.
 import { writeFileSync } from "node:fs";
-import { deflateSync } from "node:zlib";
+import { crc32, deflateSync } from "node:zlib";
 
 const SIGMA = 22; // blur radius 44 px
 const DY = 14; // the shadow's downward offset
@@ -44,16 +44,6 @@ for (let y = 0; y < SIZE; y++) {
   }
 }
 
-const CRC = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-const crc32 = (buf) => {
-  let c = 0xffffffff;
-  for (const b of buf) c = CRC[(c ^ b) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-};
 const chunk = (type, data) => {
   const out = Buffer.alloc(12 + data.length);
   out.writeUInt32BE(data.length, 0);

@@ -7,8 +7,9 @@
 // first. Per size, a freshly started program with the book on the shelf: click → first page painted (cold:
 // the first open in the program, once the shelf's start-up warm-up of the reader's font and layout code has
 // landed; the time it landed is printed), click → whole book laid out and the longest main-thread stall
-// from the first page to then, the web process's memory peak, a window resize (→ anchored page painted,
-// longest stall, whole book laid out again), then two more opens from the shelf (warm). Times are the
+// from the first page to then, the web process's memory peak, three window resizes, each to a size not laid
+// out before (→ anchored page painted, the longest stall up to that paint and up to the end of the background
+// layout, whole book laid out again), then two more opens from the shelf (warm). Times are the
 // page's own performance marks (the Chromium bench's), read back through WebKitWebDriver; WebKitGTK has no
 // long-task entries, so a stall is the longest gap between the turns of a message-channel heartbeat.
 // QM_BENCH_COLD_RUNS=n opens each book cold in n fresh programs and prints their median as well. Once, at
@@ -46,21 +47,28 @@ const marksOf = (app) =>
 const waitMark = (app, name, timeout = 60000) =>
   app.waitFor(`return performance.getEntriesByName(${JSON.stringify(name)}).length > 0;`, { timeout, interval: 20 });
 
-/** Starts the heartbeat that records the longest main-thread stall from now on. */
+/** Starts the heartbeat that records the main-thread stalls from now on (the gaps over 10 ms, with their start). */
 const watchStalls = (app) =>
   app.run(`
     const ch = new MessageChannel();
-    let last = performance.now(), longest = 0, on = true;
+    let last = performance.now(), on = true;
+    const gaps = [];
     ch.port1.onmessage = () => {
       const t = performance.now();
-      longest = Math.max(longest, t - last);
+      if (t - last > 10) gaps.push([last, t - last]);
       last = t;
       if (on) ch.port2.postMessage(0);
     };
     ch.port2.postMessage(0);
-    window.__qmStall = () => ((on = false), longest);
+    window.__qmStalls = () => ((on = false), gaps);
     return true;`);
-const longestStall = (app) => app.run(`return window.__qmStall ? window.__qmStall() : NaN;`);
+/** Stops the heartbeat: the longest stall, and the longest that began before `until` (a page time, ms). */
+const stopStalls = async (app, until = Infinity) => {
+  const gaps = (await app.run(`return window.__qmStalls ? window.__qmStalls() : [];`)) ?? [];
+  const longest = (gs) => Math.max(0, ...gs.map(([, d]) => d));
+  return { all: longest(gaps), before: longest(gaps.filter(([start]) => start < until)) };
+};
+const longestStall = async (app) => (await stopStalls(app)).all;
 
 function procStatus(pid) {
   try {
@@ -141,6 +149,13 @@ async function freshProgram(book) {
   }
 }
 
+// three window sizes after the first one's layout: the layout cache keeps two, so each is laid out anew
+const RESIZES = [
+  [1000, 760],
+  [1100, 780],
+  [1200, 800],
+];
+
 const clickToFirstPage = (m) => m["qm:firstpage:painted"] - m["qm:open:click"];
 
 let screenChecked = false;
@@ -192,18 +207,29 @@ for (const chars of SIZES) {
     await sleep(2000);
     if (pid) lines.push(`  web process memory peak (VmHWM)        ${peakMiB(pid).toFixed(0)} MiB once laid out (${shelfPeak.toFixed(0)} MiB on the shelf before, +${(peakMiB(pid) - shelfPeak).toFixed(0)} MiB)`);
 
-    // a new window size: the anchored page from a provisional layout, the whole book behind it
-    await app.waitFor(`return document.querySelector(".flip-root, .spread-root")?.getAttribute("data-phase") === "idle";`);
-    await app.run(`performance.clearMarks(); return true;`);
-    await watchStalls(app);
-    await app.invoke("__test_resize", { width: 1000, height: 760 });
-    await waitMark(app, "qm:resize:painted");
-    await waitMark(app, "qm:layout:complete", 300000);
-    const r = await marksOf(app);
+    // new window sizes, none of them a cached layout: the anchored page from a provisional layout, the whole
+    // book behind it; the longest stall up to the anchored page's paint (the resize's own figure), and up to
+    // the end of the background layout
+    const resizes = [];
+    for (const [width, height] of RESIZES) {
+      await app.waitFor(`return document.querySelector(".flip-root, .spread-root")?.getAttribute("data-phase") === "idle";`);
+      await sleep(500);
+      await app.run(`performance.clearMarks(); return true;`);
+      await watchStalls(app);
+      await app.invoke("__test_resize", { width, height });
+      await waitMark(app, "qm:resize:painted");
+      await waitMark(app, "qm:layout:complete", 300000);
+      const r = await marksOf(app);
+      const stalls = await stopStalls(app, r["qm:resize:painted"]);
+      resizes.push({ painted: r["qm:resize:painted"] - r["qm:resize:settled"], toPainted: stalls.before, toComplete: stalls.all, whole: r["qm:layout:complete"] - r["qm:resize:settled"] });
+    }
+    const spread = (key) => `median ${ms(median(resizes.map((x) => x[key])))}, max ${ms(Math.max(...resizes.map((x) => x[key])))} (${resizes.map((x) => x[key].toFixed(0)).join(", ")} ms)`;
     lines.push(
-      `  resize settled → anchored page painted ${ms(r["qm:resize:painted"] - r["qm:resize:settled"])} (target 100 ms)`,
-      `  longest stall from resize to complete  ${ms(await longestStall(app))} (target 50 ms)`,
-      `  resize settled → whole book laid out   ${ms(r["qm:layout:complete"] - r["qm:resize:settled"])}`,
+      `  ${resizes.length} resizes (${RESIZES.map(([w, h]) => `${w}×${h}`).join(", ")}), each a new layout:`,
+      `  resize settled → anchored page painted ${spread("painted")} (target 100 ms)`,
+      `  longest stall, resize → page painted   ${spread("toPainted")} (target 50 ms)`,
+      `  longest stall, resize → whole book     ${spread("toComplete")}`,
+      `  resize settled → whole book laid out   ${spread("whole")}`,
     );
 
     const warm = [];

@@ -11,6 +11,7 @@
 #include "shell/render_device.h"
 #include "shell/scheme_gtk.h"
 #include "shell/shared_bytes_gtk.h"
+#include "shell/web_memory.h"
 #include "shell/webview_dirs.h"
 
 namespace qm::shell {
@@ -150,7 +151,13 @@ void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
 void create_main_window(Shell& shell) {
   const auto& cfg = shell.config;
   WebKitWebsiteDataManager* data_manager = make_data_manager(shell);
-  shell.context = webkit_web_context_new_with_website_data_manager(data_manager);
+  const WebMemoryPolicy memory = web_memory_policy(physical_memory_bytes());
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, memory.limit_mib);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, memory.poll_seconds);
+  shell.context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                                                  "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(data_manager);
   register_app_scheme(shell);
   load_shared_bytes_extension(shell);

@@ -5,8 +5,6 @@ import { blockSpacing, isHeading, type LayoutImage, type LayoutLine, type PageGe
 
 type Item = { line: LayoutLine } | { image: LayoutImage };
 
-const blockOf = (it: Item) => ("line" in it ? it.line.block : it.image.block);
-
 function itemsOf(page: PageLayout): Item[] {
   const out: Item[] = [];
   let li = 0;
@@ -19,41 +17,43 @@ function itemsOf(page: PageLayout): Item[] {
   return out;
 }
 
-/** Sets the page again from the top; returns the items that no longer fit (the first item always stays). */
-export function fitPage(page: PageLayout, g: PageGeometry): Item[] {
+/** What no longer fits a page, in block order within each kind; null when everything fits. */
+type Overflow = { lines: LayoutLine[]; images: LayoutImage[] } | null;
+
+/** Sets the page again from the top; returns what no longer fits (the first item always stays). */
+export function fitPage(page: PageLayout, g: PageGeometry): Overflow {
   if (!page.images.length) return fitLines(page, g);
   const items = itemsOf(page);
-  const overflow: Item[] = [];
+  let overflow: { lines: LayoutLine[]; images: LayoutImage[] } | null = null;
   const lines: LayoutLine[] = [];
   const images: LayoutImage[] = [];
   let cursor = g.top;
   for (let k = 0; k < items.length; k++) {
     const it = items[k];
-    if (overflow.length) {
-      overflow.push(it);
-      continue;
-    }
-    if ("image" in it) {
-      if (k > 0 && cursor + it.image.h > g.bottom) {
-        overflow.push(it);
-        continue;
+    if (!overflow) {
+      if ("image" in it) {
+        if (k === 0 || cursor + it.image.h <= g.bottom) {
+          it.image.y = cursor;
+          cursor += it.image.h + g.fontSize;
+          images.push(it.image);
+          continue;
+        }
+      } else {
+        const line = it.line;
+        const sp = blockSpacing(line.btype, g);
+        const box = line.size * g.lineHeight;
+        const at = cursor + (line.firstInBlock ? sp.before : 0);
+        if (k === 0 || at + box <= g.bottom) {
+          line.y = at + line.size;
+          cursor = at + box + (line.lastInBlock ? sp.after : 0);
+          lines.push(line);
+          continue;
+        }
       }
-      it.image.y = cursor;
-      cursor += it.image.h + g.fontSize;
-      images.push(it.image);
-      continue;
+      overflow = { lines: [], images: [] };
     }
-    const line = it.line;
-    const sp = blockSpacing(line.btype, g);
-    const box = line.size * g.lineHeight;
-    const at = cursor + (line.firstInBlock ? sp.before : 0);
-    if (k > 0 && at + box > g.bottom) {
-      overflow.push(it);
-      continue;
-    }
-    line.y = at + line.size;
-    cursor = at + box + (line.lastInBlock ? sp.after : 0);
-    lines.push(line);
+    if ("image" in it) overflow.images.push(it.image);
+    else overflow.lines.push(it.line);
   }
   page.lines = lines;
   page.images = images;
@@ -61,7 +61,7 @@ export function fitPage(page: PageLayout, g: PageGeometry): Item[] {
 }
 
 /** `fitPage` for a page of lines only (most pages): the lines set in place, those past the bottom cut off. */
-function fitLines(page: PageLayout, g: PageGeometry): Item[] {
+function fitLines(page: PageLayout, g: PageGeometry): Overflow {
   const lines = page.lines;
   let cursor = g.top;
   for (let k = 0; k < lines.length; k++) {
@@ -69,30 +69,22 @@ function fitLines(page: PageLayout, g: PageGeometry): Item[] {
     const sp = blockSpacing(line.btype, g);
     const box = line.size * g.lineHeight;
     const at = cursor + (line.firstInBlock ? sp.before : 0);
-    if (k > 0 && at + box > g.bottom) {
-      page.lines = lines.slice(0, k);
-      return lines.slice(k).map((l) => ({ line: l }));
-    }
+    // the page's own array keeps the lines that fit: a line carried on moves every page after it one line
+    if (k > 0 && at + box > g.bottom) return { lines: lines.splice(k), images: [] };
     line.y = at + line.size;
     cursor = at + box + (line.lastInBlock ? sp.after : 0);
   }
-  return [];
+  return null;
 }
 
-function prepend(page: PageLayout, items: Item[]): void {
-  const lines: LayoutLine[] = [];
-  const images: LayoutImage[] = [];
-  for (const it of items) {
-    if ("line" in it) lines.push(it.line);
-    else images.push(it.image);
-  }
-  page.lines = lines.concat(page.lines);
-  page.images = images.concat(page.images);
+function prepend(page: PageLayout, overflow: NonNullable<Overflow>): void {
+  if (overflow.lines.length) page.lines.unshift(...overflow.lines);
+  if (overflow.images.length) page.images.unshift(...overflow.images);
 }
 
 /** Puts overflow at the front of page i+1, or on a new page at the end carrying page i's chrome. */
-function carry(pages: PageLayout[], i: number, overflow: Item[]): void {
-  if (!overflow.length) return;
+function carry(pages: PageLayout[], i: number, overflow: Overflow): void {
+  if (!overflow) return;
   if (i + 1 < pages.length) {
     prepend(pages[i + 1], overflow);
     return;

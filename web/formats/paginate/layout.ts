@@ -1,24 +1,25 @@
 // Laid-out pages: what the paginator produces and the painter, hit testing and rectangles read.
 
+/** A laid-out line: read-only but for its baseline, which refitting a page moves. */
 export interface LayoutLine {
-  text: string;
+  readonly text: string;
   /** Offset of `text` in the block's text (UTF-16 units). */
-  start: number;
-  block: number;
+  readonly start: number;
+  readonly block: number;
   /** Left edge of the first character. */
-  x: number;
+  readonly x: number;
   /** Baseline. */
   y: number;
-  size: number;
-  weight: 400 | 700;
-  dim: boolean;
+  readonly size: number;
+  readonly weight: 400 | 700;
+  readonly dim: boolean;
   /** Extra space after every character, justifying the line (0 when ragged). */
-  spacing: number;
-  hasGlue: boolean;
-  hyphens?: readonly number[];
-  btype: "h1" | "h2" | "h3" | "quote" | "p";
-  firstInBlock: boolean;
-  lastInBlock: boolean;
+  readonly spacing: number;
+  readonly hasGlue: boolean;
+  readonly hyphens?: readonly number[];
+  readonly btype: "h1" | "h2" | "h3" | "quote" | "p";
+  readonly firstInBlock: boolean;
+  readonly lastInBlock: boolean;
 }
 
 export interface LayoutImage {

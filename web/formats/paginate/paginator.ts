@@ -82,6 +82,7 @@ function* layout(
   const chromeFont = fontString(400, g.cs, g.family);
   const headMeasure = measurerFor(ctx, chromeFont);
   const headers = new Map<string, string>();
+  const styleOf = blockStyles(g);
   let page: PageLayout = { lines: [], images: [] };
   let cursor = g.top;
   let head = "";
@@ -133,7 +134,7 @@ function* layout(
     } else {
       // A partial layout may stop inside a very long block (a book that is one paragraph).
       const stopsInside = !!o.untilPage && isLongText(b.text);
-      const style = blockStyle(b.type, g);
+      const style = styleOf(b.type);
       setFont(ctx, style.font);
       const broken = isLongText(b.text)
         ? streamLines(ctx, b.text, g.cw - style.left, style.indent, style.size, g.depth)
@@ -221,7 +222,7 @@ function* withProgress(inner: Generator<void, void>, pages: PageLayout[]): Gener
   for (let s = inner.next(); !s.done; s = inner.next()) yield pages.length;
 }
 
-/** How a block's lines are set: their font and size, and where they begin. */
+/** How a block's lines are set: their font and size, and where they begin. Shared by the blocks of a type. */
 interface BlockStyle {
   btype: LayoutLine["btype"];
   heading: boolean;
@@ -230,22 +231,81 @@ interface BlockStyle {
   /** The left inset of every line, and the first line's indent after it. */
   left: number;
   indent: number;
+  /** The left edge of every line but the first, and of the first. */
+  x: number;
+  xFirst: number;
   font: string;
+}
+
+/** The styles of one layout's block types, made once each. */
+function blockStyles(g: PageGeometry): (btype: LayoutLine["btype"]) => BlockStyle {
+  const made = new Map<LayoutLine["btype"], BlockStyle>();
+  return (btype) => {
+    let s = made.get(btype);
+    if (!s) made.set(btype, (s = blockStyle(btype, g)));
+    return s;
+  };
 }
 
 function blockStyle(btype: LayoutLine["btype"], g: PageGeometry): BlockStyle {
   const heading = isHeading(btype);
   const size = heading ? g.fontSize * HEADING_SCALE[btype] : g.fontSize;
   const weight = heading ? 700 : 400;
-  return {
-    btype,
-    heading,
-    size,
-    weight,
-    left: btype === "quote" ? 1.1 * g.fontSize : 0,
-    indent: btype === "p" ? g.fontSize * g.firstIndentEm : 0,
-    font: fontString(weight, size, g.family),
-  };
+  const left = btype === "quote" ? 1.1 * g.fontSize : 0;
+  const indent = btype === "p" ? g.fontSize * g.firstIndentEm : 0;
+  return { btype, heading, size, weight, left, indent, x: g.pad + left, xFirst: g.pad + left + indent, font: fontString(weight, size, g.family) };
+}
+
+const FIRST = 1;
+const LAST = 2;
+
+/**
+ * A placed line: its broken line (shared with the line-break cache) and its block's style, which hold
+ * what it shows, with its block, place and justification. A whole book's layout holds hundreds of
+ * thousands of these, so a line keeps no copy of what it can read from the two.
+ */
+class PlacedLine implements LayoutLine {
+  y = 0;
+  constructor(
+    private readonly broken: BrokenLine,
+    private readonly style: BlockStyle,
+    readonly block: number,
+    readonly spacing: number,
+    private readonly ends: number,
+  ) {}
+  get text() {
+    return this.broken.text;
+  }
+  get start() {
+    return this.broken.start;
+  }
+  get hyphens() {
+    return this.broken.hyphens;
+  }
+  get hasGlue() {
+    return this.broken.glue;
+  }
+  get size() {
+    return this.style.size;
+  }
+  get weight() {
+    return this.style.weight;
+  }
+  get dim() {
+    return this.style.btype === "quote";
+  }
+  get btype() {
+    return this.style.btype;
+  }
+  get x() {
+    return this.ends & FIRST ? this.style.xFirst : this.style.x;
+  }
+  get firstInBlock() {
+    return (this.ends & FIRST) !== 0;
+  }
+  get lastInBlock() {
+    return (this.ends & LAST) !== 0;
+  }
 }
 
 /** The laid-out line of a block's `n`-th broken line (its baseline is set when it is placed). */
@@ -256,21 +316,5 @@ function layoutLine(bl: BrokenLine, n: number, last: boolean, block: number, s: 
     const extra = (avail - bl.width) / (bl.chars - 1);
     if (extra > 0.3 && extra <= 0.5 * s.size) spacing = extra;
   }
-  const line: LayoutLine = {
-    text: bl.text,
-    start: bl.start,
-    block,
-    x: g.pad + s.left + (n === 0 ? s.indent : 0),
-    y: 0,
-    size: s.size,
-    weight: s.weight,
-    dim: s.btype === "quote",
-    spacing,
-    hasGlue: bl.glue,
-    btype: s.btype,
-    firstInBlock: n === 0,
-    lastInBlock: last,
-  };
-  if (bl.hyphens) line.hyphens = bl.hyphens;
-  return line;
+  return new PlacedLine(bl, s, block, spacing, (n === 0 ? FIRST : 0) | (last ? LAST : 0));
 }

@@ -17,14 +17,30 @@ function itemsOf(page: PageLayout): Item[] {
   return out;
 }
 
-/** What no longer fits a page, in block order within each kind; null when everything fits. */
-type Overflow = { lines: LayoutLine[]; images: LayoutImage[] } | null;
+/** Lines and images carried on to the next page, in block order within each kind. */
+type Carried = { lines: LayoutLine[]; images: LayoutImage[] };
+
+/** What no longer fits a page; null when everything fits. */
+type Overflow = Carried | null;
+
+/**
+ * Sets `line` at `cursor` (with its block's spacing) when it fits above the bottom or `always`; returns the
+ * cursor after it, or NaN when it does not fit.
+ */
+function placeLine(line: LayoutLine, cursor: number, g: PageGeometry, always: boolean): number {
+  const sp = blockSpacing(line.btype, g);
+  const box = line.size * g.lineHeight;
+  const at = cursor + (line.firstInBlock ? sp.before : 0);
+  if (!always && at + box > g.bottom) return Number.NaN;
+  line.y = at + line.size;
+  return at + box + (line.lastInBlock ? sp.after : 0);
+}
 
 /** Sets the page again from the top; returns what no longer fits (the first item always stays). */
 export function fitPage(page: PageLayout, g: PageGeometry): Overflow {
   if (!page.images.length) return fitLines(page, g);
   const items = itemsOf(page);
-  let overflow: { lines: LayoutLine[]; images: LayoutImage[] } | null = null;
+  let overflow: Carried | null = null;
   const lines: LayoutLine[] = [];
   const images: LayoutImage[] = [];
   let cursor = g.top;
@@ -39,14 +55,10 @@ export function fitPage(page: PageLayout, g: PageGeometry): Overflow {
           continue;
         }
       } else {
-        const line = it.line;
-        const sp = blockSpacing(line.btype, g);
-        const box = line.size * g.lineHeight;
-        const at = cursor + (line.firstInBlock ? sp.before : 0);
-        if (k === 0 || at + box <= g.bottom) {
-          line.y = at + line.size;
-          cursor = at + box + (line.lastInBlock ? sp.after : 0);
-          lines.push(line);
+        const next = placeLine(it.line, cursor, g, k === 0);
+        if (!Number.isNaN(next)) {
+          cursor = next;
+          lines.push(it.line);
           continue;
         }
       }
@@ -65,19 +77,14 @@ function fitLines(page: PageLayout, g: PageGeometry): Overflow {
   const lines = page.lines;
   let cursor = g.top;
   for (let k = 0; k < lines.length; k++) {
-    const line = lines[k];
-    const sp = blockSpacing(line.btype, g);
-    const box = line.size * g.lineHeight;
-    const at = cursor + (line.firstInBlock ? sp.before : 0);
+    cursor = placeLine(lines[k], cursor, g, k === 0);
     // the page's own array keeps the lines that fit: a line carried on moves every page after it one line
-    if (k > 0 && at + box > g.bottom) return { lines: lines.splice(k), images: [] };
-    line.y = at + line.size;
-    cursor = at + box + (line.lastInBlock ? sp.after : 0);
+    if (Number.isNaN(cursor)) return { lines: lines.splice(k), images: [] };
   }
   return null;
 }
 
-function prepend(page: PageLayout, overflow: NonNullable<Overflow>): void {
+function prepend(page: PageLayout, overflow: Carried): void {
   if (overflow.lines.length) page.lines.unshift(...overflow.lines);
   if (overflow.images.length) page.images.unshift(...overflow.images);
 }

@@ -21,6 +21,25 @@ describe("the reader's warm-up on the shelf", () => {
     expect(fake.pendingTimers()).toBe(0);
   });
 
+  it("stops looking up the bars' faces when the document goes away between two of them", async () => {
+    const g = globalThis as { document?: unknown };
+    let made = 0;
+    const element = () => ({ setAttribute() {}, style: {}, remove() {}, offsetWidth: 0 });
+    g.document = {
+      body: { appendChild() {} },
+      createElement: () => {
+        if (++made === 1) delete g.document; // torn down before the next face's task
+        return element();
+      },
+    };
+    try {
+      await expect(warmReader({ ...READER_SETTINGS_DEFAULTS })).resolves.toBeUndefined();
+      expect(made).toBe(1);
+    } finally {
+      delete g.document;
+    }
+  });
+
   it("settles quietly when no canvas can be made", async () => {
     setPlatform({ ...platform(), createCanvas: () => null });
     await expect(warmReader({ ...READER_SETTINGS_DEFAULTS })).resolves.toBeUndefined();

@@ -21,10 +21,11 @@ export const WARM_UP_SAMPLE = [
 
 /** Lays out a line of the sample in each of the reader bars' faces, one face a task, off screen. */
 async function warmChromeFaces(): Promise<void> {
-  if (typeof document === "undefined" || !document.body) return;
   const line = WARM_UP_SAMPLE.split("\n")[2].slice(0, 240) + " 0123456789 ABCabc …";
   for (const face of READER_CHROME_FACES) {
     await new Promise((next) => setTimeout(next, 0));
+    // the document may be gone by the next task (a page torn down while it warms)
+    if (typeof document === "undefined" || !document.body) return;
     const el = document.createElement("div");
     el.setAttribute("aria-hidden", "true");
     el.style.cssText = "position:fixed;left:-10000px;top:0;width:4000px;visibility:hidden;pointer-events:none;white-space:nowrap";
@@ -58,5 +59,6 @@ export function warmReader(settings: ReaderSettings): Promise<void> {
       () => book.destroy(),
       () => book.destroy(),
     )
-    .then(warmChromeFaces);
+    .then(warmChromeFaces)
+    .catch(() => undefined);
 }
